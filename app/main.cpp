@@ -1,0 +1,3 @@
+#include "app/quApp.h"
+
+wxIMPLEMENT_APP(quApp);

@@ -1,0 +1,233 @@
+#include "app/quFrame.h"
+
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+
+#include "core/CXLog.h"
+#include "core/quDocState.h"
+
+#include "app/quillon.xpm"
+
+quFrame* quFrame::m_pFrame = nullptr;
+
+wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
+    EVT_MENU(quFrame::ID_NEW, quFrame::FileNew)
+    EVT_MENU(quFrame::ID_OPEN, quFrame::FileOpen)
+    EVT_MENU(quFrame::ID_SAVE, quFrame::FileSave)
+    EVT_MENU(quFrame::ID_SAVEAS, quFrame::FileSaveAs)
+    EVT_MENU(wxID_EXIT, quFrame::OnQuit)
+    EVT_MENU(quFrame::ID_PRINT, quFrame::PrintExecute)
+    EVT_MENU(quFrame::ID_PREVIEW, quFrame::PrintPreview)
+    EVT_MENU(quFrame::ID_PAGESETUP, quFrame::PageSetup)
+    EVT_MENU(wxID_ABOUT, quFrame::About)
+    EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
+    EVT_CLOSE(quFrame::OnClose)
+wxEND_EVENT_TABLE()
+
+quFrame::quFrame()
+    : wxFrame(nullptr, wxID_ANY, "Quillon", wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE, "frame")
+{
+    createMenuBar();
+    createControls();
+}
+
+quFrame* quFrame::createInstance()
+{
+    m_pFrame = new quFrame;
+    quDoc_setListener([] {
+        if (m_pFrame)
+            m_pFrame->updateTitle();
+    });
+    m_pFrame->Show(true);
+    return m_pFrame;
+}
+
+void quFrame::createMenuBar()
+{
+    wxMenu* file = new wxMenu;
+    file->Append(ID_NEW, "&New\tCtrl-N", "");
+    file->Append(ID_OPEN, "&Open\tCtrl-O", "");
+    file->Append(ID_SAVE, "&Save\tCtrl-S", "");
+    file->Append(ID_SAVEAS, "&Save As\tCtrl-A", "");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit\tAlt-X", "");
+
+    wxMenu* print = new wxMenu;
+    print->Append(ID_PRINT, "P&rint\tCtrl-R", "");
+    print->Append(ID_PREVIEW, "Print Pre&view\tCtrl-V", "");
+    print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "");
+
+    wxMenu* help = new wxMenu;
+    help->Append(wxID_ABOUT, "About Quillon", "");
+
+    wxMenuBar* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(print, "&Print");
+    bar->Append(help, "&Help");
+    SetMenuBar(bar);
+}
+
+void quFrame::createControls()
+{
+    // The protocol tree and the five editors, parented by the frame.
+    wxWindow* tree = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(160, 420));
+    wxWindow* airCtrl = new wxPanel(this);
+    wxWindow* surfaceCtrl = new wxPanel(this);
+    wxWindow* gownCtrl = new wxPanel(this);
+    wxWindow* wfiCtrl = new wxPanel(this);
+    wxWindow* sampleCtrl = new wxPanel(this);
+
+    SetIcon(wxIcon(quillon_xpm));
+
+    m_pMainSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_pMainSizer->SetMinSize(768, 440);
+    m_pEditorSizer = new wxBoxSizer(wxVERTICAL);
+    m_pEditorSizer->Add(tree, 0, wxEXPAND, 0);
+    m_pEditorSizer->Add(surfaceCtrl, 0, wxEXPAND, 0);
+    m_pEditorSizer->Add(gownCtrl, 0, wxEXPAND, 0);
+    m_pEditorSizer->Add(airCtrl, 0, wxEXPAND, 0);
+    m_pEditorSizer->Add(wfiCtrl, 0, wxEXPAND, 0);
+    m_pEditorSizer->Add(sampleCtrl, 0, wxEXPAND, 0);
+    for (int position = EDITOR_GOWN; position <= EDITOR_SAMPLE; ++position)
+        m_pEditorSizer->Hide(static_cast<size_t>(position));
+    m_iCurrentEditor = EDITOR_SURFACE;
+
+    m_pNotebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    wxWindow* surfacePage = new wxPanel(m_pNotebook);
+    wxWindow* gownPage = new wxPanel(m_pNotebook);
+    wxWindow* airPage = new wxPanel(m_pNotebook);
+    wxWindow* wfiPage = new wxPanel(m_pNotebook);
+    wxWindow* samplePage = new wxPanel(m_pNotebook);
+    wxWindow* paperPage = new wxPanel(m_pNotebook);
+    wxWindow* optionsPage = new wxPanel(m_pNotebook);
+    m_pNotebook->AddPage(surfacePage, "Surface");
+    m_pNotebook->AddPage(gownPage, "Gown");
+    m_pNotebook->AddPage(airPage, "Air");
+    m_pNotebook->AddPage(wfiPage, "WFI");
+    m_pNotebook->AddPage(samplePage, "Sample");
+    m_pNotebook->AddPage(paperPage, "Paper");
+    m_pNotebook->AddPage(optionsPage, "Options");
+
+    m_pMainSizer->Add(m_pEditorSizer, 0, 0, 0);
+    m_pMainSizer->Add(m_pNotebook, 1, wxEXPAND, 0);
+    m_pMainSizer->SetSizeHints(this);
+    SetSizer(m_pMainSizer);
+    SetBackgroundColour(*wxLIGHT_GREY);
+}
+
+int quFrame::getNotebookPage() const
+{
+    return m_pNotebook->GetSelection();
+}
+
+void quFrame::setNotebookPage(int page)
+{
+    if (page < 0 || page >= static_cast<int>(m_pNotebook->GetPageCount()))
+        return;
+    m_pNotebook->ChangeSelection(page);
+    applyNotebookPage();
+}
+
+void quFrame::OnNotebookPage(wxNotebookEvent& event)
+{
+    // Only our own notebook: page changes of nested notebooks bubble up too.
+    if (event.GetEventObject() != m_pNotebook)
+    {
+        event.Skip();
+        return;
+    }
+    applyNotebookPage();
+}
+
+void quFrame::applyNotebookPage()
+{
+    switch (m_pNotebook->GetSelection())
+    {
+    case 0: showSurfaceCtrl(); break;
+    case 1: showGownCtrl(); break;
+    case 2: showAirCtrl(); break;
+    case 3: showWFICtrl(); break;
+    case 4: showSampleCtrl(); break;
+    default: showNoneCtrl(); break;
+    }
+}
+
+void quFrame::hideOldCtrl()
+{
+    if (m_iCurrentEditor >= EDITOR_SURFACE && m_iCurrentEditor <= EDITOR_SAMPLE)
+        m_pEditorSizer->Hide(static_cast<size_t>(m_iCurrentEditor));
+}
+
+void quFrame::showCtrl(int position)
+{
+    hideOldCtrl();
+    m_pEditorSizer->Show(static_cast<size_t>(position));
+    m_iCurrentEditor = position;
+    m_pEditorSizer->Layout();
+}
+
+void quFrame::showNoneCtrl()
+{
+    hideOldCtrl();
+    m_iCurrentEditor = EDITOR_NONE;
+    m_pEditorSizer->Layout();
+}
+
+void quFrame::updateTitle()
+{
+    const wxString file = quDoc_getFile();
+    wxString title = "Quillon";
+    if (!file.empty())
+        title = wxFileName(file).GetName() + " - Quillon";
+    if (quDoc_isModified())
+        title = "*" + title;
+    SetTitle(title);
+}
+
+void quFrame::FileNew(wxCommandEvent&) {}
+void quFrame::FileOpen(wxCommandEvent&) {}
+void quFrame::FileSave(wxCommandEvent&) {}
+
+void quFrame::FileSaveAs(wxCommandEvent&)
+{
+    g_cLog.line("FileSaveAs");
+}
+
+void quFrame::OnQuit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void quFrame::OnClose(wxCloseEvent& event)
+{
+    event.Skip();
+    if (m_pFrame == this)
+    {
+        quDoc_setListener(nullptr);
+        m_pFrame = nullptr;
+    }
+}
+
+void quFrame::About(wxCommandEvent&)
+{
+    wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
+}
+
+void quFrame::PrintExecute(wxCommandEvent&) {}
+void quFrame::PrintPreview(wxCommandEvent&) {}
+void quFrame::PageSetup(wxCommandEvent&) {}
+
+int quFrame_getNotebookPage()
+{
+    return quFrame::instance() ? quFrame::instance()->getNotebookPage() : 0;
+}
+
+void quFrame_setNotebookPage(int page)
+{
+    if (quFrame::instance())
+        quFrame::instance()->setNotebookPage(page);
+}

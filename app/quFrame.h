@@ -1,0 +1,67 @@
+#pragma once
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+// The main window: the protocol tree and the record editors in a column on
+// the left, the notebook with the seven pages on the right.
+class quFrame : public wxFrame
+{
+public:
+    // Positions in the editor column; the current editor is one of 0 to 5.
+    enum { EDITOR_NONE = 0, EDITOR_SURFACE, EDITOR_GOWN, EDITOR_AIR, EDITOR_WFI, EDITOR_SAMPLE };
+    // Menu command ids.
+    enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
+           ID_PAGESETUP = 6, ID_NOTEBOOK = 7 };
+
+    quFrame();
+
+    static quFrame* createInstance();
+    static quFrame* instance() { return m_pFrame; }
+
+    int getNotebookPage() const;
+    void setNotebookPage(int page);
+    int getCurrentEditor() const { return m_iCurrentEditor; }
+    wxNotebook* getNotebook() const { return m_pNotebook; }
+
+    void hideOldCtrl();
+    void showSurfaceCtrl() { showCtrl(EDITOR_SURFACE); }
+    void showGownCtrl() { showCtrl(EDITOR_GOWN); }
+    void showAirCtrl() { showCtrl(EDITOR_AIR); }
+    void showWFICtrl() { showCtrl(EDITOR_WFI); }
+    void showSampleCtrl() { showCtrl(EDITOR_SAMPLE); }
+    void showNoneCtrl();
+
+    // Title bar: the protocol's name, marked while it has unsaved edits.
+    void updateTitle();
+
+    void FileNew(wxCommandEvent& event);
+    void FileOpen(wxCommandEvent& event);
+    void FileSave(wxCommandEvent& event);
+    void FileSaveAs(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void About(wxCommandEvent& event);
+    void PrintExecute(wxCommandEvent& event);
+    void PrintPreview(wxCommandEvent& event);
+    void PageSetup(wxCommandEvent& event);
+    void OnNotebookPage(wxNotebookEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+private:
+    void createMenuBar();
+    void createControls();
+    void showCtrl(int position);
+    void applyNotebookPage();
+
+    static quFrame* m_pFrame;
+
+    wxBoxSizer* m_pMainSizer = nullptr;
+    wxNotebook* m_pNotebook = nullptr;
+    wxBoxSizer* m_pEditorSizer = nullptr;
+    int m_iCurrentEditor = EDITOR_NONE;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+int quFrame_getNotebookPage();
+void quFrame_setNotebookPage(int page);

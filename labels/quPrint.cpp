@@ -1,0 +1,6 @@
+#include "labels/quPrint.h"
+
+void quPrint::reset()
+{
+    *this = quPrint();
+}

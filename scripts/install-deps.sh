@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quillon needs to build, run and test, skipping
+# those already present. Safe to run again; asks no questions.
+set -euo pipefail
+
+packages=(
+  g++ make cmake pkg-config
+  libwxgtk3.2-dev libtinyxml-dev libcairo2-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth fonts-dejavu-core poppler-utils
+)
+# Extra packages a caller may ask for (for example the print system for the
+# printing tests): QU_EXTRA_PACKAGES="cups cups-client".
+if [ -n "${QU_EXTRA_PACKAGES:-}" ]; then
+  read -r -a extra <<<"$QU_EXTRA_PACKAGES"
+  packages+=("${extra[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

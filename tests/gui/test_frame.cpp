@@ -1,0 +1,101 @@
+#include <wx/menu.h>
+#include <wx/notebook.h>
+
+#include "app/quFrame.h"
+#include "core/quXml.h"
+#include "quGuiTest.h"
+
+#include <wx/cmndata.h>
+
+TEST(MainWindow, StartsWithTitleMenusNotebookAndSurfaceEditor)
+{
+    quFrame* frame = quTest::frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetTitle(), "Quillon");
+    EXPECT_TRUE(frame->IsShown());
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Print");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+
+    struct Item { int id; const char* label; };
+    const Item items[] = {
+        {0, "&New\tCtrl-N"},        {1, "&Open\tCtrl-O"},           {2, "&Save\tCtrl-S"},
+        {3, "&Save As\tCtrl-A"},    {wxID_EXIT, "E&xit\tAlt-X"},    {4, "P&rint\tCtrl-R"},
+        {5, "Print Pre&view\tCtrl-V"}, {6, "Page Set&up\tCtrl-U"}, {wxID_ABOUT, "About Quillon"},
+    };
+    for (const Item& item : items)
+    {
+        wxMenuItem* menuItem = bar->FindItem(item.id);
+        ASSERT_NE(menuItem, nullptr) << item.label;
+        EXPECT_EQ(menuItem->GetItemLabel(), item.label);
+    }
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
+
+    // Accelerators come from the labels.
+    wxAcceleratorEntry* saveAs = bar->FindItem(3)->GetAccel();
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(saveAs->GetKeyCode(), 'A');
+    delete saveAs;
+
+    wxNotebook* notebook = frame->getNotebook();
+    EXPECT_EQ(notebook->GetId(), 7);
+    EXPECT_EQ(notebook->GetName(), "notebook");
+    const char* tabs[] = {"Surface", "Gown", "Air", "WFI", "Sample", "Paper", "Options"};
+    ASSERT_EQ(notebook->GetPageCount(), 7u);
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(notebook->GetPageText(i), tabs[i]);
+    EXPECT_EQ(frame->getNotebookPage(), 0);
+    EXPECT_EQ(frame->getCurrentEditor(), quFrame::EDITOR_SURFACE);
+
+    // The frame cannot shrink below the laid-out minimum.
+    EXPECT_GE(frame->GetMinSize().GetWidth(), 768);
+    EXPECT_GE(frame->GetMinSize().GetHeight(), 440);
+}
+
+TEST(MainWindow, PrintSettingsStartOnLetterWithPageSetupMargins)
+{
+    ASSERT_NE(g_pPrintData, nullptr);
+    ASSERT_NE(g_pPageSetupData, nullptr);
+    EXPECT_EQ(g_pPrintData->GetPaperId(), wxPAPER_LETTER);
+    EXPECT_EQ(g_pPageSetupData->GetMarginTopLeft(), wxPoint(200, 13));
+    EXPECT_EQ(g_pPageSetupData->GetMarginBottomRight(), wxPoint(200, 13));
+}
+
+TEST(MainWindow, EditorColumnFollowsNotebookPage)
+{
+    quFrame* frame = quTest::frame();
+    struct Case { int page; int editor; };
+    // Direct selection raises no page-change event; setNotebookPage must still
+    // bring the editor column in line.
+    const Case cases[] = {{3, quFrame::EDITOR_WFI}, {6, quFrame::EDITOR_NONE}, {1, quFrame::EDITOR_GOWN},
+                          {5, quFrame::EDITOR_NONE}, {4, quFrame::EDITOR_SAMPLE}, {2, quFrame::EDITOR_AIR},
+                          {0, quFrame::EDITOR_SURFACE}};
+    for (const Case& c : cases)
+    {
+        frame->setNotebookPage(c.page);
+        EXPECT_EQ(frame->getNotebookPage(), c.page);
+        EXPECT_EQ(frame->getCurrentEditor(), c.editor) << "page " << c.page;
+        wxSizer* column = frame->GetSizer()->GetItem(size_t(0))->GetSizer();
+        ASSERT_NE(column, nullptr);
+        EXPECT_TRUE(column->IsShown(size_t(0))) << "the protocol tree is always shown";
+        for (int position = 1; position <= 5; ++position)
+            EXPECT_EQ(column->IsShown(static_cast<size_t>(position)), position == c.editor) << "page " << c.page << " position " << position;
+    }
+}
+
+TEST(MainWindow, UserPageChangeEventSwitchesEditor)
+{
+    quFrame* frame = quTest::frame();
+    frame->getNotebook()->SetSelection(1); // raises the page-change events
+    quTest::yield();
+    EXPECT_EQ(frame->getCurrentEditor(), quFrame::EDITOR_GOWN);
+    frame->getNotebook()->SetSelection(5);
+    quTest::yield();
+    EXPECT_EQ(frame->getCurrentEditor(), quFrame::EDITOR_NONE);
+    frame->setNotebookPage(0);
+}

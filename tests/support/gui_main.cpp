@@ -1,0 +1,81 @@
+// Test main for the window tests: starts the real application object once per
+// process, in a fresh workspace folder, runs the tests and shuts it down.
+#include <cstring>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include "app/quApp.h"
+#include "app/quFrame.h"
+#include "quGuiTest.h"
+
+namespace
+{
+quTest::TempDir* s_workspace = nullptr;
+}
+
+namespace quTest
+{
+quFrame* frame()
+{
+    return quFrame::instance();
+}
+
+wxString workspace()
+{
+    return s_workspace ? s_workspace->path() : wxString();
+}
+
+void yield()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
+}
+} // namespace quTest
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    s_workspace = new quTest::TempDir;
+    wxSetWorkingDirectory(s_workspace->path());
+
+    quTest::installAssertHandler();
+    wxApp::SetInstance(new quApp);
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(toolkitArgc, toolkitArgv))
+    {
+        fprintf(stderr, "cannot start the toolkit (no display?)\n");
+        return 2;
+    }
+    quTest::installAssertHandler();
+    if (!wxTheApp->CallOnInit())
+    {
+        fprintf(stderr, "the application did not start\n");
+        return 2;
+    }
+    // An event loop must exist for yields and modal-free dialogs to work.
+    wxEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    quTest::yield();
+
+    const int result = RUN_ALL_TESTS();
+
+    if (quFrame::instance())
+        quFrame::instance()->Destroy();
+    quTest::yield();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    delete s_workspace;
+    return result;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "quTestSupport.h"
+
+class quFrame;
+
+namespace quTest
+{
+// The running application's main window (started once per test process by
+// the GUI test main, in an empty workspace folder).
+quFrame* frame();
+// Folder the application was started in (its working directory).
+wxString workspace();
+// Lets the toolkit handle pending events (layout, repaint, posted events).
+void yield();
+} // namespace quTest
