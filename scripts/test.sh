@@ -11,11 +11,6 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh"
 
-run_ctest() {
-  local dir=$1; shift
-  (cd "$dir" && ctest --output-on-failure --timeout 300 "$@")
-}
-
 status=0
 
 if [ "${QU_SKIP_SANITIZE:-0}" != 1 ]; then
@@ -32,11 +27,10 @@ if [ "${QU_SKIP_SANITIZE:-0}" != 1 ]; then
 fi
 
 # The main run comes last so that its summary closes the output.
+ctest_cmd="cd '$here/build' && ctest --output-on-failure --timeout 300"
 if [ -n "${DISPLAY:-}" ]; then
-  run_ctest "$here/build" || status=$?
+  bash -c "$ctest_cmd" || status=$?
 else
-  export -f run_ctest
-  timeout 3000 xvfb-run -a -s "-screen 0 1600x1200x24" \
-    bash -c "run_ctest '$here/build'" || status=$?
+  timeout 3000 xvfb-run -a -s "-screen 0 1600x1200x24" bash -c "$ctest_cmd" || status=$?
 fi
 exit $status
