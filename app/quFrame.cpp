@@ -6,8 +6,10 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
+#include "app/quDocCommands.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "panels/plArea.h"
 
 #include "app/quillon.xpm"
 
@@ -25,6 +27,7 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
     EVT_CLOSE(quFrame::OnClose)
+    EVT_IDLE(quFrame::OnIdle)
 wxEND_EVENT_TABLE()
 
 quFrame::quFrame()
@@ -43,6 +46,8 @@ quFrame* quFrame::createInstance()
             m_pFrame->updateTitle();
     });
     m_pFrame->Show(true);
+    // The empty document of the start is the unedited state.
+    quDoc_markClean();
     return m_pFrame;
 }
 
@@ -74,7 +79,7 @@ void quFrame::createMenuBar()
 void quFrame::createControls()
 {
     // The protocol tree and the five editors, parented by the frame.
-    wxWindow* tree = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(160, 420));
+    wxWindow* tree = plArea::createInstance(this);
     wxWindow* airCtrl = new wxPanel(this);
     wxWindow* surfaceCtrl = new wxPanel(this);
     wxWindow* gownCtrl = new wxPanel(this);
@@ -188,28 +193,54 @@ void quFrame::updateTitle()
     SetTitle(title);
 }
 
-void quFrame::FileNew(wxCommandEvent&) {}
-void quFrame::FileOpen(wxCommandEvent&) {}
-void quFrame::FileSave(wxCommandEvent&) {}
+void quFrame::FileNew(wxCommandEvent&)
+{
+    quDoc_new();
+}
+
+void quFrame::FileOpen(wxCommandEvent&)
+{
+    quDoc_open();
+}
+
+void quFrame::FileSave(wxCommandEvent&)
+{
+    quDoc_save();
+}
 
 void quFrame::FileSaveAs(wxCommandEvent&)
 {
-    g_cLog.line("FileSaveAs");
+    quDoc_saveAs();
 }
 
 void quFrame::OnQuit(wxCommandEvent&)
 {
+    // Unsaved edits are offered for saving first; then the close is forced.
+    if (!quDoc_confirmDiscard())
+        return;
     Close(true);
 }
 
 void quFrame::OnClose(wxCloseEvent& event)
 {
+    if (event.CanVeto() && !quDoc_confirmDiscard())
+    {
+        event.Veto();
+        return;
+    }
     event.Skip();
     if (m_pFrame == this)
     {
         quDoc_setListener(nullptr);
         m_pFrame = nullptr;
     }
+}
+
+void quFrame::OnIdle(wxIdleEvent& event)
+{
+    // The title marks unsaved edits as soon as there are any.
+    quDoc_updateModified();
+    event.Skip();
 }
 
 void quFrame::About(wxCommandEvent&)

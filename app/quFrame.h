@@ -46,6 +46,7 @@ public:
     void PageSetup(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
 private:
     void createMenuBar();
