@@ -11,6 +11,7 @@
 #include "panels/plChecklists.h"
 #include "panels/plOptions.h"
 #include "panels/plPages.h"
+#include "print/plPaper.h"
 
 #include "app/quillon.xpm"
 
@@ -105,7 +106,7 @@ void quFrame::createControls()
     wxWindow* airPage = plAirM::createInstance(m_pNotebook);
     wxWindow* wfiPage = plWFIM::createInstance(m_pNotebook);
     wxWindow* samplePage = plSampleM::createInstance(m_pNotebook);
-    wxWindow* paperPage = new wxPanel(m_pNotebook);
+    wxWindow* paperPage = plPaper::createInstance(m_pNotebook);
     wxWindow* optionsPage = plOptions::createInstance(m_pNotebook);
     m_pNotebook->AddPage(surfacePage, "Surface");
     m_pNotebook->AddPage(gownPage, "Gown");

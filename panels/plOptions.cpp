@@ -16,6 +16,7 @@
 #include "core/quXml.h"
 #include "model/quLists.h"
 #include "panels/plChecklists.h"
+#include "print/plPaper.h"
 
 plOptions* plOptions::m_pInstance = nullptr;
 
@@ -414,11 +415,13 @@ void plOptions::setNotebookPageOption(int page) { quFrame_setNotebookPage(page);
 
 wxString plOptions::getPaperChoiceOption() const
 {
-    return wxString();
+    return plPaper::instance() ? plPaper::instance()->getPaperChoiceStr() : wxString();
 }
 
-void plOptions::setPaperChoiceOption(const wxString&)
+void plOptions::setPaperChoiceOption(const wxString& name)
 {
+    if (plPaper::instance())
+        plPaper::instance()->setPaperChoiceStr(name);
 }
 
 void plOptions::writeXml(TiXmlElement& parent) const

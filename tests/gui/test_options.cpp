@@ -12,6 +12,7 @@
 
 #include "app/quFrame.h"
 #include "panelTestHelpers.h"
+#include "print/plPaper.h"
 
 namespace
 {
@@ -565,4 +566,34 @@ TEST_F(Options, UnlinkEmptiesPathAndRemovesLinkedRecords)
     quTest::click(m_page, plOptions::ID_UNLINK);
     EXPECT_EQ(quAirM::instance(0)->size(), 1);
     EXPECT_FALSE(quDoc_isModified());
+}
+
+TEST_F(Options, PaperChoiceIsStoredAndSelectsThePaperFile)
+{
+    quTest::TempDir workspace;
+    workspace.write("Paper/Stock.xml", "<quPaper><rows val=\"7\"/><cols val=\"2\"/></quPaper>");
+    quTest::ChangeDir inWorkspace(workspace.path());
+    plPaper* paper = plPaper::instance();
+    ASSERT_NE(paper, nullptr);
+    paper->rebuildPresets();
+    paper->setPaperChoiceStr("Stock");
+    ASSERT_EQ(paper->getPaperChoiceStr(), "Stock");
+
+    TiXmlElement root("quSample");
+    m_page->writeXml(root);
+    EXPECT_STREQ(root.FirstChildElement("options")->FirstChildElement("paper_choice")->Attribute("val"), "Stock");
+
+    paper->rebuildPresets();
+    paper->setRows(3);
+    EXPECT_TRUE(m_page->createXml(&root));
+    EXPECT_EQ(paper->getPaperChoiceStr(), "Stock");
+    EXPECT_EQ(paper->getRows(), 7);
+
+    // A name that is not in the list leaves the paper page as it is.
+    root.FirstChildElement("options")->FirstChildElement("paper_choice")->SetAttribute("val", "stock");
+    paper->setRows(3);
+    EXPECT_TRUE(m_page->createXml(&root));
+    EXPECT_EQ(paper->getRows(), 3);
+    paper->use5167();
+    paper->rebuildPresets();
 }
