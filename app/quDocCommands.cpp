@@ -114,12 +114,6 @@ bool quDoc_hasUnsavedEdits()
     return quPrint_editedContent() != *cleanContent();
 }
 
-void quDoc_updateModified()
-{
-    if (!quDoc_isModified() && quDoc_hasUnsavedEdits())
-        quDoc_setModified(true);
-}
-
 bool quDoc_confirmDiscard()
 {
     if (!quDoc_hasUnsavedEdits())

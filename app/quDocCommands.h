@@ -36,13 +36,11 @@ quDocDialogs& quDoc_dialogs();
 // The program's own dialogs.
 quDocDialogs quDoc_standardDialogs();
 
-// True when the document differs from what was last loaded, saved or cleared
-// (or an edit was reported through quDoc_markModified).
+// True when an edit was reported (quDoc_markModified, which also marks the
+// title) or the document differs from what was last loaded, saved or cleared.
 bool quDoc_hasUnsavedEdits();
 // Takes the document as it stands as the unedited state.
 void quDoc_markClean();
-// Brings the modified flag (and so the title) in line with the document.
-void quDoc_updateModified();
 
 // Asks about unsaved edits, if any. True when the document may be replaced
 // (nothing to save, saved, or discarded); false when the user cancelled or the

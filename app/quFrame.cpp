@@ -10,6 +10,10 @@
 #include "core/CXLog.h"
 #include "core/quDocState.h"
 #include "panels/plArea.h"
+#include "panels/plChecklists.h"
+#include "panels/plOptions.h"
+#include "panels/plPages.h"
+#include "print/plPaper.h"
 
 #include "app/quillon.xpm"
 
@@ -27,7 +31,6 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
     EVT_CLOSE(quFrame::OnClose)
-    EVT_IDLE(quFrame::OnIdle)
 wxEND_EVENT_TABLE()
 
 quFrame::quFrame()
@@ -102,13 +105,13 @@ void quFrame::createControls()
     m_iCurrentEditor = EDITOR_SURFACE;
 
     m_pNotebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, "notebook");
-    wxWindow* surfacePage = new wxPanel(m_pNotebook);
-    wxWindow* gownPage = new wxPanel(m_pNotebook);
-    wxWindow* airPage = new wxPanel(m_pNotebook);
-    wxWindow* wfiPage = new wxPanel(m_pNotebook);
-    wxWindow* samplePage = new wxPanel(m_pNotebook);
-    wxWindow* paperPage = new wxPanel(m_pNotebook);
-    wxWindow* optionsPage = new wxPanel(m_pNotebook);
+    wxWindow* surfacePage = plSurfaceM::createInstance(m_pNotebook);
+    wxWindow* gownPage = plGownM::createInstance(m_pNotebook);
+    wxWindow* airPage = plAirM::createInstance(m_pNotebook);
+    wxWindow* wfiPage = plWFIM::createInstance(m_pNotebook);
+    wxWindow* samplePage = plSampleM::createInstance(m_pNotebook);
+    wxWindow* paperPage = plPaper::createInstance(m_pNotebook);
+    wxWindow* optionsPage = plOptions::createInstance(m_pNotebook);
     m_pNotebook->AddPage(surfacePage, "Surface");
     m_pNotebook->AddPage(gownPage, "Gown");
     m_pNotebook->AddPage(airPage, "Air");
@@ -122,6 +125,7 @@ void quFrame::createControls()
     m_pMainSizer->SetSizeHints(this);
     SetSizer(m_pMainSizer);
     SetBackgroundColour(*wxLIGHT_GREY);
+    plSurface::setColActive(0);
 }
 
 int quFrame::getNotebookPage() const
@@ -152,11 +156,11 @@ void quFrame::applyNotebookPage()
 {
     switch (m_pNotebook->GetSelection())
     {
-    case 0: showSurfaceCtrl(); break;
-    case 1: showGownCtrl(); break;
-    case 2: showAirCtrl(); break;
-    case 3: showWFICtrl(); break;
-    case 4: showSampleCtrl(); break;
+    case 0: plSurface::useColActive(); showSurfaceCtrl(); break;
+    case 1: plGown::useColActive(); showGownCtrl(); break;
+    case 2: plAir::useColActive(); showAirCtrl(); break;
+    case 3: plWFI::useColActive(); showWFICtrl(); break;
+    case 4: plSample::useColActive(); showSampleCtrl(); break;
     default: showNoneCtrl(); break;
     }
 }
@@ -234,13 +238,6 @@ void quFrame::OnClose(wxCloseEvent& event)
         quDoc_setListener(nullptr);
         m_pFrame = nullptr;
     }
-}
-
-void quFrame::OnIdle(wxIdleEvent& event)
-{
-    // The title marks unsaved edits as soon as there are any.
-    quDoc_updateModified();
-    event.Skip();
 }
 
 void quFrame::About(wxCommandEvent&)

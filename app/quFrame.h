@@ -46,7 +46,6 @@ public:
     void PageSetup(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);
-    void OnIdle(wxIdleEvent& event);
 
 private:
     void createMenuBar();

@@ -1,12 +1,23 @@
 #include "quDocTestSupport.h"
 
 #include "panels/plArea.h"
+#include "panels/plOptions.h"
 
 namespace quTest
 {
+namespace
+{
+void clearDocument()
+{
+    if (plOptions::instance())
+        plOptions::instance()->setLink0(wxString());
+    quPrint_resetAll();
+}
+} // namespace
+
 Workspace::Workspace() : m_cd(m_dir.path())
 {
-    quPrint_resetAll();
+    clearDocument();
     plArea_rebuildTree();
     quDoc_setFile(wxString());
     quDoc_setModified(false);
@@ -15,7 +26,7 @@ Workspace::Workspace() : m_cd(m_dir.path())
 
 Workspace::~Workspace()
 {
-    quPrint_resetAll();
+    clearDocument();
     quDoc_setFile(wxString());
     quDoc_setModified(false);
     quDoc_markClean();

@@ -47,8 +47,10 @@ TEST(FileCommands, SaveWritesToTheLoadedProtocolAndClearsTheMark)
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
     const wxString path = loadLine1(ws);
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Line1 - Quillon");
+    // An editor changes a record and reports the edit.
     editDocument();
-    quTest::yield();
+    quDoc_markModified();
     EXPECT_EQ(quTest::frame()->GetTitle(), "*Line1 - Quillon");
 
     command(quFrame::ID_SAVE);

@@ -179,8 +179,6 @@ TEST(ProtocolTree, UnsavedEditsAreOfferedBeforeAnotherProtocolIsSelected)
 
     // Cancel keeps the document and the selection.
     quGownM::instance(0)->set(0, "one, edited", false, false);
-    quTest::yield();
-    EXPECT_EQ(quTest::frame()->GetTitle(), "*One - Quillon");
     dialogs.answer = wxCANCEL;
     tree()->SelectItem(itemTwo);
     EXPECT_EQ(dialogs.changesAsked, 1);
