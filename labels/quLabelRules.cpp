@@ -50,6 +50,15 @@ int newPageFill(int length, const quPaperValues& paper)
     return cells - static_cast<int>(used % cells);
 }
 
+// `count` sets of plates without a name, one label per site text.
+void appendUnnamedPlates(quPrintM& list, int count, const wxString* sites, int siteCount,
+                         const wxString& date, const wxString& mf)
+{
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < siteCount; ++j)
+            list.append(datedLabel(date, quPrintM::s_rBlankName, sites[j], wxString(), mf));
+}
+
 const char* const MF_MARK = "(MF)";
 const char* const ANAEROBE_MARK = "(A)";
 } // namespace
@@ -87,19 +96,18 @@ bool quPrintM::create(const quLabelInputs& inputs)
 
 void quPrintM::appendPass()
 {
-    const int columns = quLabelInputs::COLUMNS;
-    for (int c = 0; c < columns; ++c)
-        createSurface(c);
-    for (int c = 0; c < columns; ++c)
-        createAir(c);
+    // Columns 0 to 3 of a kind, one after the other.
+    const auto allColumns = [this](void (quPrintM::*rule)(int)) {
+        for (int c = 0; c < quLabelInputs::COLUMNS; ++c)
+            (this->*rule)(c);
+    };
+    allColumns(&quPrintM::createSurface);
+    allColumns(&quPrintM::createAir);
     if (m_in.extra)
         createExtraAirs();
-    for (int c = 0; c < columns; ++c)
-        createWFI(c);
-    for (int c = 0; c < columns; ++c)
-        createSample(c);
-    for (int c = 0; c < columns; ++c)
-        createGown(c);
+    allColumns(&quPrintM::createWFI);
+    allColumns(&quPrintM::createSample);
+    allColumns(&quPrintM::createGown);
     if (m_in.extra)
     {
         createExtraGowns();
@@ -251,27 +259,17 @@ void quPrintM::createGown(int column)
 
 void quPrintM::createExtraGowns()
 {
-    const wxString date = dateText();
-    const wxString mf = mediaFillMark();
-    for (int i = 0; i < m_in.extraGowns; ++i)
-        for (const wxString& site : s_raGown)
-            append(datedLabel(date, s_rBlankName, site, wxString(), mf));
+    appendUnnamedPlates(*this, m_in.extraGowns, s_raGown, 7, dateText(), mediaFillMark());
 }
 
 void quPrintM::createRandomGloves()
 {
-    const wxString date = dateText();
-    const wxString mf = mediaFillMark();
-    for (int i = 0; i < m_in.randomGloves; ++i)
-        for (const wxString& glove : s_raGlove)
-            append(datedLabel(date, s_rBlankName, glove, wxString(), mf));
+    appendUnnamedPlates(*this, m_in.randomGloves, s_raGlove, 2, dateText(), mediaFillMark());
 }
 
 void quPrintM::createRandomGoggles()
 {
-    const quPrint label = datedLabel(dateText(), s_rBlankName, s_rGoggle, wxString(), mediaFillMark());
-    for (int i = 0; i < m_in.randomGoggles; ++i)
-        append(label);
+    appendUnnamedPlates(*this, m_in.randomGoggles, &s_rGoggle, 1, dateText(), mediaFillMark());
 }
 
 void quPrintM::createGenericSamples()
