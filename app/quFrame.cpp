@@ -8,6 +8,7 @@
 
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "print/plPaper.h"
 
 #include "app/quillon.xpm"
 
@@ -102,7 +103,7 @@ void quFrame::createControls()
     wxWindow* airPage = new wxPanel(m_pNotebook);
     wxWindow* wfiPage = new wxPanel(m_pNotebook);
     wxWindow* samplePage = new wxPanel(m_pNotebook);
-    wxWindow* paperPage = new wxPanel(m_pNotebook);
+    wxWindow* paperPage = plPaper::createInstance(m_pNotebook);
     wxWindow* optionsPage = new wxPanel(m_pNotebook);
     m_pNotebook->AddPage(surfacePage, "Surface");
     m_pNotebook->AddPage(gownPage, "Gown");

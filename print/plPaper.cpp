@@ -1,0 +1,277 @@
+#include "print/plPaper.h"
+
+#include <algorithm>
+#include <vector>
+#include <wx/button.h>
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "core/CXLog.h"
+#include "core/quText.h"
+#include "print/quDialogs.h"
+
+plPaper* plPaper::m_pInstance = nullptr;
+
+wxBEGIN_EVENT_TABLE(plPaper, wxPanel)
+    EVT_LISTBOX(plPaper::ID_PAPER_LIST, plPaper::OnPaperChoice)
+    EVT_BUTTON(plPaper::ID_ZUDIZ, plPaper::OnDefaultRodac)
+    EVT_BUTTON(plPaper::ID_AIR, plPaper::OnDefaultSma)
+    EVT_BUTTON(plPaper::ID_NOVATEK, plPaper::OnDefaultNovatek)
+    EVT_BUTTON(plPaper::ID_SAVE, plPaper::OnSaveButton)
+    EVT_BUTTON(plPaper::ID_SAVE_AS, plPaper::OnSaveAsButton)
+    EVT_BUTTON(plPaper::ID_REFRESH, plPaper::OnRefreshButton)
+wxEND_EVENT_TABLE()
+
+plPaper* plPaper::createInstance(wxWindow* parent)
+{
+    m_pInstance = new plPaper(parent);
+    m_pInstance->Show(true);
+    return m_pInstance;
+}
+
+plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+{
+    wxBoxSizer* main = new wxBoxSizer(wxHORIZONTAL);
+
+    wxStaticBoxSizer* presets = new wxStaticBoxSizer(wxVERTICAL, this, "Presets");
+    m_pPaperList = new wxListBox(presets->GetStaticBox(), ID_PAPER_LIST, wxDefaultPosition,
+                                 FromDIP(wxSize(160, 576)), 0, nullptr, wxLB_SINGLE);
+    presets->Add(m_pPaperList, 1, wxEXPAND, 0);
+    main->Add(presets, 0, wxEXPAND | wxALL, 2);
+
+    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
+    wxStaticBoxSizer* values = new wxStaticBoxSizer(wxVERTICAL, this, "Values");
+    wxWindow* valuesBox = values->GetStaticBox();
+    // A GTK spin control with its two buttons needs about 120 pixels to show
+    // four digits; its height is the theme's.
+    const wxSize spinSize(FromDIP(120), -1);
+    for (int i = 0; i < quPaperFieldCount; ++i)
+    {
+        const quPaperField& field = quPaper_fields()[i];
+        m_paSpin[i] = new wxSpinCtrl(valuesBox, wxID_ANY, "0", wxDefaultPosition, spinSize, wxSP_ARROW_KEYS,
+                                     0, 100, 0);
+        m_paSpin[i]->SetRange(0, field.maxValue);
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(m_paSpin[i], 0, wxALIGN_CENTER_VERTICAL, 0);
+        row->Add(4, 4, 0, 0, 0);
+        row->Add(new wxStaticText(valuesBox, wxID_ANY, field.caption), 0, wxALIGN_CENTER_VERTICAL, 0);
+        values->Add(row, 1, wxEXPAND, 0);
+    }
+    right->Add(values, 0, wxEXPAND | wxALL, 2);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    struct ButtonDef { int id; const char* label; };
+    auto addGroup = [this, buttons](const char* title, std::initializer_list<ButtonDef> defs) {
+        wxStaticBoxSizer* group = new wxStaticBoxSizer(wxVERTICAL, this, title);
+        for (const ButtonDef& def : defs)
+            group->Add(new wxButton(group->GetStaticBox(), def.id, def.label), 0, wxEXPAND | wxALL, 1);
+        buttons->Add(group, 1, wxALL, 2);
+    };
+    addGroup("Default", {{ID_ZUDIZ, "Zudiz"}, {ID_AIR, "Air"}, {ID_NOVATEK, "Novatek"}});
+    addGroup("Save", {{ID_SAVE, "Save"}, {ID_SAVE_AS, "Save As"}, {ID_REFRESH, "Refresh"}});
+    right->Add(buttons, 0, wxEXPAND, 0);
+
+    main->Add(right, 0, wxEXPAND, 0);
+    SetSizer(main);
+    // The page hands its focus to the values, not to the list: a GTK list
+    // that takes the focus selects its first entry, which would load that
+    // paper file just because the page was opened.
+    values->GetStaticBox()->MoveBeforeInTabOrder(presets->GetStaticBox());
+
+    use5167();
+    rebuildPresets();
+}
+
+plPaper::~plPaper()
+{
+    if (m_pInstance == this)
+        m_pInstance = nullptr;
+}
+
+int plPaper::getValue(Field field) const
+{
+    return m_paSpin[field]->GetValue();
+}
+
+void plPaper::setValue(Field field, int value)
+{
+    m_paSpin[field]->SetValue(value);
+}
+
+quPaperValues plPaper::getValues() const
+{
+    quPaperValues values;
+    for (int i = 0; i < quPaperFieldCount; ++i)
+        values.*quPaper_fields()[i].member = m_paSpin[i]->GetValue();
+    return values;
+}
+
+void plPaper::setValues(const quPaperValues& values)
+{
+    for (int i = 0; i < quPaperFieldCount; ++i)
+        m_paSpin[i]->SetValue(values.*quPaper_fields()[i].member);
+}
+
+void plPaper::usePreset(void (quPaperValues::*preset)())
+{
+    quPaperValues values = getValues();
+    (values.*preset)();
+    setValues(values);
+}
+
+void plPaper::rebuildPresets()
+{
+    m_pPaperList->Clear();
+    std::vector<wxString> names;
+    if (wxDirExists("Paper"))
+    {
+        wxDir dir("Paper");
+        wxString file;
+        for (bool more = dir.IsOpened() && dir.GetFirst(&file, "*.xml", wxDIR_FILES); more;
+             more = dir.GetNext(&file))
+            names.push_back(file.Left(file.length() - 4));
+    }
+    // Sorted as a person reads them; names differing only in case keep a
+    // fixed order among themselves.
+    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) {
+        const int folded = a.CmpNoCase(b);
+        return folded != 0 ? folded < 0 : a.Cmp(b) < 0;
+    });
+    for (const wxString& name : names)
+        m_pPaperList->Append(name);
+    m_pPaperList->SetSelection(wxNOT_FOUND);
+}
+
+wxString plPaper::getPaperChoiceStr() const
+{
+    const int selection = m_pPaperList->GetSelection();
+    return selection == wxNOT_FOUND ? wxString() : m_pPaperList->GetString(selection);
+}
+
+void plPaper::setPaperChoiceStr(const wxString& name)
+{
+    const int count = static_cast<int>(m_pPaperList->GetCount());
+    for (int i = 0; i < count; ++i)
+        if (m_pPaperList->GetString(i).Cmp(name) == 0)
+            setPaperChoice(i);
+}
+
+void plPaper::setPaperChoice(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_pPaperList->GetCount()))
+        return;
+    m_pPaperList->SetSelection(index);
+    createXml(paperPath(m_pPaperList->GetString(index)));
+}
+
+wxString plPaper::paperPath(const wxString& name)
+{
+    return "Paper/" + name + ".xml";
+}
+
+bool plPaper::writeXml(const wxString& path, wxString* why)
+{
+    return quPaper_saveFile(path, getValues(), why);
+}
+
+void plPaper::writeXml(TiXmlElement& root)
+{
+    quPaper_writeXml(getValues(), root);
+}
+
+bool plPaper::createXml(const wxString& path)
+{
+    quPaperValues values = getValues();
+    if (!quPaper_loadFile(path, values))
+        return false;
+    setValues(values);
+    return true;
+}
+
+bool plPaper::createXml(TiXmlElement* root)
+{
+    quPaperValues values = getValues();
+    if (!quPaper_readXml(root, values))
+        return false;
+    setValues(values);
+    return true;
+}
+
+void plPaper::OnPaperChoice(wxCommandEvent&)
+{
+    const wxString name = getPaperChoiceStr();
+    if (!name.empty())
+        createXml(paperPath(name));
+}
+
+void plPaper::OnDefaultRodac(wxCommandEvent&)
+{
+    use5167();
+}
+
+void plPaper::OnDefaultSma(wxCommandEvent&)
+{
+    use5160();
+}
+
+void plPaper::OnDefaultNovatek(wxCommandEvent&)
+{
+    use6570();
+}
+
+void plPaper::OnSaveButton(wxCommandEvent&)
+{
+    const wxString name = getPaperChoiceStr();
+    // Without a chosen paper there is no name to save under: ask for one.
+    if (name.empty())
+        saveAs();
+    else
+        saveTo(paperPath(name));
+}
+
+void plPaper::OnSaveAsButton(wxCommandEvent&)
+{
+    saveAs();
+}
+
+void plPaper::OnRefreshButton(wxCommandEvent&)
+{
+    rebuildPresets();
+}
+
+void plPaper::saveAs()
+{
+    wxFileDialog dialog(this, "Save quPaper File", wxGetCwd() + "/Paper/", "quPaper.xml",
+                        "Text files (*.xml)|*.xml", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    wxString path;
+    if (quDialog_file(dialog, path))
+        saveTo(path);
+    rebuildPresets();
+}
+
+void plPaper::saveTo(const wxString& path)
+{
+    wxString why;
+    if (!writeXml(path, &why))
+        quDialog_message("The paper file " + path + " was not saved:\n" + why, "Save Paper",
+                         wxOK | wxICON_ERROR, this);
+}
+
+int plPaper_getOffsetX() { return plPaper::instance() ? plPaper::instance()->getOffsetX() : 0; }
+int plPaper_getOffsetY() { return plPaper::instance() ? plPaper::instance()->getOffsetY() : 0; }
+int plPaper_getRows() { return plPaper::instance() ? plPaper::instance()->getRows() : 0; }
+int plPaper_getCols() { return plPaper::instance() ? plPaper::instance()->getCols() : 0; }
+int plPaper_getLabelLines() { return plPaper::instance() ? plPaper::instance()->getLabelLines() : 0; }
+
+quPaperValues plPaper_getValues()
+{
+    return plPaper::instance() ? plPaper::instance()->getValues() : quPaperValues();
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include <array>
+#include <tinyxml.h>
+#include <wx/panel.h>
+
+#include "print/quPaperValues.h"
+
+class wxListBox;
+class wxSpinCtrl;
+class wxCommandEvent;
+
+// The "Paper" page: the label stock's fifteen values in spin controls, the
+// three built-in stocks, and the list of paper files in the "Paper" folder of
+// the working directory. The values live only in the controls; readers take
+// them through the getters (or all at once through getValues()).
+class plPaper : public wxPanel
+{
+public:
+    // Positions of the values on the page and in quPaper_fields().
+    enum Field
+    {
+        OFFSET_X = 0, OFFSET_Y, LABEL_LINES, TEXT_BORDER_X, TEXT_BORDER_Y, FONT_SIZE, LINE_TEXT_HEIGHT,
+        MARGIN_X, MARGIN_Y, ROW_GAP_X, ROW_GAP_Y, COL_SIZE, ROW_SIZE, ROWS, COLS
+    };
+    // Control ids, local to the page.
+    enum { ID_PAPER_LIST = 0, ID_ZUDIZ, ID_AIR, ID_NOVATEK, ID_SAVE, ID_SAVE_AS, ID_REFRESH };
+
+    // The page of the main window is made by createInstance(); a page built
+    // directly stands alone and is not the one instance() returns.
+    explicit plPaper(wxWindow* parent);
+    static plPaper* createInstance(wxWindow* parent);
+    static plPaper* instance() { return m_pInstance; }
+    ~plPaper() override;
+
+    int getValue(Field field) const;
+    void setValue(Field field, int value);
+    quPaperValues getValues() const;
+    void setValues(const quPaperValues& values);
+
+    int getOffsetX() const { return getValue(OFFSET_X); }
+    int getOffsetY() const { return getValue(OFFSET_Y); }
+    int getLabelLines() const { return getValue(LABEL_LINES); }
+    int getTextBorderX() const { return getValue(TEXT_BORDER_X); }
+    int getTextBorderY() const { return getValue(TEXT_BORDER_Y); }
+    int getFontSize() const { return getValue(FONT_SIZE); }
+    int getLineTextHeight() const { return getValue(LINE_TEXT_HEIGHT); }
+    int getMarginX() const { return getValue(MARGIN_X); }
+    int getMarginY() const { return getValue(MARGIN_Y); }
+    int getRowGapX() const { return getValue(ROW_GAP_X); }
+    int getRowGapY() const { return getValue(ROW_GAP_Y); }
+    int getColSize() const { return getValue(COL_SIZE); }
+    int getRowSize() const { return getValue(ROW_SIZE); }
+    int getRows() const { return getValue(ROWS); }
+    int getCols() const { return getValue(COLS); }
+    void setOffsetX(int v) { setValue(OFFSET_X, v); }
+    void setOffsetY(int v) { setValue(OFFSET_Y, v); }
+    void setLabelLines(int v) { setValue(LABEL_LINES, v); }
+    void setTextBorderX(int v) { setValue(TEXT_BORDER_X, v); }
+    void setTextBorderY(int v) { setValue(TEXT_BORDER_Y, v); }
+    void setFontSize(int v) { setValue(FONT_SIZE, v); }
+    void setLineTextHeight(int v) { setValue(LINE_TEXT_HEIGHT, v); }
+    void setMarginX(int v) { setValue(MARGIN_X, v); }
+    void setMarginY(int v) { setValue(MARGIN_Y, v); }
+    void setRowGapX(int v) { setValue(ROW_GAP_X, v); }
+    void setRowGapY(int v) { setValue(ROW_GAP_Y, v); }
+    void setColSize(int v) { setValue(COL_SIZE, v); }
+    void setRowSize(int v) { setValue(ROW_SIZE, v); }
+    void setRows(int v) { setValue(ROWS, v); }
+    void setCols(int v) { setValue(COLS, v); }
+
+    // Built-in stocks; the first-page offsets stay as they are.
+    void use5167() { usePreset(&quPaperValues::use5167); }
+    void use5160() { usePreset(&quPaperValues::use5160); }
+    void use6570() { usePreset(&quPaperValues::use6570); }
+
+    // Refills the paper list from the "Paper" folder, sorted by name; the list
+    // has no selection afterwards.
+    void rebuildPresets();
+    // The selected list entry, or the empty text.
+    wxString getPaperChoiceStr() const;
+    // Selects and loads every entry exactly equal to `name` (case counts);
+    // nothing changes when none is.
+    void setPaperChoiceStr(const wxString& name);
+    // Selects entry `index` and loads its file.
+    void setPaperChoice(int index);
+    // "Paper/<name>.xml"
+    static wxString paperPath(const wxString& name);
+
+    bool writeXml(const wxString& path, wxString* why = nullptr);
+    void writeXml(TiXmlElement& root);
+    bool createXml(const wxString& path);
+    bool createXml(TiXmlElement* root);
+
+    wxListBox* getPaperList() const { return m_pPaperList; }
+    wxSpinCtrl* getSpin(Field field) const { return m_paSpin[field]; }
+
+    void OnPaperChoice(wxCommandEvent& event);
+    void OnDefaultRodac(wxCommandEvent& event);
+    void OnDefaultSma(wxCommandEvent& event);
+    void OnDefaultNovatek(wxCommandEvent& event);
+    void OnSaveButton(wxCommandEvent& event);
+    void OnSaveAsButton(wxCommandEvent& event);
+    void OnRefreshButton(wxCommandEvent& event);
+
+private:
+    void usePreset(void (quPaperValues::*preset)());
+    // Asks for a file name in the paper folder and saves there.
+    void saveAs();
+    // Saves to `path`; tells the user when that failed.
+    void saveTo(const wxString& path);
+
+    static plPaper* m_pInstance;
+    std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
+    wxListBox* m_pPaperList = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+int plPaper_getOffsetX();
+int plPaper_getOffsetY();
+int plPaper_getRows();
+int plPaper_getCols();
+int plPaper_getLabelLines();
+// All fifteen values at once (all 0 before the page exists).
+quPaperValues plPaper_getValues();

@@ -1,0 +1,122 @@
+#include "print/quPaperValues.h"
+
+#include "core/CXLog.h"
+#include "core/quText.h"
+#include "core/quXml.h"
+#include "core/quXmlFile.h"
+
+namespace
+{
+// Takes every value of `stock` except the first-page offsets.
+void keepOffsets(quPaperValues& v, quPaperValues stock)
+{
+    stock.offsetX = v.offsetX;
+    stock.offsetY = v.offsetY;
+    v = stock;
+}
+} // namespace
+
+// Values in field order: offsets, label lines, text borders x and y, font
+// size, line text height, margins x and y, gaps x and y, cell width and
+// height, rows, cols.
+void quPaperValues::use5167() { keepOffsets(*this, {0, 0, 3, 4, 0, 8, 15, 30, 50, 35, 0, 170, 50, 20, 4}); }
+void quPaperValues::use5160() { keepOffsets(*this, {0, 0, 6, 6, 2, 10, 14, 19, 50, 16, 0, 259, 100, 10, 3}); }
+void quPaperValues::use6570() { keepOffsets(*this, {0, 0, 6, 2, 2, 8, 16, 40, 50, 18, 0, 175, 125, 8, 4}); }
+
+bool quPaperValues::operator==(const quPaperValues& o) const
+{
+    for (const quPaperField& f : quPaper_fields())
+        if (this->*f.member != o.*f.member)
+            return false;
+    return true;
+}
+
+const std::array<quPaperField, quPaperFieldCount>& quPaper_fields()
+{
+    static const std::array<quPaperField, quPaperFieldCount> s_fields = {{
+        {"Page1 Col Offset", "page_1_col_offset", 100, &quPaperValues::offsetX},
+        {"Page1 Row Offset ", "page_1_row_offset", 100, &quPaperValues::offsetY},
+        {"Label Lines", "label_lines", 100, &quPaperValues::labelLines},
+        {"Text Border X", "text_border_x", 100, &quPaperValues::textBorderX},
+        {"Text Border Y", "text_border_y", 100, &quPaperValues::textBorderY},
+        {"Font Size", "font_size", 100, &quPaperValues::fontSize},
+        {"Line Text Height", "line_text_height", 100, &quPaperValues::lineTextHeight},
+        {"Margin X", "margin_x", 1000, &quPaperValues::marginX},
+        {"Margin Y", "margin_y", 1000, &quPaperValues::marginY},
+        {"Row Gap X", "row_gap_x", 1000, &quPaperValues::rowGapX},
+        {"Row Gap Y", "row_gap_y", 1000, &quPaperValues::rowGapY},
+        {"Col Size", "col_size", 1000, &quPaperValues::colSize},
+        {"Row Size", "row_size", 1000, &quPaperValues::rowSize},
+        {"Rows", "rows", 100, &quPaperValues::rows},
+        {"Cols", "cols", 100, &quPaperValues::cols},
+    }};
+    return s_fields;
+}
+
+int quPaper_firstPageSkip(int rows, int cols, int offsetX, int offsetY)
+{
+    if (rows <= 0 || cols <= 0)
+        return 0;
+    const int x = offsetX < 0 ? 0 : offsetX;
+    const int y = offsetY < 0 ? 0 : offsetY;
+    if (x >= cols)
+        return rows * cols;
+    if (y >= rows)
+        return (x + 1) * rows;
+    return x * rows + y;
+}
+
+void quPaper_writeXml(const quPaperValues& values, TiXmlElement& root)
+{
+    for (const quPaperField& f : quPaper_fields())
+        quXmlSetFirst(f.key, root, values.*f.member);
+}
+
+bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
+{
+    if (!root)
+        return false;
+    for (const quPaperField& f : quPaper_fields())
+        values.*f.member = quXmlGetFirst_S32(f.key, root, 0);
+    return true;
+}
+
+bool quPaper_loadFile(const wxString& path, quPaperValues& values, wxString* why)
+{
+    TiXmlDocument doc;
+    wxString reason;
+    if (!quXmlLoadFile(path, doc, &reason))
+    {
+        g_cLog.line("plOptions::createXML NO DOCUMENT!");
+        g_cLog.line("%s: %s", quLogText(path).c_str(), quLogText(reason).c_str());
+        if (why)
+            *why = reason;
+        return false;
+    }
+    const TiXmlElement* root = doc.FirstChildElement("quPaper");
+    if (!root)
+    {
+        g_cLog.line("plOptions::createXML NO PAPER Element!");
+        if (why)
+            *why = "it holds no paper layout (no \"quPaper\" element)";
+        return false;
+    }
+    return quPaper_readXml(root, values);
+}
+
+bool quPaper_saveFile(const wxString& path, const quPaperValues& values, wxString* why)
+{
+    TiXmlDocument doc;
+    TiXmlElement root("quPaper");
+    quPaper_writeXml(values, root);
+    doc.InsertEndChild(root);
+    wxString reason;
+    if (!quXmlSaveFile(doc, path, &reason))
+    {
+        g_cLog.line("paper file not saved: %s: %s", quLogText(path).c_str(), quLogText(reason).c_str());
+        if (why)
+            *why = reason;
+        return false;
+    }
+    return true;
+}

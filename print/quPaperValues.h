@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <tinyxml.h>
+#include <wx/string.h>
+
+// The fifteen values of a label stock (a "paper"), as plain numbers. Lengths
+// are in units of the printout's logical page of 850 x 1100 units (1/100 inch
+// on US Letter); the font size is in points. The order of the members is the
+// order of the Paper page and of the paper file.
+struct quPaperValues
+{
+    int offsetX = 0;        // first column used on the first page (0-based)
+    int offsetY = 0;        // first row used in that column on the first page
+    int labelLines = 0;     // printed lines of a label (3 up to 3, all 6 above 6)
+    int textBorderX = 0;    // text distance from the left and right cell edges
+    int textBorderY = 0;    // text distance from the top and bottom cell edges
+    int fontSize = 0;       // label font, points
+    int lineTextHeight = 0; // distance from one label line to the next
+    int marginX = 0;        // left edge of the first cell column
+    int marginY = 0;        // top edge of the first cell row
+    int rowGapX = 0;        // gap between two cell columns
+    int rowGapY = 0;        // gap between two cell rows
+    int colSize = 0;        // cell width
+    int rowSize = 0;        // cell height
+    int rows = 0;           // cell rows per sheet
+    int cols = 0;           // cell columns per sheet
+
+    // The three built-in stocks. Each sets the thirteen layout values and
+    // leaves both first-page offsets as they are.
+    void use5167(); // 4 x 20 three-line labels, 1.70 x 0.50 inch
+    void use5160(); // 3 x 10 six-line labels, 2.59 x 1.00 inch
+    void use6570(); // 4 x 8 six-line labels, 1.75 x 1.25 inch
+
+    int cells() const { return rows > 0 && cols > 0 ? rows * cols : 0; }
+
+    bool operator==(const quPaperValues& o) const;
+    bool operator!=(const quPaperValues& o) const { return !(*this == o); }
+};
+
+// One value of the paper: its caption on the Paper page, its key in the paper
+// file, the upper end of its range (the lower end is 0) and its member.
+struct quPaperField
+{
+    const char* caption;
+    const char* key;
+    int maxValue;
+    int quPaperValues::*member;
+};
+
+constexpr int quPaperFieldCount = 15;
+// The fifteen values in page and file order.
+const std::array<quPaperField, quPaperFieldCount>& quPaper_fields();
+
+// Cells of the first page that stay empty before its first label: the
+// first-page offset counted column by column. A row offset of rows or more
+// leaves its whole column empty, a column offset of cols or more the whole
+// page. 0 for a paper without cells.
+int quPaper_firstPageSkip(int rows, int cols, int offsetX, int offsetY);
+inline int quPaper_firstPageSkip(const quPaperValues& v)
+{
+    return quPaper_firstPageSkip(v.rows, v.cols, v.offsetX, v.offsetY);
+}
+
+// ---- Paper files: root element "quPaper" with one child per value ----
+// Appends the fifteen value elements to `root`, in field order.
+void quPaper_writeXml(const quPaperValues& values, TiXmlElement& root);
+// Reads the fifteen values from `root`; a missing element or "val" reads 0.
+// False (values unchanged) for a null root.
+bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values);
+// Loads a paper file; false with the values unchanged when the file cannot be
+// read or holds no "quPaper" element (a run-log line says which). `why`, when
+// given, receives the reason in words.
+bool quPaper_loadFile(const wxString& path, quPaperValues& values, wxString* why = nullptr);
+// Saves a paper file (no XML declaration); false when it could not be written.
+bool quPaper_saveFile(const wxString& path, const quPaperValues& values, wxString* why = nullptr);

@@ -1,0 +1,390 @@
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "app/quFrame.h"
+#include "print/plPaper.h"
+#include "print/quDialogs.h"
+#include "quGuiTest.h"
+
+namespace
+{
+std::string paperText(int rows, int cols, int offsetX, int offsetY)
+{
+    quPaperValues v;
+    v.use6570();
+    v.rows = rows;
+    v.cols = cols;
+    v.offsetX = offsetX;
+    v.offsetY = offsetY;
+    TiXmlElement root("quPaper");
+    quPaper_writeXml(v, root);
+    TiXmlPrinter printer;
+    root.Accept(&printer);
+    return printer.CStr();
+}
+
+using PaperFiles = std::initializer_list<std::pair<const char*, std::string>>;
+
+// A workspace with a paper folder of the given files, made the working
+// folder for the lifetime of the object; the main window's paper page lists
+// its papers.
+struct PaperWorkspace
+{
+    quTest::TempDir dir;
+    std::unique_ptr<quTest::ChangeDir> cd;
+    plPaper& page = *plPaper::instance();
+    explicit PaperWorkspace(const PaperFiles& files = {})
+    {
+        for (const auto& file : files)
+            dir.write(wxString("Paper/") + file.first + ".xml", file.second);
+        cd = std::make_unique<quTest::ChangeDir>(dir.path());
+        page.rebuildPresets();
+    }
+};
+
+std::vector<wxString> entries(const plPaper& page)
+{
+    std::vector<wxString> names;
+    for (unsigned i = 0; i < page.getPaperList()->GetCount(); ++i)
+        names.push_back(page.getPaperList()->GetString(i));
+    return names;
+}
+
+void click(plPaper& page, int id)
+{
+    wxWindow* button = page.FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+// Records message boxes and answers file dialogs instead of the user.
+struct DialogRecorder
+{
+    std::vector<wxString> messages;
+    int fileDialogs = 0;
+    wxString title, directory, filename, wildcard;
+    long style = 0;
+    wxString answer; // empty: the user cancels
+
+    DialogRecorder()
+    {
+        quDialog_setMessageHook([this](const wxString& text, const wxString&, long, wxWindow*) {
+            messages.push_back(text);
+            return wxOK;
+        });
+        quDialog_setFileHook([this](wxFileDialog& dialog, wxString& path) {
+            ++fileDialogs;
+            title = dialog.GetMessage();
+            directory = dialog.GetDirectory();
+            filename = dialog.GetFilename();
+            wildcard = dialog.GetWildcard();
+            style = dialog.GetWindowStyle();
+            path = answer;
+            return !answer.empty();
+        });
+    }
+    ~DialogRecorder()
+    {
+        quDialog_setMessageHook(nullptr);
+        quDialog_setFileHook(nullptr);
+    }
+};
+} // namespace
+
+TEST(PaperPage, IsTheFifthNotebookPageWithCaptionsRangesAndButtons)
+{
+    quFrame* frame = quTest::frame();
+    ASSERT_NE(plPaper::instance(), nullptr);
+    EXPECT_EQ(frame->getNotebook()->GetPage(5), plPaper::instance());
+    EXPECT_EQ(frame->getNotebook()->GetPageText(5), "Paper");
+
+    plPaper& page = *plPaper::instance();
+    for (int i = 0; i < quPaperFieldCount; ++i)
+    {
+        wxSpinCtrl* spin = page.getSpin(plPaper::Field(i));
+        EXPECT_EQ(spin->GetMin(), 0) << i;
+        EXPECT_EQ(spin->GetMax(), quPaper_fields()[i].maxValue) << i;
+        EXPECT_TRUE(spin->HasFlag(wxSP_ARROW_KEYS));
+        // The caption stands beside its control, in the same row.
+        wxSizer* row = spin->GetContainingSizer();
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->GetItemCount(), 3u);
+        auto* caption = wxDynamicCast(row->GetItem(size_t(2))->GetWindow(), wxStaticText);
+        ASSERT_NE(caption, nullptr) << i;
+        EXPECT_EQ(caption->GetLabel(), quPaper_fields()[i].caption) << i;
+    }
+    EXPECT_EQ(wxDynamicCast(page.getSpin(plPaper::OFFSET_Y)->GetContainingSizer()->GetItem(size_t(2))->GetWindow(),
+                            wxStaticText)->GetLabel(), "Page1 Row Offset ");
+
+    const char* labels[] = {"Zudiz", "Air", "Novatek", "Save", "Save As", "Refresh"};
+    for (int id = plPaper::ID_ZUDIZ; id <= plPaper::ID_REFRESH; ++id)
+    {
+        auto* button = wxDynamicCast(page.FindWindow(id), wxButton);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetLabel(), labels[id - 1]);
+    }
+    EXPECT_EQ(page.getPaperList()->GetId(), 0);
+    EXPECT_FALSE(page.getPaperList()->HasMultipleSelection());
+}
+
+TEST(PaperPage, NewPageHoldsZudizStockAndSortedPaperNames)
+{
+    PaperWorkspace ws;
+    for (const char* name : {"b.xml", "A.xml", "a.xml", "C.xml", "5167.xml"})
+        ws.dir.write(wxString("Paper/") + name, paperText(20, 4, 0, 0));
+    ws.dir.write("Paper/notes.txt", "not a paper");
+    ws.dir.write("Paper/folder.xml/inside.xml", paperText(1, 1, 0, 0));
+
+    wxFrame* holder = new wxFrame(nullptr, wxID_ANY, "holder");
+    plPaper* page = new plPaper(holder);
+    quPaperValues zudiz;
+    zudiz.use5167();
+    EXPECT_EQ(page->getValues(), zudiz);
+    EXPECT_EQ(entries(*page), (std::vector<wxString>{"5167", "A", "a", "b", "C"}));
+    EXPECT_EQ(page->getPaperList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(page->getPaperChoiceStr(), "");
+    EXPECT_NE(plPaper::instance(), page) << "a page built directly is not the main window's";
+    holder->Destroy();
+    quTest::yield();
+    EXPECT_NE(plPaper::instance(), nullptr);
+}
+
+TEST(PaperPage, MissingPaperFolderGivesAnEmptyList)
+{
+    PaperWorkspace ws;
+    plPaper& page = ws.page;
+    EXPECT_EQ(page.getPaperList()->GetCount(), 0u);
+    page.setPaperChoiceStr("");
+    EXPECT_EQ(page.getPaperChoiceStr(), "");
+}
+
+TEST(PaperPage, NamesDifferingInCaseAreDistinctChoices)
+{
+    PaperWorkspace ws({{"Stock", paperText(11, 2, 0, 0)}, {"stock", paperText(12, 3, 0, 0)}});
+    plPaper& page = ws.page;
+    page.use5160();
+
+    page.setPaperChoiceStr("stock");
+    EXPECT_EQ(page.getPaperChoiceStr(), "stock");
+    EXPECT_EQ(page.getRows(), 12);
+    EXPECT_EQ(page.getCols(), 3);
+
+    page.setPaperChoiceStr("Stock");
+    EXPECT_EQ(page.getPaperChoiceStr(), "Stock");
+    EXPECT_EQ(page.getRows(), 11);
+
+    // No entry equal to the name: selection and values stay.
+    for (const char* name : {"STOCK", "Stock ", "Stoc", ""})
+    {
+        page.setPaperChoiceStr(name);
+        EXPECT_EQ(page.getPaperChoiceStr(), "Stock") << name;
+        EXPECT_EQ(page.getRows(), 11) << name;
+    }
+}
+
+TEST(PaperPage, SelectingAnEntryLoadsItsFileOffsetsIncluded)
+{
+    PaperWorkspace ws({{"5167", paperText(17, 2, 1, 4)}});
+    plPaper& page = ws.page;
+    page.setOffsetX(0);
+    page.setOffsetY(0);
+
+    wxListBox* list = page.getPaperList();
+    list->SetSelection(0);
+    wxCommandEvent event(wxEVT_LISTBOX, plPaper::ID_PAPER_LIST);
+    event.SetEventObject(list);
+    event.SetInt(0);
+    list->GetEventHandler()->ProcessEvent(event);
+
+    EXPECT_EQ(page.getRows(), 17);
+    EXPECT_EQ(page.getCols(), 2);
+    EXPECT_EQ(page.getOffsetX(), 1);
+    EXPECT_EQ(page.getOffsetY(), 4);
+    EXPECT_EQ(plPaper_getRows(), 17);
+    EXPECT_EQ(plPaper_getCols(), 2);
+    EXPECT_EQ(plPaper_getOffsetX(), 1);
+    EXPECT_EQ(plPaper_getOffsetY(), 4);
+    EXPECT_EQ(plPaper_getLabelLines(), 6);
+    EXPECT_EQ(plPaper_getValues(), page.getValues());
+}
+
+TEST(PaperPage, FileWithoutRowsLoadsZeroRows)
+{
+    PaperWorkspace ws({{"short", "<quPaper><cols val=\"4\"/><font_size val=\"9\"/></quPaper>"}});
+    plPaper& page = ws.page;
+    page.use5167();
+    page.setPaperChoiceStr("short");
+    EXPECT_EQ(page.getRows(), 0);
+    EXPECT_EQ(page.getCols(), 4);
+    EXPECT_EQ(page.getFontSize(), 9);
+    EXPECT_EQ(page.getColSize(), 0);
+}
+
+TEST(PaperPage, BrokenFileLeavesValuesButSelectsTheEntry)
+{
+    PaperWorkspace ws({{"broken", "<quPaper><rows val=\"3\">"}});
+    plPaper& page = ws.page;
+    page.use6570();
+    const quPaperValues before = page.getValues();
+    page.setPaperChoiceStr("broken");
+    EXPECT_EQ(page.getValues(), before);
+    EXPECT_FALSE(page.createXml(wxString("Paper/none.xml")));
+    EXPECT_FALSE(page.createXml(static_cast<TiXmlElement*>(nullptr)));
+    EXPECT_EQ(page.getValues(), before);
+}
+
+TEST(PaperPage, PresetButtonsLeaveTheOffsetsAlone)
+{
+    PaperWorkspace ws({{"used", paperText(5, 5, 2, 9)}});
+    plPaper& page = ws.page;
+    struct Case { int id; void (quPaperValues::*preset)(); };
+    const Case cases[] = {{plPaper::ID_ZUDIZ, &quPaperValues::use5167},
+                          {plPaper::ID_AIR, &quPaperValues::use5160},
+                          {plPaper::ID_NOVATEK, &quPaperValues::use6570}};
+    for (const Case& c : cases)
+    {
+        page.setPaperChoiceStr("used");
+        ASSERT_EQ(page.getOffsetX(), 2);
+        ASSERT_EQ(page.getOffsetY(), 9);
+        click(page, c.id);
+        quPaperValues expected;
+        (expected.*c.preset)();
+        expected.offsetX = 2;
+        expected.offsetY = 9;
+        EXPECT_EQ(page.getValues(), expected) << c.id;
+    }
+}
+
+TEST(PaperPage, SaveWritesTheSelectedPaperWithoutRebuildingTheList)
+{
+    PaperWorkspace ws({{"mine", paperText(5, 5, 0, 0)}});
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+    page.setPaperChoiceStr("mine");
+    page.setRows(13);
+    page.setOffsetY(2);
+    ws.dir.write("Paper/later.xml", paperText(1, 1, 0, 0)); // not listed until a rebuild
+
+    click(page, plPaper::ID_SAVE);
+
+    quPaperValues saved;
+    ASSERT_TRUE(quPaper_loadFile(ws.dir.file("Paper/mine.xml"), saved));
+    EXPECT_EQ(saved, page.getValues());
+    EXPECT_EQ(saved.rows, 13);
+    EXPECT_EQ(saved.offsetY, 2);
+    EXPECT_EQ(dialogs.fileDialogs, 0);
+    EXPECT_EQ(entries(page), std::vector<wxString>{"mine"});
+    EXPECT_EQ(page.getPaperChoiceStr(), "mine");
+}
+
+TEST(PaperPage, SaveWithNothingSelectedAsksForAName)
+{
+    PaperWorkspace ws({{"old", paperText(5, 5, 0, 0)}});
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+    page.use5160();
+
+    // Cancelled: nothing written.
+    click(page, plPaper::ID_SAVE);
+    EXPECT_EQ(dialogs.fileDialogs, 1);
+    EXPECT_FALSE(wxFileName::Exists(ws.dir.file("Paper/.xml")));
+
+    dialogs.answer = ws.dir.file("Paper/new.xml");
+    click(page, plPaper::ID_SAVE);
+    EXPECT_EQ(dialogs.fileDialogs, 2);
+    EXPECT_FALSE(wxFileName::Exists(ws.dir.file("Paper/.xml")));
+    quPaperValues saved;
+    ASSERT_TRUE(quPaper_loadFile(dialogs.answer, saved));
+    EXPECT_EQ(saved, page.getValues());
+    EXPECT_EQ(entries(page), (std::vector<wxString>{"new", "old"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(PaperPage, SaveAsOffersThePaperFolderAndRebuildsTheList)
+{
+    PaperWorkspace ws({{"a", paperText(5, 5, 0, 0)}});
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+    page.setPaperChoiceStr("a");
+    page.setCols(2);
+
+    dialogs.answer = ws.dir.file("Paper/b.xml");
+    click(page, plPaper::ID_SAVE_AS);
+    EXPECT_EQ(dialogs.fileDialogs, 1);
+    EXPECT_EQ(dialogs.title, "Save quPaper File");
+    EXPECT_EQ(dialogs.filename, "quPaper.xml");
+    EXPECT_EQ(dialogs.wildcard, "Text files (*.xml)|*.xml");
+    EXPECT_TRUE(dialogs.style & wxFD_SAVE);
+    EXPECT_TRUE(dialogs.style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(wxFileName::DirName(dialogs.directory).GetFullPath(),
+              wxFileName::DirName(ws.dir.file("Paper")).GetFullPath());
+
+    quPaperValues saved;
+    ASSERT_TRUE(quPaper_loadFile(dialogs.answer, saved));
+    EXPECT_EQ(saved.cols, 2);
+    EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b"}));
+    EXPECT_EQ(page.getPaperChoiceStr(), "") << "a rebuild drops the selection";
+
+    // Cancelled Save As still rebuilds the list.
+    dialogs.answer.clear();
+    ws.dir.write("Paper/c.xml", paperText(5, 5, 0, 0));
+    click(page, plPaper::ID_SAVE_AS);
+    EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b", "c"}));
+}
+
+TEST(PaperPage, FailedSaveIsReported)
+{
+    PaperWorkspace ws;
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+    dialogs.answer = ws.dir.file("Paper/sub/none.xml"); // no such folder
+    click(page, plPaper::ID_SAVE_AS);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].Find("none.xml"), wxNOT_FOUND) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].Find("not saved"), wxNOT_FOUND) << dialogs.messages[0];
+}
+
+TEST(PaperPage, RefreshListsNewFiles)
+{
+    PaperWorkspace ws;
+    plPaper& page = ws.page;
+    EXPECT_TRUE(entries(page).empty());
+    ws.dir.write("Paper/Fresh.xml", paperText(2, 2, 0, 0));
+    click(page, plPaper::ID_REFRESH);
+    EXPECT_EQ(entries(page), std::vector<wxString>{"Fresh"});
+}
+
+TEST(PaperPage, ValuesOutsideTheRangeAreHeldInRange)
+{
+    PaperWorkspace ws({{"wild", "<quPaper><rows val=\"500\"/><margin_x val=\"-3\"/><col_size val=\"1001\"/></quPaper>"}});
+    plPaper& page = ws.page;
+    page.setPaperChoiceStr("wild");
+    EXPECT_EQ(page.getRows(), 100);
+    EXPECT_EQ(page.getMarginX(), 0);
+    EXPECT_EQ(page.getColSize(), 1000);
+}
+
+TEST(PaperPage, OpeningThePageLoadsNoPaper)
+{
+    PaperWorkspace ws({{"first", paperText(3, 3, 0, 0)}});
+    quFrame* frame = quTest::frame();
+    plPaper& page = ws.page;
+    page.use5167();
+    frame->setNotebookPage(0);
+    frame->Raise();
+    frame->getNotebook()->SetFocus();
+    quTest::yield();
+    frame->getNotebook()->SetSelection(5); // as a click on the tab
+    page.SetFocus();
+    quTest::yield();
+    EXPECT_EQ(page.getPaperChoiceStr(), "");
+    EXPECT_EQ(page.getRows(), 20);
+    frame->setNotebookPage(0);
+}
