@@ -8,6 +8,9 @@
 
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "panels/plChecklists.h"
+#include "panels/plOptions.h"
+#include "panels/plPages.h"
 #include "print/plPaper.h"
 
 #include "app/quillon.xpm"
@@ -98,13 +101,13 @@ void quFrame::createControls()
     m_iCurrentEditor = EDITOR_SURFACE;
 
     m_pNotebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, "notebook");
-    wxWindow* surfacePage = new wxPanel(m_pNotebook);
-    wxWindow* gownPage = new wxPanel(m_pNotebook);
-    wxWindow* airPage = new wxPanel(m_pNotebook);
-    wxWindow* wfiPage = new wxPanel(m_pNotebook);
-    wxWindow* samplePage = new wxPanel(m_pNotebook);
+    wxWindow* surfacePage = plSurfaceM::createInstance(m_pNotebook);
+    wxWindow* gownPage = plGownM::createInstance(m_pNotebook);
+    wxWindow* airPage = plAirM::createInstance(m_pNotebook);
+    wxWindow* wfiPage = plWFIM::createInstance(m_pNotebook);
+    wxWindow* samplePage = plSampleM::createInstance(m_pNotebook);
     wxWindow* paperPage = plPaper::createInstance(m_pNotebook);
-    wxWindow* optionsPage = new wxPanel(m_pNotebook);
+    wxWindow* optionsPage = plOptions::createInstance(m_pNotebook);
     m_pNotebook->AddPage(surfacePage, "Surface");
     m_pNotebook->AddPage(gownPage, "Gown");
     m_pNotebook->AddPage(airPage, "Air");
@@ -118,6 +121,7 @@ void quFrame::createControls()
     m_pMainSizer->SetSizeHints(this);
     SetSizer(m_pMainSizer);
     SetBackgroundColour(*wxLIGHT_GREY);
+    plSurface::setColActive(0);
 }
 
 int quFrame::getNotebookPage() const
@@ -148,11 +152,11 @@ void quFrame::applyNotebookPage()
 {
     switch (m_pNotebook->GetSelection())
     {
-    case 0: showSurfaceCtrl(); break;
-    case 1: showGownCtrl(); break;
-    case 2: showAirCtrl(); break;
-    case 3: showWFICtrl(); break;
-    case 4: showSampleCtrl(); break;
+    case 0: plSurface::useColActive(); showSurfaceCtrl(); break;
+    case 1: plGown::useColActive(); showGownCtrl(); break;
+    case 2: plAir::useColActive(); showAirCtrl(); break;
+    case 3: plWFI::useColActive(); showWFICtrl(); break;
+    case 4: plSample::useColActive(); showSampleCtrl(); break;
     default: showNoneCtrl(); break;
     }
 }

@@ -1,0 +1,301 @@
+#include "panels/plChecklists.h"
+
+#include <wx/checklst.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+#include "core/CXLog.h"
+#include "core/quXml.h"
+#include "model/quLists.h"
+
+// ---- what every column does ----
+
+const wxColour plChecklistColumn::s_vPanelOn(255, 255, 255);
+const wxColour plChecklistColumn::s_vPanelOff(192, 192, 192);
+
+plChecklistColumn::plChecklistColumn(wxWindow* parent, int index)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
+      m_iIndex(index)
+{
+}
+
+void plChecklistColumn::createSizer(const wxString& title, const wxArrayString& rows)
+{
+    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
+    inner->SetMinSize(160, 576);
+    m_pListBox = new wxCheckListBox(box->GetStaticBox(), ID_LIST, wxDefaultPosition, wxSize(160, 576),
+                                    rows, wxLB_SINGLE | wxLB_HSCROLL, wxDefaultValidator, "listBox");
+    inner->Add(m_pListBox, 1, wxEXPAND, 0);
+    box->Add(inner, 1, wxEXPAND, 0);
+    SetSizer(box);
+}
+
+void plChecklistColumn::set(const wxArrayString& texts, const std::vector<bool>& checks)
+{
+    m_pListBox->Set(texts);
+    const size_t rows = std::min(checks.size(), static_cast<size_t>(texts.size()));
+    for (size_t i = 0; i < rows; ++i)
+        if (checks[i])
+            m_pListBox->Check(static_cast<unsigned>(i), true);
+}
+
+bool plChecklistColumn::isChecked(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_pListBox->GetCount()) &&
+           m_pListBox->IsChecked(static_cast<unsigned>(row));
+}
+
+int plChecklistColumn::getSelected() const
+{
+    return m_pListBox->GetSelection();
+}
+
+void plChecklistColumn::setSelected(int row)
+{
+    if (row >= 0 && row < static_cast<int>(m_pListBox->GetCount()))
+        m_pListBox->SetSelection(row);
+    else
+        deselect();
+}
+
+void plChecklistColumn::deselect()
+{
+    const int selected = m_pListBox->GetSelection();
+    if (selected != wxNOT_FOUND)
+        m_pListBox->Deselect(selected);
+}
+
+void plChecklistColumn::setCur(const wxString& text)
+{
+    const int selected = m_pListBox->GetSelection();
+    if (selected != wxNOT_FOUND)
+        m_pListBox->SetString(static_cast<unsigned>(selected), text);
+}
+
+void plChecklistColumn::showActive(bool active)
+{
+    SetBackgroundColour(active ? s_vPanelOn : s_vPanelOff);
+    if (!active)
+        deselect();
+    Refresh();
+}
+
+// ---- what differs between the kinds ----
+
+namespace
+{
+template <class D>
+struct plKind;
+
+struct plKindDefaults
+{
+    static void logSelection(int /*row*/) {}
+};
+
+template <>
+struct plKind<plSurface> : plKindDefaults
+{
+    using List = quSurfaceM;
+    static constexpr const char* title = "Surface ";
+    static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    static void logSelection(int row) { g_cLog.line("OnSelectSurface(): Surface Selected: %i", row); }
+    static void showInEditor(int row, const quSurface& record)
+    {
+        g_cLog.line("OnSelectSurface(): Setting line %i MF to: %i", row, record.getMF() ? 1 : 0);
+    }
+    static void clearOtherKinds()
+    {
+        plGown_deselect();
+        plAir_deselect();
+        plWFI_deselect();
+    }
+};
+
+template <>
+struct plKind<plGown> : plKindDefaults
+{
+    using List = quGownM;
+    static constexpr const char* title = "Gown ";
+    static wxArrayString rowTexts(const List& list) { return list.getNames(); }
+    static void showInEditor(int, const quGown&) {}
+    static void clearOtherKinds()
+    {
+        plAir_deselect();
+        plSurface_deselect();
+        plWFI_deselect();
+    }
+};
+
+template <>
+struct plKind<plAir> : plKindDefaults
+{
+    using List = quAirM;
+    static constexpr const char* title = "Air ";
+    static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    static void showInEditor(int, const quAir&) {}
+    static void clearOtherKinds()
+    {
+        plGown_deselect();
+        plSurface_deselect();
+    }
+};
+
+template <>
+struct plKind<plWFI> : plKindDefaults
+{
+    using List = quWFIM;
+    static constexpr const char* title = "WFI ";
+    static wxArrayString rowTexts(const List& list) { return list.getPorts(); }
+    static void showInEditor(int, const quWFI&) {}
+    static void clearOtherKinds()
+    {
+        plGown_deselect();
+        plAir_deselect();
+        plSurface_deselect();
+    }
+};
+
+// No kind clears the generic sample columns.
+template <>
+struct plKind<plSample> : plKindDefaults
+{
+    using List = quSampleM;
+    static constexpr const char* title = "Sample ";
+    static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    static void showInEditor(int, const quSample&) {}
+    static void clearOtherKinds()
+    {
+        plGown_deselect();
+        plAir_deselect();
+        plWFI_deselect();
+    }
+};
+
+template <class D>
+typename plKind<D>::List* listOf(int column)
+{
+    return plKind<D>::List::instance(column);
+}
+} // namespace
+
+// ---- the four columns of a kind ----
+
+template <class D>
+D* plChecklist<D>::m_paInstance[4] = {nullptr, nullptr, nullptr, nullptr};
+template <class D>
+int plChecklist<D>::s_iColActive = 0;
+
+wxBEGIN_EVENT_TABLE_TEMPLATE1(plChecklist, plChecklistColumn, D)
+    EVT_CHECKLISTBOX(plChecklistColumn::ID_LIST, plChecklist<D>::OnCheckboxToggle)
+    EVT_LISTBOX(plChecklistColumn::ID_LIST, plChecklist<D>::OnSelect)
+wxEND_EVENT_TABLE()
+
+template <class D>
+plChecklist<D>::plChecklist(wxWindow* parent, int index) : plChecklistColumn(parent, index)
+{
+    createSizer(plKind<D>::title + quToString(index), plKind<D>::rowTexts(*listOf<D>(index)));
+}
+
+template <class D>
+void plChecklist<D>::createInstances(wxWindow* parent)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        m_paInstance[i] = new D(parent, i);
+        m_paInstance[i]->Show(true);
+    }
+}
+
+template <class D>
+void plChecklist<D>::setColActive(int n)
+{
+    s_iColActive = n;
+    plKind<D>::clearOtherKinds();
+    for (int i = 0; i < 4; ++i)
+        if (D* column = m_paInstance[i])
+            column->showActive(i == n);
+}
+
+template <class D>
+void plChecklist<D>::refreshAll()
+{
+    for (D* column : m_paInstance)
+        if (column)
+            column->refresh();
+}
+
+template <class D>
+void plChecklist<D>::checkAllColumns(bool on)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        listOf<D>(i)->setCheckAll(on);
+        if (m_paInstance[i])
+            m_paInstance[i]->refresh();
+    }
+}
+
+template <class D>
+void plChecklist<D>::deselectAll()
+{
+    for (D* column : m_paInstance)
+        if (column)
+            column->deselect();
+}
+
+template <class D>
+void plChecklist<D>::refresh()
+{
+    const auto* list = listOf<D>(getIndex());
+    set(plKind<D>::rowTexts(*list), list->getChecks());
+}
+
+template <class D>
+void plChecklist<D>::checkAll(bool on)
+{
+    listOf<D>(getIndex())->setCheckAll(on);
+    refresh();
+}
+
+template <class D>
+void plChecklist<D>::OnSelect(wxCommandEvent& event)
+{
+    const int row = event.GetInt();
+    plKind<D>::logSelection(row);
+    const auto* record = listOf<D>(getIndex())->get(row);
+    setColActive(getIndex());
+    if (record)
+        plKind<D>::showInEditor(row, *record);
+}
+
+template <class D>
+void plChecklist<D>::OnCheckboxToggle(wxCommandEvent& event)
+{
+    const int row = event.GetInt();
+    listOf<D>(getIndex())->setCheck(row, isChecked(row));
+}
+
+template class plChecklist<plSurface>;
+template class plChecklist<plGown>;
+template class plChecklist<plAir>;
+template class plChecklist<plWFI>;
+template class plChecklist<plSample>;
+
+// ---- free functions of the kinds ----
+
+void plSurface_refresh() { plSurface::refreshAll(); }
+void plSurface_checkAll(bool on) { plSurface::checkAllColumns(on); }
+void plSurface_deselect() { plSurface::deselectAll(); }
+void plGown_refresh() { plGown::refreshAll(); }
+void plGown_checkAll(bool on) { plGown::checkAllColumns(on); }
+void plGown_deselect() { plGown::deselectAll(); }
+void plAir_refresh() { plAir::refreshAll(); }
+void plAir_checkAll(bool on) { plAir::checkAllColumns(on); }
+void plAir_deselect() { plAir::deselectAll(); }
+void plWFI_refresh() { plWFI::refreshAll(); }
+void plWFI_checkAll(bool on) { plWFI::checkAllColumns(on); }
+void plWFI_deselect() { plWFI::deselectAll(); }
+void plSample_refresh() { plSample::refreshAll(); }
+void plSample_checkAll(bool on) { plSample::checkAllColumns(on); }
+void plSample_deselect() { plSample::deselectAll(); }

@@ -1,0 +1,123 @@
+#pragma once
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/colour.h>
+#include <wx/panel.h>
+
+class wxCheckListBox;
+
+// The checklist columns: each sample kind shows its four record lists
+// (columns 0 to 3) as four titled check list boxes on its notebook page.
+// Ticks choose what is printed; selecting a row makes its column the kind's
+// active column (white; the other three light grey) and shows the record in
+// the kind's editor, which then works on that column.
+
+// What every column panel does, whatever its kind.
+class plChecklistColumn : public wxPanel
+{
+public:
+    enum { ID_LIST = 300 };
+
+    // Background of the active column and of the other columns of a kind.
+    static const wxColour s_vPanelOn;
+    static const wxColour s_vPanelOff;
+
+    // Replaces all rows by `texts` (unticked, nothing selected), then ticks
+    // row i wherever checks[i] is true.
+    void set(const wxArrayString& texts, const std::vector<bool>& checks);
+    bool isChecked(int row) const;
+    // The selected row, -1 when none.
+    int getSelected() const;
+    // Selects `row` (no selection event); -1 or a missing row clears it.
+    void setSelected(int row);
+    void deselect();
+    // Replaces the text of the selected row; nothing when none is selected.
+    void setCur(const wxString& text);
+
+    int getIndex() const { return m_iIndex; }
+    wxCheckListBox* getListBox() const { return m_pListBox; }
+
+protected:
+    plChecklistColumn(wxWindow* parent, int index);
+    // The titled box with the check list box, filled with `rows`, unticked.
+    void createSizer(const wxString& title, const wxArrayString& rows);
+    // Active look (white) or inactive look (grey, selection cleared).
+    void showActive(bool active);
+
+private:
+    int m_iIndex;
+    wxCheckListBox* m_pListBox = nullptr;
+};
+
+// The four columns of one kind. D is the kind's column class; what differs
+// between the kinds (record list, box title, row texts, how a selected record
+// reaches the kind's editor, which other kinds lose their selections) is told
+// in plChecklists.cpp.
+template <class D>
+class plChecklist : public plChecklistColumn
+{
+public:
+    static D* m_paInstance[4];
+    static int s_iColActive;
+
+    // Creates columns 0 to 3 as children of the kind's page.
+    static void createInstances(wxWindow* parent);
+    static D* instance0() { return m_paInstance[0]; }
+    static D* instance1() { return m_paInstance[1]; }
+    static D* instance2() { return m_paInstance[2]; }
+    static D* instance3() { return m_paInstance[3]; }
+    // Column 1, 2 or 3; column 0 for any other value.
+    static D* instance(int n) { return m_paInstance[n >= 1 && n <= 3 ? n : 0]; }
+
+    // Makes column n active: clears the selections of the kinds named for
+    // this kind, makes column n white and the others grey without selection.
+    static void setColActive(int n);
+    static int getColActive() { return s_iColActive; }
+    // Re-applies the active column's highlighting and selection clearing.
+    static void useColActive() { setColActive(getColActive()); }
+
+    // The free functions of the kind: all four columns in column order.
+    static void refreshAll();
+    static void checkAllColumns(bool on);
+    static void deselectAll();
+
+    // Rebuilds rows and ticks from the column's record list.
+    void refresh();
+    // Ticks or clears every record of the column's list, then refreshes.
+    void checkAll(bool on);
+
+    plChecklist(wxWindow* parent, int index);
+
+    // Row selected: the column becomes active and the record is shown in the
+    // kind's editor. Tick toggled: stored as the record's check flag.
+    void OnSelect(wxCommandEvent& event);
+    void OnCheckboxToggle(wxCommandEvent& event);
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};
+
+class plSurface final : public plChecklist<plSurface> { public: using plChecklist::plChecklist; };
+class plGown final : public plChecklist<plGown> { public: using plChecklist::plChecklist; };
+class plAir final : public plChecklist<plAir> { public: using plChecklist::plChecklist; };
+class plWFI final : public plChecklist<plWFI> { public: using plChecklist::plChecklist; };
+class plSample final : public plChecklist<plSample> { public: using plChecklist::plChecklist; };
+
+// refresh() of columns 0 to 3; setCheckAll(on) on each column's list and its
+// refresh; clearing the selection of all four columns.
+void plSurface_refresh();
+void plSurface_checkAll(bool on);
+void plSurface_deselect();
+void plGown_refresh();
+void plGown_checkAll(bool on);
+void plGown_deselect();
+void plAir_refresh();
+void plAir_checkAll(bool on);
+void plAir_deselect();
+void plWFI_refresh();
+void plWFI_checkAll(bool on);
+void plWFI_deselect();
+void plSample_refresh();
+void plSample_checkAll(bool on);
+void plSample_deselect();

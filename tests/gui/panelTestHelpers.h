@@ -1,0 +1,91 @@
+#pragma once
+// Helpers for the window tests of the notebook pages and editors: user
+// actions sent as the toolkit's own events, and a clean document.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/statbox.h>
+
+#include "core/quDocState.h"
+#include "core/quXmlFile.h"
+#include "model/quLists.h"
+#include "panels/plChecklists.h"
+#include "panels/plOptions.h"
+#include "quGuiTest.h"
+
+namespace quTest
+{
+// Every list back to its placeholder, every column refreshed, options reset,
+// no column selected, nothing modified.
+inline void resetDocument()
+{
+    quSurfaceM::resetAll();
+    quGownM::resetAll();
+    quAirM::resetAll();
+    quWFIM::resetAll();
+    quSampleM::resetAll();
+    plSurface_refresh();
+    plGown_refresh();
+    plAir_refresh();
+    plWFI_refresh();
+    plSample_refresh();
+    if (plOptions::instance())
+        plOptions::instance()->useDefaultVals();
+    quDoc_setModified(false);
+}
+
+inline bool parse(TiXmlDocument& doc, const char* text)
+{
+    return quXmlParseText(text, doc);
+}
+
+// A click on the button with `id` inside `panel`.
+inline void click(wxWindow* panel, int id)
+{
+    wxWindow* button = panel->FindWindow(id);
+    ASSERT_NE(button, nullptr) << "no control " << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+// The user clicks a check box: its value flips and it reports the click.
+inline void clickCheckBox(wxCheckBox* box)
+{
+    box->SetValue(!box->GetValue());
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(box->GetValue() ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+// The user selects `row` of a checklist column.
+inline void selectRow(plChecklistColumn* column, int row)
+{
+    wxCheckListBox* list = column->getListBox();
+    list->SetSelection(row);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(row);
+    event.SetString(list->GetString(static_cast<unsigned>(row)));
+    list->GetEventHandler()->ProcessEvent(event);
+}
+
+// The user clicks the tick box of `row` of a checklist column.
+inline void toggleRow(plChecklistColumn* column, int row)
+{
+    wxCheckListBox* list = column->getListBox();
+    list->Check(static_cast<unsigned>(row), !list->IsChecked(static_cast<unsigned>(row)));
+    wxCommandEvent event(wxEVT_CHECKLISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(row);
+    list->GetEventHandler()->ProcessEvent(event);
+}
+
+// Title of a checklist column's box.
+inline wxString boxTitle(wxWindow* panel)
+{
+    auto* box = dynamic_cast<wxStaticBoxSizer*>(panel->GetSizer());
+    return box ? box->GetStaticBox()->GetLabel() : wxString();
+}
+} // namespace quTest
