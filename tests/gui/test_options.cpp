@@ -89,12 +89,12 @@ void userEdit(wxWindow* control)
     control->GetEventHandler()->ProcessEvent(event);
 }
 
-class Options : public ::testing::Test
+class Options : public quTest::PanelTest
 {
 protected:
     void SetUp() override
     {
-        quTest::resetDocument();
+        PanelTest::SetUp();
         m_page = plOptions::instance();
         ASSERT_NE(m_page, nullptr);
         m_page->setLink0("");
@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         plOptions::s_chooseLinkFile = m_chooser;
-        quTest::frame()->setNotebookPage(0);
+        PanelTest::TearDown();
     }
 
     plOptions* m_page = nullptr;
