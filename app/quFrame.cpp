@@ -8,8 +8,10 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
+#include "app/quDocCommands.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "panels/plArea.h"
 #include "panels/plChecklists.h"
 #include "panels/plEditors.h"
 #include "panels/plOptions.h"
@@ -50,6 +52,8 @@ quFrame* quFrame::createInstance()
             m_pFrame->updateTitle();
     });
     m_pFrame->Show(true);
+    // The empty document of the start is the unedited state.
+    quDoc_markClean();
     return m_pFrame;
 }
 
@@ -81,7 +85,7 @@ void quFrame::createMenuBar()
 void quFrame::createControls()
 {
     // The protocol tree and the five editors, parented by the frame.
-    wxWindow* tree = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(160, 420));
+    wxWindow* tree = plArea::createInstance(this);
     wxWindow* airCtrl = plAirCtrl::createInstance(this);
     wxWindow* surfaceCtrl = plSurfaceCtrl::createInstance(this);
     wxWindow* gownCtrl = plGownCtrl::createInstance(this);
@@ -202,22 +206,41 @@ void quFrame::updateTitle()
     SetTitle(title);
 }
 
-void quFrame::FileNew(wxCommandEvent&) {}
-void quFrame::FileOpen(wxCommandEvent&) {}
-void quFrame::FileSave(wxCommandEvent&) {}
+void quFrame::FileNew(wxCommandEvent&)
+{
+    quDoc_new();
+}
+
+void quFrame::FileOpen(wxCommandEvent&)
+{
+    quDoc_open();
+}
+
+void quFrame::FileSave(wxCommandEvent&)
+{
+    quDoc_save();
+}
 
 void quFrame::FileSaveAs(wxCommandEvent&)
 {
-    g_cLog.line("FileSaveAs");
+    quDoc_saveAs();
 }
 
 void quFrame::OnQuit(wxCommandEvent&)
 {
+    // Unsaved edits are offered for saving first; then the close is forced.
+    if (!quDoc_confirmDiscard())
+        return;
     Close(true);
 }
 
 void quFrame::OnClose(wxCloseEvent& event)
 {
+    if (event.CanVeto() && !quDoc_confirmDiscard())
+    {
+        event.Veto();
+        return;
+    }
     event.Skip();
     if (m_pFrame == this)
     {

@@ -11,10 +11,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/quDocCommands.h"
 #include "app/quFrame.h"
 #include "core/quDocState.h"
 #include "core/quXml.h"
 #include "model/quLists.h"
+#include "model/quProtocol.h"
 #include "panels/plChecklists.h"
 #include "panels/plLayout.h"
 #include "print/plPaper.h"
@@ -442,7 +444,14 @@ void plOptions::linkProtocol(const wxString& path)
     if (path != getLink0())
         quDoc_markModified();
     setLink0(path);
+    wxString why;
+    const bool linked = quPrint_linkXml(path, &why);
     refreshAllChecklists();
+    // The path stays in the field (and is linked again at the next load), but
+    // the user learns that nothing was added.
+    if (!linked && quDoc_dialogs().showMessage)
+        quDoc_dialogs().showMessage(this, "The protocol " + path + " could not be linked: " + why, "Link",
+                                    wxICON_WARNING);
 }
 
 void plOptions::unlinkProtocol()

@@ -1,0 +1,187 @@
+#include "app/quDocCommands.h"
+
+#include <optional>
+#include <string>
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include "app/quFrame.h"
+#include "core/CXLog.h"
+#include "core/quDocState.h"
+#include "model/quProtocol.h"
+#include "panels/plArea.h"
+
+namespace
+{
+// The document's content when it was last loaded, saved or cleared.
+std::optional<std::string>& cleanContent()
+{
+    static std::optional<std::string> s_content;
+    return s_content;
+}
+
+wxWindow* parentWindow()
+{
+    return quFrame::instance();
+}
+
+void tell(const wxString& message, const wxString& caption, long icon)
+{
+    if (quDoc_dialogs().showMessage)
+        quDoc_dialogs().showMessage(parentWindow(), message, caption, icon);
+}
+
+void documentIsClean(const wxString& file)
+{
+    quDoc_setFile(file);
+    quDoc_markClean();
+    quDoc_setModified(false);
+}
+
+// Writes the document to `path`; a failure is shown and changes nothing.
+bool writeTo(const wxString& path)
+{
+    wxString why;
+    if (quPrint_writeXml(path, &why))
+        return true;
+    tell("The protocol could not be saved to\n" + path + "\nbecause " + why +
+             ".\n\nNothing was changed: the file on disk is as it was and the edits are still open.",
+         "Save Protocol", wxICON_ERROR);
+    return false;
+}
+
+wxString standardOpen(wxWindow* parent)
+{
+    wxFileDialog dialog(parent, "Open Quillon File", "", "Quillon.xml", "Text files (*.xml)|*.xml",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+    dialog.SetDirectory(wxGetCwd());
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+wxString standardSave(wxWindow* parent, const wxString& folder)
+{
+    wxFileDialog dialog(parent, "Save ziZoriv File", "", "quSample.xml", "Text files (*.xml)|*.xml",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    dialog.SetDirectory(folder);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+int standardAsk(wxWindow* parent, const wxString& name)
+{
+    const wxString what = name.empty() ? wxString("The new protocol") : "The protocol \"" + name + "\"";
+    wxMessageDialog dialog(parent, what + " has unsaved changes.\nDo you want to save them?", "Quillon",
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    dialog.SetYesNoCancelLabels("&Save", "&Discard", "Cancel");
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    default: return wxCANCEL;
+    }
+}
+
+void standardMessage(wxWindow* parent, const wxString& message, const wxString& caption, long icon)
+{
+    wxMessageBox(message, caption, wxOK | icon, parent);
+}
+} // namespace
+
+quDocDialogs quDoc_standardDialogs()
+{
+    return quDocDialogs{standardOpen, standardSave, standardAsk, standardMessage};
+}
+
+quDocDialogs& quDoc_dialogs()
+{
+    static quDocDialogs s_dialogs = quDoc_standardDialogs();
+    return s_dialogs;
+}
+
+void quDoc_markClean()
+{
+    cleanContent() = quPrint_editedContent();
+}
+
+bool quDoc_hasUnsavedEdits()
+{
+    if (quDoc_isModified())
+        return true;
+    if (!cleanContent())
+        quDoc_markClean();
+    return quPrint_editedContent() != *cleanContent();
+}
+
+bool quDoc_confirmDiscard()
+{
+    if (!quDoc_hasUnsavedEdits())
+        return true;
+    const wxString file = quDoc_getFile();
+    const wxString name = file.empty() ? wxString() : wxFileName(file).GetName();
+    const int answer = quDoc_dialogs().askSaveChanges ? quDoc_dialogs().askSaveChanges(parentWindow(), name)
+                                                      : wxCANCEL;
+    if (answer == wxNO)
+        return true;
+    if (answer == wxYES)
+        return quDoc_save();
+    return false;
+}
+
+bool quDoc_new()
+{
+    if (!quDoc_confirmDiscard())
+        return false;
+    quPrint_resetAll();
+    documentIsClean(wxString());
+    return true;
+}
+
+bool quDoc_open()
+{
+    const wxString path = quDoc_dialogs().chooseOpenFile ? quDoc_dialogs().chooseOpenFile(parentWindow())
+                                                         : wxString();
+    if (path.empty() || !quDoc_confirmDiscard())
+        return false;
+    return quDoc_load(path, true);
+}
+
+bool quDoc_load(const wxString& path, bool report)
+{
+    wxString why;
+    const bool loaded = quPrint_createXml(path, &why);
+    documentIsClean(loaded ? path : wxString());
+    if (!loaded && report)
+        tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
+             "Open Protocol", wxICON_ERROR);
+    else if (loaded && !why.empty())
+        tell("The protocol\n" + path + "\nwas opened, but " + why + ".", "Open Protocol", wxICON_WARNING);
+    return loaded;
+}
+
+bool quDoc_save()
+{
+    const wxString file = quDoc_getFile();
+    if (file.empty())
+        return quDoc_saveAs();
+    if (!writeTo(file))
+        return false;
+    documentIsClean(file);
+    return true;
+}
+
+bool quDoc_saveAs()
+{
+    g_cLog.line("FileSaveAs");
+    const wxString path = quDoc_dialogs().chooseSaveFile
+                              ? quDoc_dialogs().chooseSaveFile(parentWindow(), plArea_getDirectoryActive())
+                              : wxString();
+    if (path.empty() || !writeTo(path))
+        return false;
+    // The saved protocol is reopened from the tree, which now lists it.
+    plArea_rebuildTree();
+    quPrint_resetAll();
+    documentIsClean(wxString());
+    return true;
+}

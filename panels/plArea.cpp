@@ -1,0 +1,207 @@
+#include "panels/plArea.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/dir.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include "app/quDocCommands.h"
+
+plArea* plArea::m_pInstance = nullptr;
+
+wxBEGIN_EVENT_TABLE(plArea, wxPanel)
+    EVT_TREE_SEL_CHANGED(plArea::ID_TREE, plArea::OnProtocolActivate)
+    EVT_TREE_SEL_CHANGING(plArea::ID_TREE, plArea::OnProtocolChanging)
+wxEND_EVENT_TABLE()
+
+namespace
+{
+const char* const s_szRoot = "Protocols";
+
+// The generic tree control selects its root item on idle whenever nothing is
+// selected. Here selecting an item loads a protocol, and "nothing selected"
+// is a state of its own (after a rebuild), so that must not happen.
+class plAreaTree : public wxTreeCtrl
+{
+public:
+    using wxTreeCtrl::wxTreeCtrl;
+
+    void OnInternalIdle() override
+    {
+        const long style = m_windowStyle;
+        m_windowStyle |= wxTR_MULTIPLE;
+        wxTreeCtrl::OnInternalIdle();
+        m_windowStyle = style;
+    }
+};
+
+// Entries of `dir` matching `spec`, hidden ones left out, sorted by name as
+// a person reads them ("Line 2" before "Line 10", letter case aside).
+std::vector<wxString> listSorted(const wxString& dir, const wxString& spec, int flags)
+{
+    std::vector<wxString> names;
+    wxLogNull noLog;
+    if (!wxDir::Exists(dir))
+        return names;
+    wxDir folder(dir);
+    if (!folder.IsOpened())
+        return names;
+    wxString name;
+    for (bool more = folder.GetFirst(&name, spec, flags); more; more = folder.GetNext(&name))
+        names.push_back(name);
+    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) {
+        const int natural = wxCmpNaturalGeneric(a, b);
+        return natural != 0 ? natural < 0 : a.Cmp(b) < 0;
+    });
+    return names;
+}
+
+// Sets a flag for the lifetime of the object.
+class BusyFlag
+{
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+} // namespace
+
+plArea::plArea(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
+{
+    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, "Areas");
+    wxBoxSizer* inner = new wxBoxSizer(wxHORIZONTAL);
+    inner->SetMinSize(160, 420);
+    m_pTree = new plAreaTree(this, ID_TREE, wxDefaultPosition, wxSize(150, 420),
+                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE, wxDefaultValidator,
+                             "treeCtrl");
+    inner->Add(m_pTree, 1, wxALIGN_CENTER_VERTICAL, 0);
+    box->Add(inner, 0, 0, 0);
+    SetSizer(box);
+    rebuildTree();
+}
+
+plArea::~plArea()
+{
+    if (m_pInstance == this)
+        m_pInstance = nullptr;
+}
+
+plArea* plArea::createInstance(wxFrame* parent)
+{
+    m_pInstance = new plArea(parent);
+    m_pInstance->Show(true);
+    return m_pInstance;
+}
+
+void plArea::rebuildTree()
+{
+    if (m_bBusy)
+    {
+        // Asked for from inside a selection handler of this tree: deleting
+        // the items now would pull the selected item from under the control.
+        CallAfter(&plArea::rebuildTree);
+        return;
+    }
+    BusyFlag busy(m_bBusy);
+    m_pTree->DeleteAllItems();
+    const wxTreeItemId root = m_pTree->AddRoot(s_szRoot);
+    for (const wxString& area : listSorted(s_szRoot, wxString(), wxDIR_DIRS))
+    {
+        const wxTreeItemId areaItem = m_pTree->AppendItem(root, area);
+        for (const wxString& file : listSorted(wxString(s_szRoot) + "/" + area, "*.xml", wxDIR_FILES))
+            m_pTree->AppendItem(areaItem, file.Left(file.length() - 4));
+    }
+    // A single-selection tree makes its new root the current item.
+    m_pTree->Unselect();
+}
+
+wxString plArea::parentText(const wxTreeItemId& item) const
+{
+    const wxTreeItemId parent = m_pTree->GetItemParent(item);
+    return parent.IsOk() ? m_pTree->GetItemText(parent) : wxString();
+}
+
+wxString plArea::getFilenameActive() const
+{
+    const wxTreeItemId item = m_pTree->GetSelection();
+    if (!item.IsOk())
+        return wxString();
+    return wxString(s_szRoot) + "/" + parentText(item) + "/" + m_pTree->GetItemText(item) + ".xml";
+}
+
+wxString plArea::getDirectoryActive() const
+{
+    const wxTreeItemId item = m_pTree->GetSelection();
+    if (!item.IsOk())
+        return wxString();
+    return wxString(s_szRoot) + "/" + parentText(item) + "/";
+}
+
+wxTreeItemId plArea::findItem(const wxString& area, const wxString& protocol) const
+{
+    const wxTreeItemId root = m_pTree->GetRootItem();
+    if (!root.IsOk())
+        return wxTreeItemId();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId a = m_pTree->GetFirstChild(root, cookie); a.IsOk(); a = m_pTree->GetNextChild(root, cookie))
+    {
+        if (m_pTree->GetItemText(a) != area)
+            continue;
+        if (protocol.empty())
+            return a;
+        wxTreeItemIdValue inner;
+        for (wxTreeItemId p = m_pTree->GetFirstChild(a, inner); p.IsOk(); p = m_pTree->GetNextChild(a, inner))
+            if (m_pTree->GetItemText(p) == protocol)
+                return p;
+    }
+    return wxTreeItemId();
+}
+
+void plArea::OnProtocolChanging(wxTreeEvent& event)
+{
+    if (m_bBusy)
+        return;
+    BusyFlag busy(m_bBusy);
+    // The selection is about to replace the open document.
+    if (!quDoc_confirmDiscard())
+        event.Veto();
+}
+
+void plArea::OnProtocolActivate(wxTreeEvent&)
+{
+    if (m_bBusy)
+        return;
+    const wxTreeItemId item = m_pTree->GetSelection();
+    if (!item.IsOk())
+        return;
+    BusyFlag busy(m_bBusy);
+    // Only a protocol item names a file; an area item or the root clears the
+    // document like a load of a file that does not exist, without a message.
+    const bool protocolItem = m_pTree->GetItemParent(item).IsOk() &&
+                              m_pTree->GetItemParent(item) != m_pTree->GetRootItem();
+    quDoc_load(getFilenameActive(), protocolItem);
+}
+
+void plArea_rebuildTree()
+{
+    if (plArea::instance())
+        plArea::instance()->rebuildTree();
+}
+
+wxString plArea_getFilenameActive()
+{
+    return plArea::instance() ? plArea::instance()->getFilenameActive() : wxString();
+}
+
+wxString plArea_getDirectoryActive()
+{
+    return plArea::instance() ? plArea::instance()->getDirectoryActive() : wxString();
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <wx/panel.h>
+#include <wx/string.h>
+#include <wx/treectrl.h>
+
+class wxFrame;
+
+// The protocol tree at the top of the main window's left column: the root
+// "Protocols", one item per area folder of "Protocols/" in the working
+// folder, and under each area one item per protocol file ("*.xml", shown
+// without the extension). Areas and protocols are listed by name.
+//
+// Selecting a protocol loads it. When the open protocol has unsaved edits the
+// user is asked first, and the selection change is refused when the user
+// cancels.
+class plArea : public wxPanel
+{
+public:
+    enum { ID_TREE = 200 };
+
+    static plArea* createInstance(wxFrame* parent);
+    // Null before createInstance and after the window is gone.
+    static plArea* instance() { return m_pInstance; }
+    ~plArea() override;
+
+    // Refills the tree from the folders on disk; nothing is selected after.
+    void rebuildTree();
+    // "Protocols/<area>/<protocol>.xml" of the selected item, empty when
+    // nothing is selected.
+    wxString getFilenameActive() const;
+    // "Protocols/<area>/" of the selected item, empty when nothing is selected.
+    wxString getDirectoryActive() const;
+
+    wxTreeCtrl* getTree() const { return m_pTree; }
+    // The item of a protocol or (with an empty name) of an area; invalid when
+    // the tree has none.
+    wxTreeItemId findItem(const wxString& area, const wxString& protocol = wxString()) const;
+
+    void OnProtocolActivate(wxTreeEvent& event);
+    void OnProtocolChanging(wxTreeEvent& event);
+
+private:
+    explicit plArea(wxWindow* parent);
+    wxString parentText(const wxTreeItemId& item) const;
+
+    static plArea* m_pInstance;
+    wxTreeCtrl* m_pTree = nullptr;
+    // Set while the tree is refilled or while a selection is handled, so
+    // that a rebuild asked for meanwhile waits until the handler is done.
+    bool m_bBusy = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+void plArea_rebuildTree();
+wxString plArea_getFilenameActive();
+wxString plArea_getDirectoryActive();

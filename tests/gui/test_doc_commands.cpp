@@ -1,0 +1,223 @@
+#include <string>
+
+#include <unistd.h>
+
+#include <wx/menu.h>
+#include <wx/filename.h>
+#include <wx/treectrl.h>
+
+#include "app/quFrame.h"
+#include "model/quLists.h"
+#include "panels/plArea.h"
+#include "quDocTestSupport.h"
+
+namespace
+{
+const std::string s_line1 = "<quSample><quSurface0><line0 val=\"Door handle\"/></quSurface0></quSample>";
+
+void command(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    quTest::frame()->GetEventHandler()->ProcessEvent(event);
+}
+
+std::string firstSurface()
+{
+    return quSurfaceM::instance(0)->getLine0(0).ToStdString();
+}
+
+void editDocument()
+{
+    quSurfaceM::instance(0)->createSurface(-1, "Added bench", "", "", "", "", "", true, false, false);
+}
+
+// Loads Protocols/Cleanroom/Line1.xml through the tree.
+wxString loadLine1(const quTest::Workspace& ws)
+{
+    const wxString path = ws.protocol("Cleanroom/Line1.xml", s_line1);
+    plArea_rebuildTree();
+    plArea::instance()->getTree()->SelectItem(plArea::instance()->findItem("Cleanroom", "Line1"));
+    EXPECT_EQ(firstSurface(), "Door handle");
+    return path;
+}
+} // namespace
+
+TEST(FileCommands, SaveWritesToTheLoadedProtocolAndClearsTheMark)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString path = loadLine1(ws);
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Line1 - Quillon");
+    // An editor changes a record and reports the edit.
+    editDocument();
+    quDoc_markModified();
+    EXPECT_EQ(quTest::frame()->GetTitle(), "*Line1 - Quillon");
+
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.saveAsked, 0);
+    EXPECT_NE(quTest::readFile(ws.dir().file(path)).find("Added bench"), std::string::npos);
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Line1 - Quillon");
+    EXPECT_FALSE(quDoc_hasUnsavedEdits());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(FileCommands, SaveAfterNewAsksForAFileAndLeavesTheSelectedProtocolAlone)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString path = loadLine1(ws);
+
+    command(quFrame::ID_NEW);
+    EXPECT_EQ(firstSurface(), "");
+    EXPECT_TRUE(plArea::instance()->getTree()->GetSelection().IsOk()) << "New keeps the tree's selection";
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Quillon");
+    editDocument();
+
+    // Cancelled Save As: nothing written anywhere.
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.saveAsked, 1);
+    EXPECT_EQ(dialogs.saveFolder, "Protocols/Cleanroom/");
+    EXPECT_EQ(quTest::readFile(ws.dir().file(path)), s_line1);
+
+    dialogs.savePath = ws.dir().file("Protocols/Cleanroom/Line2.xml");
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.saveAsked, 2);
+    EXPECT_EQ(quTest::readFile(ws.dir().file(path)), s_line1);
+    EXPECT_NE(quTest::readFile(dialogs.savePath).find("Added bench"), std::string::npos);
+}
+
+TEST(FileCommands, SaveAsWritesRebuildsTheTreeAndClearsTheDocument)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    loadLine1(ws);
+    editDocument();
+    dialogs.savePath = ws.dir().file("Protocols/Cleanroom/Copy.xml");
+    command(quFrame::ID_SAVEAS);
+    EXPECT_EQ(dialogs.saveAsked, 1);
+    EXPECT_TRUE(plArea::instance()->findItem("Cleanroom", "Copy").IsOk());
+    EXPECT_FALSE(plArea::instance()->getTree()->GetSelection().IsOk());
+    EXPECT_EQ(firstSurface(), "");
+    EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
+    EXPECT_EQ(quDoc_getFile(), "");
+    EXPECT_FALSE(quDoc_hasUnsavedEdits());
+    ASSERT_TRUE(quPrint_createXml(dialogs.savePath));
+    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Added bench");
+}
+
+TEST(FileCommands, FailedSaveIsShownAndChangesNothing)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    loadLine1(ws);
+    editDocument();
+    const wxString blocker = ws.dir().write("not-a-folder", "x");
+    dialogs.savePath = blocker + "/Copy.xml";
+    command(quFrame::ID_SAVEAS);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].Find(dialogs.savePath), wxNOT_FOUND) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].Find("folder"), wxNOT_FOUND) << dialogs.messages[0];
+    EXPECT_EQ(dialogs.icons[0], wxICON_ERROR);
+    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Added bench") << "the edits stay open";
+    EXPECT_EQ(quDoc_getFile(), "Protocols/Cleanroom/Line1.xml");
+    EXPECT_TRUE(quDoc_hasUnsavedEdits());
+    EXPECT_TRUE(plArea::instance()->getTree()->GetSelection().IsOk());
+
+    // The loaded protocol's own file turned into a folder: Save fails too.
+    wxRemoveFile(ws.dir().file("Protocols/Cleanroom/Line1.xml"));
+    wxFileName::Mkdir(ws.dir().file("Protocols/Cleanroom/Line1.xml"), wxS_DIR_DEFAULT, 0);
+    command(quFrame::ID_SAVE);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[1].Find("Protocols/Cleanroom/Line1.xml"), wxNOT_FOUND) << dialogs.messages[1];
+    EXPECT_TRUE(quDoc_hasUnsavedEdits());
+}
+
+TEST(FileCommands, OpenLoadsTheChosenFileOrSaysWhyNot)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString good = ws.dir().write("elsewhere/Good.xml", s_line1);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    const wxString huge = ws.dir().write("huge.xml", "<quSample>");
+    ASSERT_EQ(::truncate(huge.mb_str(), 300LL * 1024 * 1024), 0);
+    struct Case { wxString path; const char* reason; };
+    const Case cases[] = {
+        {ws.dir().write("deep.xml", deep), "nested"},
+        {huge, "too large"},
+        {ws.dir().write("binary.xml", std::string("\0\1\2\3<<<>>>\xff\xfe", 12)), "XML"},
+        {ws.dir().file("elsewhere"), "folder"},
+        {"/dev/null", "regular file"},
+        {ws.dir().write("paper.xml", "<quPaper><rows val=\"3\"/></quPaper>"), "quSample"},
+    };
+    for (const Case& c : cases)
+    {
+        dialogs.openPath = good;
+        command(quFrame::ID_OPEN);
+        ASSERT_EQ(firstSurface(), "Door handle");
+        EXPECT_EQ(quDoc_getFile(), good);
+        EXPECT_EQ(quTest::frame()->GetTitle(), "Good - Quillon");
+
+        dialogs.messages.clear();
+        dialogs.openPath = c.path;
+        command(quFrame::ID_OPEN);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.path;
+        EXPECT_NE(dialogs.messages[0].Find(c.path), wxNOT_FOUND) << dialogs.messages[0];
+        EXPECT_NE(dialogs.messages[0].Find(c.reason), wxNOT_FOUND) << dialogs.messages[0];
+        EXPECT_EQ(firstSurface(), "");
+        EXPECT_EQ(quDoc_getFile(), "");
+    }
+    // A cancelled dialog changes nothing.
+    dialogs.openPath = good;
+    command(quFrame::ID_OPEN);
+    dialogs.openPath = "";
+    command(quFrame::ID_OPEN);
+    EXPECT_EQ(firstSurface(), "Door handle");
+}
+
+TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString path = loadLine1(ws);
+    const wxString other = ws.dir().write("Other.xml", "<quSample/>");
+    editDocument();
+
+    dialogs.answer = wxCANCEL;
+    dialogs.openPath = other;
+    const int commands[] = {quFrame::ID_NEW, quFrame::ID_OPEN, wxID_EXIT};
+    for (int id : commands)
+        command(id);
+    // The window's close box asks as well and is refused on Cancel.
+    EXPECT_FALSE(quTest::frame()->Close(false));
+    EXPECT_EQ(dialogs.changesAsked, 4);
+    ASSERT_NE(quTest::frame(), nullptr);
+    EXPECT_TRUE(quTest::frame()->IsShown());
+    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Added bench");
+    EXPECT_EQ(quDoc_getFile(), path);
+
+    // Save, then New goes ahead.
+    dialogs.answer = wxYES;
+    command(quFrame::ID_NEW);
+    EXPECT_EQ(dialogs.changesAsked, 5);
+    EXPECT_EQ(firstSurface(), "");
+    EXPECT_NE(quTest::readFile(ws.dir().file(path)).find("Added bench"), std::string::npos);
+
+    // A new document with edits: Save means Save As; cancelling that
+    // dialog cancels the Open as well.
+    editDocument();
+    dialogs.savePath = "";
+    command(quFrame::ID_OPEN);
+    EXPECT_EQ(dialogs.changesAsked, 6);
+    EXPECT_EQ(dialogs.askedName, "");
+    EXPECT_EQ(dialogs.saveAsked, 1);
+    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Added bench");
+
+    // Discard, and Open loads the other file.
+    dialogs.answer = wxNO;
+    command(quFrame::ID_OPEN);
+    EXPECT_EQ(quDoc_getFile(), other);
+    EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}

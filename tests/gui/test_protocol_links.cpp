@@ -1,0 +1,152 @@
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "model/quLists.h"
+#include "panels/plOptions.h"
+#include "quDocTestSupport.h"
+
+// Protocol files together with the options page: the "options" element and
+// the linked protocol named in it.
+
+namespace
+{
+std::string surfaces(const std::vector<std::string>& names, int column = 0)
+{
+    std::string xml;
+    for (const std::string& n : names)
+        xml += "<quSurface" + std::to_string(column) + "><line0 val=\"" + n + "\"/></quSurface" +
+               std::to_string(column) + ">";
+    return xml;
+}
+
+std::string withLink(const std::string& records, const std::string& link)
+{
+    return "<quSample>" + records + "<options><link_0 val=\"" + link + "\"/></options></quSample>";
+}
+
+std::vector<std::string> rootChildren(const wxString& path)
+{
+    TiXmlDocument doc;
+    doc.Parse(quTest::readFile(path).c_str());
+    std::vector<std::string> names;
+    if (doc.RootElement())
+        for (const TiXmlElement* c = doc.RootElement()->FirstChildElement(); c; c = c->NextSiblingElement())
+            names.push_back(c->Value());
+    return names;
+}
+
+int count(const std::vector<std::string>& names, const std::string& name)
+{
+    int n = 0;
+    for (const std::string& s : names)
+        n += s == name;
+    return n;
+}
+
+std::string linkIn(const wxString& path)
+{
+    TiXmlDocument doc;
+    doc.Parse(quTest::readFile(path).c_str());
+    const TiXmlElement* options = doc.RootElement() ? doc.RootElement()->FirstChildElement("options") : nullptr;
+    const TiXmlElement* link = options ? options->FirstChildElement("link_0") : nullptr;
+    return link && link->Attribute("val") ? link->Attribute("val") : "(none)";
+}
+
+plOptions* options()
+{
+    return plOptions::instance();
+}
+} // namespace
+
+TEST(ProtocolLinks, NewDocumentIsWrittenWithOptionsLast)
+{
+    quTest::Workspace ws;
+    options()->setLink0("Protocols/Water System/Loop 1.xml");
+    const wxString path = ws.dir().file("new.xml");
+    ASSERT_TRUE(quPrint_writeXml(path));
+    const std::vector<std::string> names = rootChildren(path);
+    ASSERT_EQ(names.size(), 21u);
+    EXPECT_EQ(names.front(), "quGown0");
+    EXPECT_EQ(names.back(), "options");
+    EXPECT_EQ(linkIn(path), "Protocols/Water System/Loop 1.xml");
+}
+
+TEST(ProtocolLinks, SelfLinkShowsRecordsTwiceAndSavesOnlyOwnRecords)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString path = ws.protocol("Line/Self.xml", withLink(surfaces({"A", "B"}) + surfaces({""}, 1), "Protocols/Line/Self.xml"));
+    ASSERT_TRUE(quDoc_load(path, true));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    const quSurfaceM* column0 = quSurfaceM::instance(0);
+    ASSERT_EQ(column0->size(), 4);
+    EXPECT_EQ(column0->getLine0(2), "A");
+    EXPECT_FALSE(column0->get(1)->isLink());
+    EXPECT_TRUE(column0->get(3)->isLink());
+    // A column of one blank record: the linked blank record fills it. A
+    // column without elements keeps its own placeholder.
+    ASSERT_EQ(quSurfaceM::instance(1)->size(), 1);
+    EXPECT_TRUE(quSurfaceM::instance(1)->get(0)->isLink());
+    ASSERT_EQ(quSurfaceM::instance(2)->size(), 1);
+    EXPECT_FALSE(quSurfaceM::instance(2)->get(0)->isLink());
+
+    ASSERT_TRUE(quDoc_save());
+    const std::vector<std::string> names = rootChildren(path);
+    EXPECT_EQ(count(names, "quSurface0"), 2);
+    EXPECT_EQ(count(names, "quSurface1"), 0);
+    EXPECT_EQ(count(names, "quSurface2"), 1);
+    EXPECT_EQ(linkIn(path), "Protocols/Line/Self.xml");
+}
+
+TEST(ProtocolLinks, MissingLinkedProtocolLoadsWithoutLinkedRecordsAndSaysSo)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString path = ws.protocol("Line/P.xml", withLink(surfaces({"own"}), "Protocols/Gone/Away.xml"));
+    ASSERT_TRUE(quDoc_load(path, true));
+    EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
+    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(0), "own");
+    EXPECT_EQ(options()->getLink0(), "Protocols/Gone/Away.xml");
+    EXPECT_EQ(quDoc_getFile(), path);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].Find("Protocols/Gone/Away.xml"), wxNOT_FOUND) << dialogs.messages[0];
+    EXPECT_EQ(dialogs.icons[0], wxICON_WARNING);
+}
+
+TEST(ProtocolLinks, LoadWithoutOptionsLinksThePathTheLinkFieldHeld)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString other = ws.protocol("Water System/Loop 1.xml", "<quSample>" + surfaces({"POU"}, 2) + "</quSample>");
+    const wxString plain = ws.protocol("Line/Plain.xml", "<quSample>" + surfaces({"own"}) + "</quSample>");
+    options()->setLink0(other);
+    ASSERT_TRUE(quDoc_load(plain, true));
+    EXPECT_EQ(options()->getLink0(), other);
+    EXPECT_EQ(quSurfaceM::instance(2)->getLine0(0), "POU");
+    EXPECT_TRUE(quSurfaceM::instance(2)->get(0)->isLink());
+}
+
+TEST(ProtocolLinks, LinkThenSaveStoresThePathButNoLinkedRecord)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString other = ws.protocol("Water System/Loop 1.xml", "<quSample>" + surfaces({"L1", "L2"}) + "</quSample>");
+    const wxString path = ws.protocol("Line/P.xml", withLink(surfaces({"own"}), ""));
+    ASSERT_TRUE(quDoc_load(path, true));
+    ASSERT_EQ(quSurfaceM::instance(0)->size(), 1);
+
+    // What the options page's Link does: drop old links, take the path, link.
+    quSurface_removeLinks();
+    options()->setLink0(other);
+    ASSERT_TRUE(quPrint_linkXml(other));
+    EXPECT_EQ(quSurfaceM::instance(0)->size(), 3);
+    EXPECT_TRUE(quDoc_hasUnsavedEdits()) << "the link path is stored";
+
+    ASSERT_TRUE(quDoc_save());
+    EXPECT_EQ(count(rootChildren(path), "quSurface0"), 1);
+    EXPECT_EQ(linkIn(path), other.ToStdString());
+    EXPECT_EQ(quTest::readFile(path).find("L1"), std::string::npos);
+}
