@@ -13,6 +13,7 @@
 #include "core/quDocState.h"
 #include "core/quXmlFile.h"
 #include "model/quLists.h"
+#include "model/quProtocol.h"
 #include "panels/plChecklists.h"
 #include "panels/plOptions.h"
 #include "quGuiTest.h"
@@ -23,18 +24,7 @@ namespace quTest
 // no column selected, nothing modified.
 inline void resetDocument()
 {
-    quSurfaceM::resetAll();
-    quGownM::resetAll();
-    quAirM::resetAll();
-    quWFIM::resetAll();
-    quSampleM::resetAll();
-    plSurface_refresh();
-    plGown_refresh();
-    plAir_refresh();
-    plWFI_refresh();
-    plSample_refresh();
-    if (plOptions::instance())
-        plOptions::instance()->useDefaultVals();
+    quPrint_resetAll();
     quDoc_setModified(false);
 }
 

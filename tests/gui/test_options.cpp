@@ -110,13 +110,12 @@ protected:
     }
 
     // Messages shown to the user, as "caption: message".
-    std::vector<wxString> recordMessages()
+    void recordMessages()
     {
         auto messages = std::make_shared<std::vector<wxString>>();
         quDoc_dialogs().showMessage = [messages](wxWindow*, const wxString& message, const wxString& caption,
                                                  long) { messages->push_back(caption + ": " + message); };
         m_messages = messages;
-        return *messages;
     }
     std::vector<wxString> messages() const { return m_messages ? *m_messages : std::vector<wxString>(); }
 
