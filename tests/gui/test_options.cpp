@@ -651,3 +651,21 @@ TEST_F(Options, PaperChoiceIsStoredAndSelectsThePaperFile)
     paper->use5167();
     paper->rebuildPresets();
 }
+
+TEST_F(Options, RepeatCountSurvivesSavingAndLoadingAProtocol)
+{
+    quTest::TempDir folder;
+    const wxString path = folder.file("Repeat.xml");
+    m_page->setRepeatNumTimes(3);
+    m_page->setNoDay(true);
+    ASSERT_TRUE(quPrint_writeXml(path));
+
+    quPrint_resetAll();
+    ASSERT_EQ(m_page->getRepeatNumTimes(), 0);
+    ASSERT_FALSE(m_page->getNoDay());
+
+    ASSERT_TRUE(quPrint_createXml(path));
+    EXPECT_EQ(m_page->getRepeatNumTimes(), 3);
+    EXPECT_TRUE(m_page->getNoDay());
+    EXPECT_EQ(quTest::frame()->getNotebookPage(), 6) << "the page the protocol was saved on";
+}
