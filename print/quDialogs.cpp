@@ -3,6 +3,8 @@
 #include <utility>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
 
 namespace
 {
@@ -15,6 +17,18 @@ quMessageHook& messageHook()
 quFileDialogHook& fileHook()
 {
     static quFileDialogHook s_hook;
+    return s_hook;
+}
+
+quPrintHook& printHook()
+{
+    static quPrintHook s_hook;
+    return s_hook;
+}
+
+quPageSetupHook& pageSetupHook()
+{
+    static quPageSetupHook s_hook;
     return s_hook;
 }
 } // namespace
@@ -44,4 +58,30 @@ quMessageHook quDialog_setMessageHook(quMessageHook hook)
 quFileDialogHook quDialog_setFileHook(quFileDialogHook hook)
 {
     return std::exchange(fileHook(), std::move(hook));
+}
+
+quPrintResult quDialog_print(wxPrinter& printer, wxWindow* parent, wxPrintout& printout)
+{
+    if (printHook())
+        return printHook()(printer, parent, printout);
+    if (printer.Print(parent, &printout, true))
+        return quPRINT_DONE;
+    return wxPrinter::GetLastError() == wxPRINTER_ERROR ? quPRINT_ERROR : quPRINT_CANCELLED;
+}
+
+int quDialog_pageSetup(wxPageSetupDialog& dialog)
+{
+    if (pageSetupHook())
+        return pageSetupHook()(dialog);
+    return dialog.ShowModal();
+}
+
+quPrintHook quDialog_setPrintHook(quPrintHook hook)
+{
+    return std::exchange(printHook(), std::move(hook));
+}
+
+quPageSetupHook quDialog_setPageSetupHook(quPageSetupHook hook)
+{
+    return std::exchange(pageSetupHook(), std::move(hook));
 }
