@@ -1,5 +1,7 @@
 #include "app/quFrame.h"
 
+#include <algorithm>
+
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
@@ -15,6 +17,7 @@
 #include "core/quXml.h"
 #include "panels/plArea.h"
 #include "panels/plChecklists.h"
+#include "panels/plEditors.h"
 #include "panels/plOptions.h"
 #include "panels/plPages.h"
 #include "print/plPaper.h"
@@ -93,11 +96,11 @@ void quFrame::createControls()
 {
     // The protocol tree and the five editors, parented by the frame.
     wxWindow* tree = plArea::createInstance(this);
-    wxWindow* airCtrl = new wxPanel(this);
-    wxWindow* surfaceCtrl = new wxPanel(this);
-    wxWindow* gownCtrl = new wxPanel(this);
-    wxWindow* wfiCtrl = new wxPanel(this);
-    wxWindow* sampleCtrl = new wxPanel(this);
+    wxWindow* airCtrl = plAirCtrl::createInstance(this);
+    wxWindow* surfaceCtrl = plSurfaceCtrl::createInstance(this);
+    wxWindow* gownCtrl = plGownCtrl::createInstance(this);
+    wxWindow* wfiCtrl = plWFICtrl::createInstance(this);
+    wxWindow* sampleCtrl = plSampleCtrl::createInstance(this);
 
     SetIcon(wxIcon(quillon_xpm));
 
@@ -110,6 +113,12 @@ void quFrame::createControls()
     m_pEditorSizer->Add(airCtrl, 0, wxEXPAND, 0);
     m_pEditorSizer->Add(wfiCtrl, 0, wxEXPAND, 0);
     m_pEditorSizer->Add(sampleCtrl, 0, wxEXPAND, 0);
+    // The column is as wide as its widest editor, shown or not, so that each
+    // editor fits when its page is chosen.
+    int columnWidth = 0;
+    for (wxWindow* item : {tree, surfaceCtrl, gownCtrl, airCtrl, wfiCtrl, sampleCtrl})
+        columnWidth = std::max(columnWidth, item->GetBestSize().GetWidth());
+    m_pEditorSizer->SetMinSize(columnWidth, -1);
     for (int position = EDITOR_GOWN; position <= EDITOR_SAMPLE; ++position)
         m_pEditorSizer->Hide(static_cast<size_t>(position));
     m_iCurrentEditor = EDITOR_SURFACE;

@@ -7,6 +7,7 @@
 #include "core/CXLog.h"
 #include "core/quXml.h"
 #include "model/quLists.h"
+#include "panels/plEditors.h"
 
 // ---- what every column does ----
 
@@ -88,9 +89,14 @@ namespace
 template <class D>
 struct plKind;
 
+// Diagnostic lines of a selection; only the surface columns write them.
 struct plKindDefaults
 {
     static void logSelection(int /*row*/) {}
+    template <class Record>
+    static void logShowing(int /*row*/, const Record& /*record*/)
+    {
+    }
 };
 
 template <>
@@ -100,7 +106,7 @@ struct plKind<plSurface> : plKindDefaults
     static constexpr const char* title = "Surface ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
     static void logSelection(int row) { g_cLog.line("OnSelectSurface(): Surface Selected: %i", row); }
-    static void showInEditor(int row, const quSurface& record)
+    static void logShowing(int row, const quSurface& record)
     {
         g_cLog.line("OnSelectSurface(): Setting line %i MF to: %i", row, record.getMF() ? 1 : 0);
     }
@@ -118,7 +124,6 @@ struct plKind<plGown> : plKindDefaults
     using List = quGownM;
     static constexpr const char* title = "Gown ";
     static wxArrayString rowTexts(const List& list) { return list.getNames(); }
-    static void showInEditor(int, const quGown&) {}
     static void clearOtherKinds()
     {
         plAir_deselect();
@@ -133,7 +138,6 @@ struct plKind<plAir> : plKindDefaults
     using List = quAirM;
     static constexpr const char* title = "Air ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
-    static void showInEditor(int, const quAir&) {}
     static void clearOtherKinds()
     {
         plGown_deselect();
@@ -147,7 +151,6 @@ struct plKind<plWFI> : plKindDefaults
     using List = quWFIM;
     static constexpr const char* title = "WFI ";
     static wxArrayString rowTexts(const List& list) { return list.getPorts(); }
-    static void showInEditor(int, const quWFI&) {}
     static void clearOtherKinds()
     {
         plGown_deselect();
@@ -163,7 +166,6 @@ struct plKind<plSample> : plKindDefaults
     using List = quSampleM;
     static constexpr const char* title = "Sample ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
-    static void showInEditor(int, const quSample&) {}
     static void clearOtherKinds()
     {
         plGown_deselect();
@@ -266,7 +268,10 @@ void plChecklist<D>::OnSelect(wxCommandEvent& event)
     const auto* record = listOf<D>(getIndex())->get(row);
     setColActive(getIndex());
     if (record)
-        plKind<D>::showInEditor(row, *record);
+    {
+        plKind<D>::logShowing(row, *record);
+        plEditor_show(*record);
+    }
 }
 
 template <class D>

@@ -51,9 +51,8 @@ private:
 };
 
 // The four columns of one kind. D is the kind's column class; what differs
-// between the kinds (record list, box title, row texts, how a selected record
-// reaches the kind's editor, which other kinds lose their selections) is told
-// in plChecklists.cpp.
+// between the kinds (record list, box title, row texts, which other kinds
+// lose their selections) is told in plChecklists.cpp.
 template <class D>
 class plChecklist : public plChecklistColumn
 {

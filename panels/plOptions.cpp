@@ -11,11 +11,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/quDocCommands.h"
 #include "app/quFrame.h"
 #include "core/quDocState.h"
 #include "core/quXml.h"
 #include "model/quLists.h"
+#include "model/quProtocol.h"
 #include "panels/plChecklists.h"
+#include "panels/plLayout.h"
 #include "print/plPaper.h"
 
 plOptions* plOptions::m_pInstance = nullptr;
@@ -40,6 +43,8 @@ wxBEGIN_EVENT_TABLE(plOptions, wxPanel)
     EVT_BUTTON(plOptions::ID_UNLINK, plOptions::OnButtonUnlink0)
 wxEND_EVENT_TABLE()
 
+using namespace plLayout;
+
 namespace
 {
 // The expiry date proposed for autoclave labels: four weeks, not a month.
@@ -48,63 +53,11 @@ wxDateTime fourWeeksAfter(const wxDateTime& date)
     return date + wxDateSpan(0, 0, 4, 0);
 }
 
-// A choice keeps its selection when asked for one it does not have.
-void selectChoice(wxChoice* choice, int index)
-{
-    choice->SetSelection(index >= 0 && index < static_cast<int>(choice->GetCount()) ? index : 0);
-}
-
-wxChoice* makeChoice(wxWindow* parent, std::initializer_list<const char*> items)
-{
-    wxArrayString texts;
-    for (const char* item : items)
-        texts.Add(item);
-    wxChoice* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, texts);
-    choice->SetSelection(0);
-    return choice;
-}
-
-// Spin controls keep the toolkit's natural size: the platform's spin buttons
-// need more room than the small sizes of older layouts.
-wxSpinCtrl* makeSpin(wxWindow* parent, int id)
-{
-    return new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxDefaultSize,
-                          wxSP_ARROW_KEYS, 0, 100, 0);
-}
-
 wxStaticBoxSizer* makeGroup(wxWindow* parent, const wxString& title, int minWidth)
 {
     wxStaticBoxSizer* group = new wxStaticBoxSizer(wxVERTICAL, parent, title);
     group->SetMinSize(minWidth, -1);
     return group;
-}
-
-// One row of a group: a lead spacer, then the windows with their gaps.
-wxBoxSizer* addRow(wxSizer* group, int lead)
-{
-    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddSpacer(lead);
-    group->Add(row, 0, wxEXPAND | wxBOTTOM | wxRIGHT, 2);
-    return row;
-}
-
-// Control, 4 pixels, caption to its right.
-void addCaptioned(wxSizer* row, wxWindow* control, const wxString& caption)
-{
-    row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
-    row->AddSpacer(4);
-    row->Add(new wxStaticText(control->GetParent(), wxID_ANY, caption), 0, wxALIGN_CENTER_VERTICAL);
-}
-
-// Choice, 5 pixels, caption in a small column set 2 pixels lower.
-void addChoiceCaptioned(wxSizer* row, wxChoice* choice, const wxString& caption)
-{
-    row->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
-    row->AddSpacer(5);
-    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-    column->AddSpacer(2);
-    column->Add(new wxStaticText(choice->GetParent(), wxID_ANY, caption));
-    row->Add(column, 0, wxALIGN_CENTER_VERTICAL);
 }
 
 void checkAllKinds(bool on, bool waterAndSamples)
@@ -167,7 +120,7 @@ void plOptions::createPrintSizer()
     m_pMediaFill = new wxCheckBox(box, ID_DATE_FLAGS, "MediaFill");
     for (wxCheckBox* flag : {m_pNoDay, m_pNoMonth, m_pNoDate, m_pMediaFill})
         addRow(date, 4)->Add(flag, 0, wxALIGN_CENTER_VERTICAL);
-    m_pDateOrient = makeChoice(box, {"Horizontal NE", "Horizontal NW", "Horizontal SW",
+    m_pDateOrient = makeChoice(box, wxID_ANY, {"Horizontal NE", "Horizontal NW", "Horizontal SW",
                                      "Horizontal SE", "Vertical E"});
     addChoiceCaptioned(addRow(date, 3), m_pDateOrient, "Date Orient");
     date->AddSpacer(12);
@@ -183,7 +136,7 @@ void plOptions::createPrintSizer()
     addCaptioned(addRow(extra, 4), m_pExtraGowns, "Extra Gown");
     addCaptioned(addRow(extra, 4), m_pRandomGloves, "RGlove");
     addCaptioned(addRow(extra, 4), m_pRandomGoggles, "RGoggle");
-    m_pAnaerobe = makeChoice(box, {"None", "Doubles", "Exclusive"});
+    m_pAnaerobe = makeChoice(box, wxID_ANY, {"None", "Doubles", "Exclusive"});
     addChoiceCaptioned(addRow(extra, 3), m_pAnaerobe, "Anaerobes");
     m_pExtra = new wxCheckBox(box, ID_EXTRA, "Extra Plates");
     addRow(extra, 4)->Add(m_pExtra, 0, wxALIGN_CENTER_VERTICAL);
@@ -215,7 +168,7 @@ void plOptions::createPrintSizer()
                                                wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     addCaptioned(addRow(autoclave, 0), m_pAutoclaveExpDate, "Exp Date");
     m_pAutoclaveNum = makeSpin(box, ID_AUTOCLAVE_NUM);
-    m_pAutoclaveMode = makeChoice(box, {"Labels", "Pages"});
+    m_pAutoclaveMode = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
     row = addRow(autoclave, 0);
     row->Add(m_pAutoclaveNum, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
@@ -228,7 +181,7 @@ void plOptions::createPrintSizer()
     wxStaticBoxSizer* generic = makeGroup(this, "Generic Samples", 200);
     box = generic->GetStaticBox();
     m_pGenericNum = makeSpin(box, ID_GENERIC_NUM);
-    m_pGenericChoice = makeChoice(box, {"Labels", "Pages"});
+    m_pGenericChoice = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
     row = addRow(generic, 0);
     row->Add(m_pGenericNum, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
@@ -491,7 +444,14 @@ void plOptions::linkProtocol(const wxString& path)
     if (path != getLink0())
         quDoc_markModified();
     setLink0(path);
+    wxString why;
+    const bool linked = quPrint_linkXml(path, &why);
     refreshAllChecklists();
+    // The path stays in the field (and is linked again at the next load), but
+    // the user learns that nothing was added.
+    if (!linked && quDoc_dialogs().showMessage)
+        quDoc_dialogs().showMessage(this, "The protocol " + path + " could not be linked: " + why, "Link",
+                                    wxICON_WARNING);
 }
 
 void plOptions::unlinkProtocol()

@@ -4,11 +4,16 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
+#include <wx/textctrl.h>
 
+#include "app/quFrame.h"
 #include "core/quDocState.h"
 #include "core/quXmlFile.h"
 #include "model/quLists.h"
+#include "model/quProtocol.h"
 #include "panels/plChecklists.h"
 #include "panels/plOptions.h"
 #include "quGuiTest.h"
@@ -19,18 +24,7 @@ namespace quTest
 // no column selected, nothing modified.
 inline void resetDocument()
 {
-    quSurfaceM::resetAll();
-    quGownM::resetAll();
-    quAirM::resetAll();
-    quWFIM::resetAll();
-    quSampleM::resetAll();
-    plSurface_refresh();
-    plGown_refresh();
-    plAir_refresh();
-    plWFI_refresh();
-    plSample_refresh();
-    if (plOptions::instance())
-        plOptions::instance()->useDefaultVals();
+    quPrint_resetAll();
     quDoc_setModified(false);
 }
 
@@ -38,6 +32,19 @@ inline bool parse(TiXmlDocument& doc, const char* text)
 {
     return quXmlParseText(text, doc);
 }
+
+// Tests of the panels start from a clean document on the first page and
+// leave the first page shown.
+class PanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetDocument();
+        frame()->setNotebookPage(0);
+    }
+    void TearDown() override { frame()->setNotebookPage(0); }
+};
 
 // A click on the button with `id` inside `panel`.
 inline void click(wxWindow* panel, int id)
@@ -57,6 +64,38 @@ inline void clickCheckBox(wxCheckBox* box)
     event.SetEventObject(box);
     event.SetInt(box->GetValue() ? 1 : 0);
     box->GetEventHandler()->ProcessEvent(event);
+}
+
+// The user types `text` into a field (replacing what it held).
+inline void typeText(wxWindow* field, const wxString& text)
+{
+    auto* control = dynamic_cast<wxTextCtrl*>(field);
+    ASSERT_NE(control, nullptr);
+    control->SetValue(text); // raises the toolkit's text-changed event
+}
+
+// The user picks item `index` of a choice.
+inline void chooseItem(wxWindow* window, int index)
+{
+    auto* choice = dynamic_cast<wxChoice*>(window);
+    ASSERT_NE(choice, nullptr);
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+// The user turns a spin control to `value` with its arrows.
+inline void spinTo(wxWindow* window, int value)
+{
+    auto* spin = dynamic_cast<wxSpinCtrl*>(window);
+    ASSERT_NE(spin, nullptr);
+    spin->SetValue(value);
+    wxSpinEvent event(wxEVT_SPINCTRL, spin->GetId());
+    event.SetEventObject(spin);
+    event.SetInt(value);
+    spin->GetEventHandler()->ProcessEvent(event);
 }
 
 // The user selects `row` of a checklist column.

@@ -78,15 +78,8 @@ const Kind& kindNamed(const std::string& name)
     return kinds().front();
 }
 
-class Checklists : public ::testing::Test
+class Checklists : public quTest::PanelTest
 {
-protected:
-    void SetUp() override
-    {
-        quTest::resetDocument();
-        quTest::frame()->setNotebookPage(0);
-    }
-    void TearDown() override { quTest::frame()->setNotebookPage(0); }
 };
 } // namespace
 

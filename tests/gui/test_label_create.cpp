@@ -4,6 +4,7 @@
 #include <wx/datetime.h>
 
 #include "labels/quPrintM.h"
+#include "model/quProtocol.h"
 #include "panelTestHelpers.h"
 #include "print/plPaper.h"
 
@@ -29,6 +30,7 @@ protected:
     void TearDown() override
     {
         plPaper::instance()->setOffsetY(0);
+        plOptions::instance()->setLink0("");
         quTest::resetDocument();
         quPrint_freeAll();
     }
@@ -110,4 +112,42 @@ TEST_F(LabelCreate, RepeatOnNewPageFollowsThePaperPage)
     // so each pass fills two sheets.
     ASSERT_EQ(quPrint_size(), 79 + 3 * 80);
     EXPECT_EQ(str(quPrint_get(8)->getLine5Left()), "Dept:[MQC] [AQC]   [RT] [2-8]");
+}
+
+TEST_F(LabelCreate, LoadedProtocolAndItsLinkedRecordsPrintAsTicked)
+{
+    quTest::TempDir dir;
+    quTest::ChangeDir cd(dir.path());
+    const wxString linked = dir.write("Protocols/Area/Linked.xml",
+                                      "<quSample>"
+                                      "<quGown0><name val=\"Visitor\"/><check val=\"1\"/><mf val=\"0\"/></quGown0>"
+                                      "</quSample>");
+    const std::string own =
+        "<quSample>"
+        "<quGown0><name val=\"Operator\"/><check val=\"0\"/><mf val=\"1\"/></quGown0>"
+        "<quSurface1><line0 val=\"Stopper bowl\"/><check val=\"1\"/><mf val=\"1\"/></quSurface1>"
+        "<quWFI0><port val=\"POU 12\"/><util_sample_type val=\"1\"/><check val=\"1\"/>"
+        "<work_order val=\"0\"/></quWFI0>"
+        "<options><no_day val=\"0\"/><no_month val=\"0\"/><no_date val=\"0\"/>"
+        "<media_fill val=\"1\"/><extra val=\"0\"/><repeat_times val=\"1\"/>"
+        "<repeat_new_page val=\"0\"/><link_0 val=\"" +
+        std::string(linked.utf8_str()) + "\"/></options>"
+        "</quSample>";
+    const wxString path = dir.write("Protocols/Area/Room.xml", own);
+    ASSERT_TRUE(quPrint_createXml(path));
+    plOptions::instance()->setWO("W1");
+    plOptions::instance()->setDate(wxDateTime(31, wxDateTime::Dec, 2010));
+
+    ASSERT_TRUE(quPrint_create());
+    // Per pass: the surface, five water labels, the linked gown's seven.
+    ASSERT_EQ(quPrint_size(), 2 * 13);
+    EXPECT_EQ(str(quPrint_get(0)->getLine0Left()), "Stopper bowl");
+    EXPECT_EQ(str(quPrint_get(0)->getLine2Right()), "(MF)");
+    EXPECT_EQ(str(quPrint_get(0)->getDate()), "12/31/10");
+    EXPECT_EQ(str(quPrint_get(1)->getLine0Left()), "POU 12");
+    EXPECT_EQ(str(quPrint_get(5)->getLine0Left()), "POU 12EP W1");
+    EXPECT_EQ(str(quPrint_get(6)->getLine0Left()), "Visitor");
+    EXPECT_EQ(str(quPrint_get(6)->getLine2Right()), "");
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(*quPrint_get(13 + i), *quPrint_get(i)) << "label " << i;
 }

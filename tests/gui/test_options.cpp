@@ -1,5 +1,6 @@
 // The options page, on the running main window.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/choice.h>
@@ -10,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/quDocCommands.h"
 #include "app/quFrame.h"
 #include "panelTestHelpers.h"
 #include "print/plPaper.h"
@@ -89,12 +91,12 @@ void userEdit(wxWindow* control)
     control->GetEventHandler()->ProcessEvent(event);
 }
 
-class Options : public ::testing::Test
+class Options : public quTest::PanelTest
 {
 protected:
     void SetUp() override
     {
-        quTest::resetDocument();
+        PanelTest::SetUp();
         m_page = plOptions::instance();
         ASSERT_NE(m_page, nullptr);
         m_page->setLink0("");
@@ -103,11 +105,24 @@ protected:
     void TearDown() override
     {
         plOptions::s_chooseLinkFile = m_chooser;
-        quTest::frame()->setNotebookPage(0);
+        quDoc_dialogs() = m_dialogs;
+        PanelTest::TearDown();
     }
+
+    // Messages shown to the user, as "caption: message".
+    void recordMessages()
+    {
+        auto messages = std::make_shared<std::vector<wxString>>();
+        quDoc_dialogs().showMessage = [messages](wxWindow*, const wxString& message, const wxString& caption,
+                                                 long) { messages->push_back(caption + ": " + message); };
+        m_messages = messages;
+    }
+    std::vector<wxString> messages() const { return m_messages ? *m_messages : std::vector<wxString>(); }
 
     plOptions* m_page = nullptr;
     std::function<wxString(wxWindow*)> m_chooser = plOptions::s_chooseLinkFile;
+    quDocDialogs m_dialogs = quDoc_dialogs();
+    std::shared_ptr<std::vector<wxString>> m_messages;
 };
 } // namespace
 
@@ -522,6 +537,7 @@ TEST_F(Options, LinkCancelledChangesNothing)
 
 TEST_F(Options, LinkReplacesLinkedRecordsAndPath)
 {
+    recordMessages();
     quGownM::instance(1)->set(0, "own site", false, false);
     quGownM::instance(1)->add(-1, "old linked site", false, true, true);
     quSurfaceM::instance(3)->setSurface(0, "old linked surface", "", "", "", "", "", true, true);
@@ -542,6 +558,44 @@ TEST_F(Options, LinkReplacesLinkedRecordsAndPath)
     EXPECT_EQ(plGown::instance(1)->getListBox()->GetCount(), 1u) << "checklists refreshed";
     EXPECT_EQ(plSurface::instance(3)->getListBox()->GetCount(), 0u);
     EXPECT_TRUE(quDoc_isModified()) << "the link path is stored in the protocol";
+    ASSERT_EQ(messages().size(), 1u) << "a protocol that cannot be read is reported";
+    EXPECT_TRUE(messages()[0].StartsWith("Link: ")) << messages()[0];
+    EXPECT_NE(messages()[0].Find("/nowhere/Other.xml"), wxNOT_FOUND);
+}
+
+TEST_F(Options, LinkMergesTheChosenProtocolAsLinkedRecords)
+{
+    recordMessages();
+    quTest::TempDir folder;
+    const wxString other = folder.write(
+        "Other.xml", "<quSample><quGown1><name val=\"linked gown\"/><check val=\"1\"/></quGown1>"
+                     "<quAir0><line0 val=\"linked air\"/></quAir0></quSample>");
+    quGownM::instance(1)->set(0, "own gown", false, false);
+    plOptions::s_chooseLinkFile = [other](wxWindow*) { return other; };
+
+    quTest::click(m_page, plOptions::ID_LINK);
+
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(m_page->getLink0(), other);
+    ASSERT_EQ(quGownM::instance(1)->size(), 2);
+    EXPECT_EQ(quGownM::instance(1)->getName(1), "linked gown");
+    EXPECT_TRUE(quGownM::instance(1)->get(1)->isLink());
+    EXPECT_FALSE(quGownM::instance(1)->get(0)->isLink());
+    ASSERT_EQ(quAirM::instance(0)->size(), 1) << "the linked record fills the blank placeholder";
+    EXPECT_TRUE(quAirM::instance(0)->get(0)->getLink());
+    EXPECT_EQ(plGown::instance(1)->getListBox()->GetString(1), "linked gown");
+    EXPECT_TRUE(plGown::instance(1)->isChecked(1));
+    EXPECT_EQ(plAir::instance(0)->getListBox()->GetString(0), "linked air");
+
+    // Linking again replaces the linked records instead of adding them twice.
+    quTest::click(m_page, plOptions::ID_LINK);
+    EXPECT_EQ(quGownM::instance(1)->size(), 2);
+
+    quTest::click(m_page, plOptions::ID_UNLINK);
+    EXPECT_EQ(quGownM::instance(1)->size(), 1);
+    EXPECT_EQ(quGownM::instance(1)->getName(0), "own gown");
+    EXPECT_EQ(quAirM::instance(0)->size(), 0);
+    EXPECT_EQ(plAir::instance(0)->getListBox()->GetCount(), 0u);
 }
 
 TEST_F(Options, UnlinkEmptiesPathAndRemovesLinkedRecords)
@@ -596,4 +650,22 @@ TEST_F(Options, PaperChoiceIsStoredAndSelectsThePaperFile)
     EXPECT_EQ(paper->getRows(), 3);
     paper->use5167();
     paper->rebuildPresets();
+}
+
+TEST_F(Options, RepeatCountSurvivesSavingAndLoadingAProtocol)
+{
+    quTest::TempDir folder;
+    const wxString path = folder.file("Repeat.xml");
+    m_page->setRepeatNumTimes(3);
+    m_page->setNoDay(true);
+    ASSERT_TRUE(quPrint_writeXml(path));
+
+    quPrint_resetAll();
+    ASSERT_EQ(m_page->getRepeatNumTimes(), 0);
+    ASSERT_FALSE(m_page->getNoDay());
+
+    ASSERT_TRUE(quPrint_createXml(path));
+    EXPECT_EQ(m_page->getRepeatNumTimes(), 3);
+    EXPECT_TRUE(m_page->getNoDay());
+    EXPECT_EQ(quTest::frame()->getNotebookPage(), 6) << "the page the protocol was saved on";
 }

@@ -1,0 +1,247 @@
+#pragma once
+#include <initializer_list>
+
+#include <wx/panel.h>
+#include <wx/string.h>
+
+#include "model/quRecords.h"
+
+class wxBoxSizer;
+class wxCheckBox;
+class wxChoice;
+class wxSpinCtrl;
+class wxStaticBoxSizer;
+class wxTextCtrl;
+
+// The record editors: one panel per sample kind beside the notebook. An
+// editor shows the record selected in its kind's active checklist column and
+// writes every change straight back into that record; its buttons add, copy,
+// clear, delete, move and tick records of the active column.
+
+// Ids of the buttons that every editor has.
+struct plEditorButtonIds
+{
+    int add, copy, clear, del, up, down, all, none;
+};
+
+// What the five editors share. D is the kind's editor class: it builds its
+// own value controls, shows a D::Values silently (showValues) and reads one
+// back (getValues); plEditors.cpp tells how the kind's values map onto its
+// record list.
+template <class D>
+class plEditor : public wxPanel
+{
+public:
+    // Builds the editor, replacing (and deleting) one built before.
+    static D* createInstance(wxWindow* parent);
+    static D* instance() { return m_pInstance; }
+
+    // Writes the editor's values into the selected record of the active
+    // column and the first value into that row's text. With no row selected
+    // no record changes.
+    void updateValues();
+
+    void OnButtonAdd(wxCommandEvent& event);
+    void OnButtonCopy(wxCommandEvent& event);
+    void OnButtonClear(wxCommandEvent& event);
+    void OnButtonDelete(wxCommandEvent& event);
+    void OnButtonUp(wxCommandEvent& event);
+    void OnButtonDown(wxCommandEvent& event);
+    void OnButtonAll(wxCommandEvent& event);
+    void OnButtonNone(wxCommandEvent& event);
+
+protected:
+    plEditor(wxWindow* parent, const wxString& caption);
+
+    // Parent for the editor's controls.
+    wxWindow* box() const;
+    // A new row of controls under the last, starting with `lead` pixels.
+    wxBoxSizer* addRow(int lead = 4);
+    // The two button rows: "Copy", "Up", "All", "Clear" and "Del", "Down",
+    // "None", "Add".
+    void addButtonRows(const plEditorButtonIds& ids);
+    // Every change of these controls by the user is written back at once.
+    void writeBackEditsOf(std::initializer_list<wxWindow*> controls);
+    void OnValueChanged(wxCommandEvent& event);
+
+private:
+    static D* m_pInstance;
+    wxStaticBoxSizer* m_pBox = nullptr;
+};
+
+// ---- surface ----
+
+class plSurfaceCtrl final : public plEditor<plSurfaceCtrl>
+{
+public:
+    struct Values
+    {
+        wxString line[6];
+        bool mf = false;
+        bool link = false;
+    };
+
+    explicit plSurfaceCtrl(wxWindow* parent);
+
+    void setVals(const wxString& line0, const wxString& line1, const wxString& line2,
+                 const wxString& line3, const wxString& line4, const wxString& line5, bool mf,
+                 bool link);
+    bool getMF() const;
+    void setMF(bool mf);
+
+    Values getValues() const;
+    void showValues(const Values& values);
+
+private:
+    wxTextCtrl* m_paLine[6] = {};
+    wxCheckBox* m_pMF = nullptr;
+    wxCheckBox* m_pLink = nullptr;
+};
+
+// ---- gown ----
+
+class plGownCtrl final : public plEditor<plGownCtrl>
+{
+public:
+    enum { ID_ALPHA = 10 };
+    struct Values
+    {
+        wxString name;
+        bool mf = false;
+        bool link = false;
+    };
+
+    explicit plGownCtrl(wxWindow* parent);
+
+    void setVals(const wxString& name, bool mf, bool link);
+
+    Values getValues() const;
+    void showValues(const Values& values);
+
+    // Sorts the active column by name, ascending and descending in turn
+    // (ascending first).
+    void OnButtonAlpha(wxCommandEvent& event);
+
+private:
+    wxTextCtrl* m_pName = nullptr;
+    wxCheckBox* m_pMF = nullptr;
+    wxCheckBox* m_pLink = nullptr;
+    bool m_bSortDescending = false;
+};
+
+// ---- air ----
+
+// The air list stores no link flag from the editor: the "Link" box only
+// shows the flag of the record last shown.
+class plAirCtrl final : public plEditor<plAirCtrl>
+{
+public:
+    struct Values
+    {
+        wxString line0;
+        bool mf = false;
+        bool link = false;
+    };
+
+    explicit plAirCtrl(wxWindow* parent);
+
+    void setVals(const wxString& line0, bool mf, bool link);
+    bool getMF() const;
+    void setMF(bool mf);
+    bool getLink() const;
+    void setLink(bool link);
+
+    Values getValues() const;
+    void showValues(const Values& values);
+
+private:
+    wxTextCtrl* m_pLine0 = nullptr;
+    wxCheckBox* m_pMF = nullptr;
+    wxCheckBox* m_pLink = nullptr;
+};
+
+void plAirCtrl_setVals(const wxString& line0, bool mf, bool link);
+
+// ---- water ----
+
+class plWFICtrl final : public plEditor<plWFICtrl>
+{
+public:
+    struct Values
+    {
+        wxString port;
+        int type = 0;
+        bool workOrder = true;
+        bool link = false;
+    };
+
+    explicit plWFICtrl(wxWindow* parent);
+
+    void setVals(const wxString& port, int type, bool workOrder, bool link);
+    bool getWorkOrder() const;
+    bool getLink() const;
+    void setWorkOrder(bool workOrder);
+    void setLink(bool link);
+
+    Values getValues() const;
+    void showValues(const Values& values);
+
+private:
+    wxTextCtrl* m_pPort = nullptr;
+    wxChoice* m_pType = nullptr;
+    wxCheckBox* m_pWorkOrder = nullptr;
+    wxCheckBox* m_pLink = nullptr;
+};
+
+// ---- generic sample ----
+
+class plSampleCtrl final : public plEditor<plSampleCtrl>
+{
+public:
+    struct Values
+    {
+        wxString line0, lot, item;
+        int dept = 0;
+        int storage = 0;
+        int number = 0;
+        bool link = false;
+    };
+
+    // False until the first sample editor's controls are all built.
+    static bool s_bCreated;
+
+    explicit plSampleCtrl(wxWindow* parent);
+
+    void setVals(const wxString& line0, const wxString& lot, const wxString& item, int dept,
+                 int storage, int number, bool link);
+    int getDeptChoice() const;
+    int getStorageChoice() const;
+    int getNumber() const;
+    bool getLink() const;
+    void setDeptChoice(int dept);
+    void setStorageChoice(int storage);
+    void setNumber(int number);
+    void setLink(bool link);
+
+    Values getValues() const;
+    void showValues(const Values& values);
+
+    void OnNumberSpin(wxCommandEvent& event);
+
+private:
+    wxTextCtrl* m_pLine0 = nullptr;
+    wxTextCtrl* m_pLot = nullptr;
+    wxTextCtrl* m_pItem = nullptr;
+    wxChoice* m_pDept = nullptr;
+    wxChoice* m_pStorage = nullptr;
+    wxSpinCtrl* m_pNumber = nullptr;
+    wxCheckBox* m_pLink = nullptr;
+};
+
+// Shows a record in its kind's editor, as a row selection does (nothing
+// before the editor exists).
+void plEditor_show(const quSurface& record);
+void plEditor_show(const quGown& record);
+void plEditor_show(const quAir& record);
+void plEditor_show(const quWFI& record);
+void plEditor_show(const quSample& record);

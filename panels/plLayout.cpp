@@ -1,0 +1,54 @@
+#include "panels/plLayout.h"
+
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+namespace plLayout
+{
+wxBoxSizer* addRow(wxSizer* group, int lead)
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddSpacer(lead);
+    group->Add(row, 0, wxEXPAND | wxBOTTOM | wxRIGHT, 2);
+    return row;
+}
+
+void addCaptioned(wxSizer* row, wxWindow* control, const wxString& caption, int gap)
+{
+    row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(gap);
+    row->Add(new wxStaticText(control->GetParent(), wxID_ANY, caption), 0, wxALIGN_CENTER_VERTICAL);
+}
+
+void addChoiceCaptioned(wxSizer* row, wxChoice* choice, const wxString& caption)
+{
+    row->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(5);
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    column->AddSpacer(2);
+    column->Add(new wxStaticText(choice->GetParent(), wxID_ANY, caption));
+    row->Add(column, 0, wxALIGN_CENTER_VERTICAL);
+}
+
+wxChoice* makeChoice(wxWindow* parent, int id, std::initializer_list<const char*> items)
+{
+    wxArrayString texts;
+    for (const char* item : items)
+        texts.Add(item);
+    wxChoice* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, texts);
+    choice->SetSelection(0);
+    return choice;
+}
+
+void selectChoice(wxChoice* choice, int index)
+{
+    choice->SetSelection(index >= 0 && index < static_cast<int>(choice->GetCount()) ? index : 0);
+}
+
+wxSpinCtrl* makeSpin(wxWindow* parent, int id)
+{
+    return new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
+}
+} // namespace plLayout

@@ -1,0 +1,29 @@
+#pragma once
+#include <initializer_list>
+
+#include <wx/string.h>
+
+class wxBoxSizer;
+class wxChoice;
+class wxSizer;
+class wxSpinCtrl;
+class wxWindow;
+
+// Small building blocks shared by the panels' layouts.
+namespace plLayout
+{
+// A new horizontal row at the bottom of `group`, starting with `lead` pixels.
+wxBoxSizer* addRow(wxSizer* group, int lead);
+// `control`, then `gap` pixels, then its caption to the right.
+void addCaptioned(wxSizer* row, wxWindow* control, const wxString& caption, int gap = 4);
+// A choice, 5 pixels, then its caption in a small column set 2 pixels lower.
+void addChoiceCaptioned(wxSizer* row, wxChoice* choice, const wxString& caption);
+
+// A choice of `items` with the first one selected.
+wxChoice* makeChoice(wxWindow* parent, int id, std::initializer_list<const char*> items);
+// Selects item `index`; an index the choice does not have selects the first.
+void selectChoice(wxChoice* choice, int index);
+// A spin control from 0 to 100 at 0, at the toolkit's natural size (the
+// platform's spin buttons need more room than older small layouts gave).
+wxSpinCtrl* makeSpin(wxWindow* parent, int id);
+} // namespace plLayout
