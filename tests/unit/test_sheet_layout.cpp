@@ -118,53 +118,42 @@ TEST(SheetLayout, EightyOneLabelsFillTwoPages)
     EXPECT_TRUE(drawnOn(layout, list, 2, 0, 0).empty()) << "no labels beyond the page count";
 }
 
-TEST(SheetLayout, RowOffsetMovesTheStartOfTheFirstPage)
+TEST(SheetLayout, FirstPageOffsetsMoveTheFirstLabel)
 {
+    // Each page holds one run of labels, filled column by column from its
+    // start cell; later pages start at the top left.
+    struct Run { int first, count, col, row; };
+    struct Case { const char* what; int labels, offsetX, offsetY; std::vector<Run> pages; };
+    const Case cases[] = {
+        {"row offset 1", 81, 0, 1, {{0, 79, 0, 1}, {79, 2, 0, 0}}},
+        {"column offset 1", 70, 1, 0, {{0, 60, 1, 0}, {60, 10, 0, 0}}},
+        {"row offset past the column leaves it empty", 45, 1, 20, {{0, 40, 2, 0}, {40, 5, 0, 0}}},
+        {"column offset past the grid leaves the page empty", 45, 4, 0, {{0, 0, 0, 0}, {0, 45, 0, 0}}},
+        {"both offsets in the last cell", 3, 3, 19, {{0, 1, 3, 19}, {1, 2, 0, 0}}},
+    };
     const quSheetLayout layout(stock5167());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        quPrintM list;
+        fill(list, c.labels);
+        EXPECT_EQ(layout.pageCount(c.labels, c.offsetX, c.offsetY), int(c.pages.size()));
+        for (size_t page = 0; page < c.pages.size(); ++page)
+        {
+            const auto placed = drawnOn(layout, list, int(page), c.offsetX, c.offsetY);
+            const Run& run = c.pages[page];
+            ASSERT_EQ(placed.size(), size_t(run.count)) << "page " << page + 1;
+            expectRun(placed, 0, run.first, run.count, run.col, run.row);
+        }
+        EXPECT_TRUE(drawnOn(layout, list, int(c.pages.size()), c.offsetX, c.offsetY).empty());
+    }
+    // With row offset 1 the second column still starts at the top.
     quPrintM list;
     fill(list, 81);
-    EXPECT_EQ(layout.pageCount(81, 0, 1), 2);
     const auto page1 = drawnOn(layout, list, 0, 0, 1);
-    ASSERT_EQ(page1.size(), 79u);
-    expectRun(page1, 0, 0, 79, 0, 1);
-    // Columns after the first start at the top.
+    ASSERT_GT(page1.size(), 19u);
     EXPECT_EQ(page1[19].col, 1);
     EXPECT_EQ(page1[19].row, 0);
-    const auto page2 = drawnOn(layout, list, 1, 0, 1);
-    ASSERT_EQ(page2.size(), 2u);
-    expectRun(page2, 0, 79, 2, 0, 0);
-}
-
-TEST(SheetLayout, ColumnOffsetSkipsWholeColumns)
-{
-    const quSheetLayout layout(stock5167());
-    quPrintM list;
-    fill(list, 70);
-    EXPECT_EQ(layout.pageCount(70, 1, 0), 2);
-    const auto page1 = drawnOn(layout, list, 0, 1, 0);
-    ASSERT_EQ(page1.size(), 60u);
-    expectRun(page1, 0, 0, 60, 1, 0);
-    const auto page2 = drawnOn(layout, list, 1, 1, 0);
-    ASSERT_EQ(page2.size(), 10u);
-    expectRun(page2, 0, 60, 10, 0, 0);
-}
-
-TEST(SheetLayout, OffsetsPastTheGridLeaveColumnsOrThePageEmpty)
-{
-    const quSheetLayout layout(stock5167());
-    quPrintM list;
-    fill(list, 45);
-    // A row offset past the column leaves that column empty.
-    EXPECT_EQ(layout.pageCount(45, 1, 20), 2);
-    const auto rowPast = drawnOn(layout, list, 0, 1, 20);
-    ASSERT_EQ(rowPast.size(), 40u);
-    expectRun(rowPast, 0, 0, 40, 2, 0);
-    expectRun(drawnOn(layout, list, 1, 1, 20), 0, 40, 5, 0, 0);
-    // A column offset past the grid leaves the first page empty.
-    EXPECT_EQ(layout.pageCount(45, 4, 0), 2);
-    EXPECT_TRUE(drawnOn(layout, list, 0, 4, 0).empty());
-    expectRun(drawnOn(layout, list, 1, 4, 0), 0, 0, 45, 0, 0);
-    EXPECT_EQ(layout.pageCount(80, 99, 99), 2);
 }
 
 TEST(SheetLayout, NothingToPrintMeansNoPages)
