@@ -93,7 +93,8 @@ PRESETS
 
 # Label order within the text: page 1 of 5167 starts with S000 and the
 # second column starts with S020.
-pdftotext -layout -f 1 -l 1 "$work/5167_Zudiz.pdf" - | head -3 | grep -q "S000 .*S020 .*S040 .*S060" \
+first_page=$(pdftotext -layout -f 1 -l 1 "$work/5167_Zudiz.pdf" -)
+grep -m1 "S0" <<<"$first_page" | grep -q "S000 .*S020 .*S040 .*S060" \
     || fail "page 1 of 5167 does not start with S000, S020, S040, S060 side by side"
 
 # Errors: a clear message and a non-zero status, and no file left behind.
