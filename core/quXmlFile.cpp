@@ -91,7 +91,13 @@ bool quXmlParseText(const std::string& text, TiXmlDocument& doc, wxString* why)
         setWhy(why, wxString::Format("its elements are nested more than %d levels deep", quXmlMaxDepth));
         return false;
     }
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // The parser steps over a multi-byte UTF-8 character as a whole, so a text
+    // that ends inside one (a cut-off file) would be read past its end. Zero
+    // bytes after the text stop it there.
+    std::string padded;
+    padded.reserve(text.size() + 8);
+    padded.append(text).append(8, '\0');
+    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc.Error())
     {
         setWhy(why, wxString::Format("it is not a readable XML file (%s, line %d)",

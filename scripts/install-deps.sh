@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev libtinyxml-dev libcairo2-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
+  clang libclang-rt-14-dev
 )
 # Extra packages a caller may ask for (for example the print system for the
 # printing tests): QU_EXTRA_PACKAGES="cups cups-client".

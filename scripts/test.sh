@@ -26,6 +26,33 @@ if [ "${QU_SKIP_SANITIZE:-0}" != 1 ]; then
   fi
 fi
 
+# The protocol and paper loaders under libFuzzer with AddressSanitizer, for a
+# bounded time (QU_FUZZ_SECONDS, default 60; 0 leaves it out). The corpus in
+# tests/fuzz/corpus is the seed; what the run adds stays in build-fuzz.
+fuzz_seconds=${QU_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ]; then
+  fuzz=${QU_FUZZ_BUILD_DIR:-$here/build-fuzz}
+  echo "== Fuzzing the protocol and paper loaders for ${fuzz_seconds}s ($fuzz)"
+  mkdir -p "$fuzz"
+  fuzz_status=0
+  { CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQU_FUZZ=ON \
+      -DQU_BUILD_TESTS=OFF -DQU_BUILD_BENCH=OFF &&
+    cmake --build "$fuzz" --target quillon_fuzz -j"$(nproc)"; } >"$fuzz/build.log" 2>&1 || fuzz_status=$?
+  if [ $fuzz_status -ne 0 ]; then
+    tail -n 30 "$fuzz/build.log"
+  else
+    mkdir -p "$fuzz/corpus" "$fuzz/findings"
+    "$fuzz/tests/fuzz/quillon_fuzz" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -dict="$here/tests/fuzz/quillon.dict" -artifact_prefix="$fuzz/findings/" -print_final_stats=1 \
+      "$fuzz/corpus" "$here/tests/fuzz/corpus" >"$fuzz/fuzz.log" 2>&1 || fuzz_status=$?
+    tail -n 12 "$fuzz/fuzz.log"
+  fi
+  if [ $fuzz_status -ne 0 ]; then
+    echo "== Fuzzing FAILED (exit $fuzz_status): see $fuzz/build.log, $fuzz/fuzz.log and $fuzz/findings/"
+    status=$fuzz_status
+  fi
+fi
+
 # The main run comes last so that its summary closes the output.
 ctest_cmd="cd '$here/build' && ctest --output-on-failure --timeout 300"
 if [ -n "${DISPLAY:-}" ]; then

@@ -128,6 +128,10 @@ TEST_F(ProtocolFiles, FilesThatAreNoProtocolLoadAsClearedDocumentWithReason)
         {m_dir.path(), "folder"},
         {"/dev/zero", "not a regular file"},
         {m_dir.write("empty.xml", ""), "XML"},
+        // Cut off inside a multi-byte character: the parser must not read on.
+        {m_dir.write("cut1.xml", "<quSample><quGown0><name val=\"\xc8"), "XML"},
+        {m_dir.write("cut2.xml", "<quSample><quGown0>\xe2\x82"), "XML"},
+        {m_dir.write("cut3.xml", "<quSample><q\xf0"), "XML"},
     };
     for (const Case& c : cases)
     {
