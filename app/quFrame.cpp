@@ -7,16 +7,23 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/filedlg.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
 
 #include "app/quDocCommands.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "core/quXml.h"
 #include "panels/plArea.h"
 #include "panels/plChecklists.h"
 #include "panels/plEditors.h"
 #include "panels/plOptions.h"
 #include "panels/plPages.h"
 #include "print/plPaper.h"
+#include "print/quDialogs.h"
+#include "print/quPdfExport.h"
+#include "print/quPrintout.h"
 
 #include "app/quillon.xpm"
 
@@ -31,6 +38,7 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_PRINT, quFrame::PrintExecute)
     EVT_MENU(quFrame::ID_PREVIEW, quFrame::PrintPreview)
     EVT_MENU(quFrame::ID_PAGESETUP, quFrame::PageSetup)
+    EVT_MENU(quFrame::ID_EXPORT_PDF, quFrame::ExportPdf)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
     EVT_CLOSE(quFrame::OnClose)
@@ -44,14 +52,14 @@ quFrame::quFrame()
     createControls();
 }
 
-quFrame* quFrame::createInstance()
+quFrame* quFrame::createInstance(bool show)
 {
     m_pFrame = new quFrame;
     quDoc_setListener([] {
         if (m_pFrame)
             m_pFrame->updateTitle();
     });
-    m_pFrame->Show(true);
+    m_pFrame->Show(show);
     // The empty document of the start is the unedited state.
     quDoc_markClean();
     return m_pFrame;
@@ -71,6 +79,8 @@ void quFrame::createMenuBar()
     print->Append(ID_PRINT, "P&rint\tCtrl-R", "");
     print->Append(ID_PREVIEW, "Print Pre&view\tCtrl-V", "");
     print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "");
+    print->AppendSeparator();
+    print->Append(ID_EXPORT_PDF, "Export PDF...", "");
 
     wxMenu* help = new wxMenu;
     help->Append(wxID_ABOUT, "About Quillon", "");
@@ -254,9 +264,95 @@ void quFrame::About(wxCommandEvent&)
     wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
 }
 
-void quFrame::PrintExecute(wxCommandEvent&) {}
-void quFrame::PrintPreview(wxCommandEvent&) {}
-void quFrame::PageSetup(wxCommandEvent&) {}
+void quFrame::PrintPreview(wxCommandEvent&)
+{
+    wxPrintDialogData printDialogData(*g_pPrintData);
+    quPrintout* printed = new quPrintout("Quillon Printout");
+    printed->setDrawRect(false);
+    quPrintout* shown = new quPrintout("Quillon Printout");
+    shown->setDrawRect(true);
+    // The toolkit's preview of zero pages says nothing useful: say why.
+    const wxString nothing = shown->getNothingToPrintReason();
+    if (!nothing.empty())
+    {
+        delete printed;
+        delete shown;
+        quDialog_message(nothing, "Previewing", wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    wxPrintPreview* preview = new wxPrintPreview(shown, printed, &printDialogData);
+    if (!preview->IsOk())
+    {
+        delete preview;
+        quDialog_message("There was a problem previewing.\nPerhaps your current printer is not set correctly?",
+                         "Previewing", wxOK, this);
+        return;
+    }
+    wxPreviewFrame* frame = new wxPreviewFrame(preview, this, "Quillon Print Preview", wxPoint(100, 100),
+                                               wxSize(600, 650), wxDEFAULT_FRAME_STYLE, "frame");
+    frame->Centre(wxBOTH);
+    frame->Initialize();
+    frame->Show(true);
+}
+
+void quFrame::PrintExecute(wxCommandEvent&)
+{
+    wxPrintDialogData printDialogData(*g_pPrintData);
+    wxPrinter printer(&printDialogData);
+    quPrintout printout("Quillon Printout");
+    printout.setDrawRect(false);
+    const wxString nothing = printout.getNothingToPrintReason();
+    if (!nothing.empty())
+    {
+        quDialog_message(nothing, "Printing", wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    switch (quDialog_print(printer, this, printout))
+    {
+    case quPRINT_DONE:
+        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
+        break;
+    case quPRINT_ERROR:
+        quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
+                         "Printing", wxOK, this);
+        break;
+    case quPRINT_CANCELLED:
+        quDialog_message("You canceled printing", "Printing", wxOK, this);
+        break;
+    }
+}
+
+void quFrame::PageSetup(wxCommandEvent&)
+{
+    *g_pPageSetupData = *g_pPrintData;
+    wxPageSetupDialog dialog(this, g_pPageSetupData);
+    quDialog_pageSetup(dialog);
+    *g_pPrintData = dialog.GetPageSetupDialogData().GetPrintData();
+    *g_pPageSetupData = dialog.GetPageSetupDialogData();
+}
+
+void quFrame::ExportPdf(wxCommandEvent&)
+{
+    quPrintout printout("Quillon Printout");
+    printout.setDrawRect(false);
+    const wxString nothing = printout.getNothingToPrintReason();
+    if (!nothing.empty())
+    {
+        quDialog_message(nothing, "Export PDF", wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    const wxString protocol = quDoc_getFile();
+    const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
+    wxFileDialog dialog(this, "Export Labels as PDF", wxGetCwd(), name + ".pdf", "PDF files (*.pdf)|*.pdf",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxString path;
+    if (!quDialog_file(dialog, path))
+        return;
+    wxString why;
+    if (!quPdf_export(printout, path, &why))
+        quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
+                         wxOK | wxICON_ERROR, this);
+}
 
 int quFrame_getNotebookPage()
 {

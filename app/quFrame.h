@@ -12,11 +12,13 @@ public:
     enum { EDITOR_NONE = 0, EDITOR_SURFACE, EDITOR_GOWN, EDITOR_AIR, EDITOR_WFI, EDITOR_SAMPLE };
     // Menu command ids.
     enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
-           ID_PAGESETUP = 6, ID_NOTEBOOK = 7 };
+           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8 };
 
     quFrame();
 
-    static quFrame* createInstance();
+    // Builds the main window; it is shown unless `show` is false (the
+    // command-line export works in the hidden window).
+    static quFrame* createInstance(bool show = true);
     static quFrame* instance() { return m_pFrame; }
 
     int getNotebookPage() const;
@@ -44,6 +46,7 @@ public:
     void PrintExecute(wxCommandEvent& event);
     void PrintPreview(wxCommandEvent& event);
     void PageSetup(wxCommandEvent& event);
+    void ExportPdf(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);
 

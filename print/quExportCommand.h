@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+#include <wx/string.h>
+
+// The command-line export of a label sheet to PDF:
+//   quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml
+// loads the protocol (with its ticks and options as stored), the paper file
+// NAME (a name listed on the Paper page, or the path of a paper file), writes
+// the pages Print would print and ends the program.
+struct quExportArgs
+{
+    bool requested = false;
+    wxString output;
+    wxString paper;
+    wxString protocol;
+};
+
+// How the export is called, for messages.
+extern const char* const quExportUsage;
+
+// Reads the program's arguments (without the program name). `requested` is
+// set when "--export-pdf" is among them; false with `error` when it is but
+// the arguments are not complete or not understood.
+bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wxString& error);
+
+// Runs the export in the started program (its windows built, hidden).
+// Returns the exit status: 0 when the file was written; reports on stdout
+// and stderr.
+int quExport_run(const quExportArgs& args);

@@ -1,0 +1,146 @@
+#include "print/quPrintout.h"
+
+#include "core/CXLog.h"
+#include "labels/quPrintM.h"
+#include "panels/plOptions.h"
+#include "print/plPaper.h"
+
+quPrintout::quPrintout(const char* title) : wxPrintout(title ? title : "")
+{
+    reset();
+    quPrint_create();
+}
+
+quPrintout::quPrintout(const char* title, const quPaperValues& paper, int dateOrient, const quPrintM& labels)
+    : wxPrintout(title ? title : ""), m_paper(paper), m_pLabels(&labels), m_iDateOrient(dateOrient)
+{
+    reset();
+}
+
+quPrintout::~quPrintout() = default;
+
+void quPrintout::reset()
+{
+    if (!m_pLabels)
+        m_paper = plPaper_getValues();
+    m_font = wxFont(m_paper.fontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                    wxEmptyString, wxFONTENCODING_DEFAULT);
+    g_cLog.line("MarginX: (30)%i", m_paper.marginX);
+    g_cLog.line("MarginY: (50)%i", m_paper.marginY);
+    g_cLog.line("RowGapX: (35)%i", m_paper.rowGapX);
+    g_cLog.line("RowGapY: (0)%i", m_paper.rowGapY);
+    g_cLog.line("ColSize: (170)%i", m_paper.colSize);
+    g_cLog.line("RowSize: (50)%i", m_paper.rowSize);
+    g_cLog.line("LineTextSize: (16)%i", m_paper.lineTextHeight);
+    g_cLog.line("Rows: (20)%i", m_paper.rows);
+    g_cLog.line("Cols: (4) %i", m_paper.cols);
+    m_layout = quSheetLayout(m_paper);
+    m_bDrawRect = true;
+}
+
+const quPrintM& quPrintout::labels() const
+{
+    return m_pLabels ? *m_pLabels : quPrintM::instance();
+}
+
+quPageRequest quPrintout::pageRequest(int index) const
+{
+    quPageRequest request;
+    request.pageIndex = index;
+    if (m_pLabels)
+    {
+        request.offsetX = m_paper.offsetX;
+        request.offsetY = m_paper.offsetY;
+        request.lines = m_paper.labelLines;
+        request.dateOrient = m_iDateOrient;
+    }
+    else
+    {
+        request.offsetX = plPaper_getOffsetX();
+        request.offsetY = plPaper_getOffsetY();
+        request.lines = plPaper_getLabelLines();
+        request.dateOrient = plOptions_getDateOrientChoice();
+    }
+    return request;
+}
+
+int quPrintout::getPageCount() const
+{
+    const quPageRequest request = pageRequest(0);
+    return m_layout.pageCount(labels().getPrintNum(), request.offsetX, request.offsetY);
+}
+
+wxString quPrintout::getNothingToPrintReason() const
+{
+    if (getPageCount() > 0)
+        return wxString();
+    if (labels().getPrintNum() == 0)
+        return "Nothing to print: there are no labels.\n"
+               "Tick the sampling points to print, or ask for extra, autoclave or generic labels on the Options page.";
+    return wxString::Format("Nothing to print: the paper has no label cells (%d rows, %d columns).\n"
+                            "Choose a paper or set Rows and Cols on the Paper page.",
+                            m_paper.rows, m_paper.cols);
+}
+
+bool quPrintout::OnBeginDocument(int startPage, int endPage)
+{
+    return wxPrintout::OnBeginDocument(startPage, endPage);
+}
+
+bool quPrintout::HasPage(int page)
+{
+    return page >= 1 && page <= getPageCount();
+}
+
+void quPrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
+{
+    const int count = getPageCount();
+    *minPage = 1;
+    *maxPage = count;
+    *selPageFrom = 1;
+    *selPageTo = count;
+}
+
+bool quPrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (!dc)
+        return false;
+    g_cLog.line("DrawPage(): %i", page);
+    FitThisSizeToPaper(wxSize(quSheetWidth, quSheetHeight));
+    if (m_bDrawRect)
+        drawOutlines(*dc);
+    drawSamples(page - 1);
+    return true;
+}
+
+void quPrintout::drawSamples(int index)
+{
+    if (GetDC())
+        drawLabels(*GetDC(), index, m_font);
+}
+
+void quPrintout::drawPage(wxDC& dc, int page)
+{
+    if (m_bDrawRect)
+        drawOutlines(dc);
+    drawLabels(dc, page - 1, m_font);
+}
+
+void quPrintout::drawOutlines(wxDC& dc)
+{
+    quDCPainter painter(dc);
+    quSheet_drawOutlines(painter, m_layout);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+}
+
+void quPrintout::drawLabels(wxDC& dc, int index, const wxFont& font)
+{
+    const quPageRequest request = pageRequest(index);
+    g_cLog.line("quPrintout::drawSamples(): prints: %i", labels().getPrintNum());
+    if (index == 0)
+        g_cLog.line("Drawing page 1, offset: %i %i", request.offsetX, request.offsetY);
+    dc.SetFont(font);
+    quDCPainter painter(dc);
+    quSheet_drawLabels(painter, m_layout, labels(), request);
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <wx/font.h>
+#include <wx/print.h>
+
+#include "print/quLabelPainter.h"
+#include "print/quPaperValues.h"
+#include "print/quSheetLayout.h"
+
+class quPrintM;
+
+// The program's printout: lays the label list onto sheets of label stock as
+// the Paper page describes them, a grid of cells per page filled column by
+// column, and, when asked, draws the cell outlines (the preview does).
+//
+// The grid values are copied when the printout is built. The first-page
+// offsets, the label line count and the date orientation are read from the
+// Paper and Options pages whenever a page is drawn.
+class quPrintout : public wxPrintout
+{
+public:
+    // Takes the Paper page's values and rebuilds the label list from the
+    // ticked records and the options.
+    explicit quPrintout(const char* title);
+    // A printout of given values and of `labels` as they are, that reads
+    // nothing from the windows (exports of a prepared list, benchmarks).
+    quPrintout(const char* title, const quPaperValues& paper, int dateOrient, const quPrintM& labels);
+    ~quPrintout() override;
+
+    bool OnBeginDocument(int startPage, int endPage) override;
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
+
+    void setDrawRect(bool drawRect) { m_bDrawRect = drawRect; }
+    bool getDrawRect() const { return m_bDrawRect; }
+
+    // Takes the paper values, makes the label font and computes the grid.
+    void reset();
+    // Draws the labels of page `index` (0 for the first page) on the
+    // printout's device context.
+    void drawSamples(int index);
+
+    // Pages of the label list with the current first-page offsets.
+    int getPageCount() const;
+    // Why there are no pages ("Nothing to print: ..."), or the empty text
+    // when there are.
+    wxString getNothingToPrintReason() const;
+    // Draws page `page` (from 1) on `dc`, whose scale already maps the
+    // 850 x 1100 logical page onto the sheet: outlines when asked, then the
+    // labels.
+    void drawPage(wxDC& dc, int page);
+
+    const quSheetLayout& getLayout() const { return m_layout; }
+    const wxFont& getFont() const { return m_font; }
+
+private:
+    // The values read when a page is drawn.
+    quPageRequest pageRequest(int index) const;
+    const quPrintM& labels() const;
+    void drawOutlines(wxDC& dc);
+    void drawLabels(wxDC& dc, int index, const wxFont& font);
+
+    quPaperValues m_paper;      // the values copied at construction
+    quSheetLayout m_layout;
+    wxFont m_font;
+    bool m_bDrawRect = true;
+    // Set for a printout of given values: nothing is read from the windows.
+    const quPrintM* m_pLabels = nullptr;
+    int m_iDateOrient = 0;
+};

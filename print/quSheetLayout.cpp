@@ -1,0 +1,95 @@
+#include "print/quSheetLayout.h"
+
+#include "labels/quPrint.h"
+
+quSheetLayout::quSheetLayout(const quPaperValues& paper)
+    : m_rows(paper.rows > 0 ? paper.rows : 0),
+      m_cols(paper.cols > 0 ? paper.cols : 0),
+      m_textBorderX(paper.textBorderX),
+      m_textBorderY(paper.textBorderY),
+      m_lineTextHeight(paper.lineTextHeight)
+{
+    if (m_rows == 0 || m_cols == 0)
+        m_rows = m_cols = 0;
+    m_grid.assign(m_cols, std::vector<wxRect>(m_rows));
+    for (int c = 0; c < m_cols; ++c)
+        for (int r = 0; r < m_rows; ++r)
+            m_grid[c][r] = wxRect(paper.marginX + c * (paper.colSize + paper.rowGapX),
+                                  paper.marginY + r * (paper.rowSize + paper.rowGapY), paper.colSize,
+                                  paper.rowSize);
+}
+
+wxRect quSheetLayout::textRect(const wxRect& cell) const
+{
+    wxRect text = cell;
+    text.Deflate(m_textBorderX, m_textBorderY);
+    return text;
+}
+
+int quSheetLayout::pageCount(int labels, int offsetX, int offsetY) const
+{
+    if (labels <= 0 || cells() == 0)
+        return 0;
+    const long long filled = static_cast<long long>(labels) + quPaper_firstPageSkip(m_rows, m_cols, offsetX, offsetY);
+    return static_cast<int>((filled + cells() - 1) / cells());
+}
+
+int quSheetLayout::firstLabel(int pageIndex, int offsetX, int offsetY) const
+{
+    if (pageIndex <= 0)
+        return 0;
+    return pageIndex * cells() - quPaper_firstPageSkip(m_rows, m_cols, offsetX, offsetY);
+}
+
+std::vector<quSheetCell> quSheetLayout::pageCells(int pageIndex, int labels, int offsetX, int offsetY) const
+{
+    std::vector<quSheetCell> filled;
+    if (pageIndex < 0)
+        return filled;
+    int label = firstLabel(pageIndex, offsetX, offsetY);
+    const bool first = pageIndex == 0;
+    const int startCol = first ? (offsetX > 0 ? offsetX : 0) : 0;
+    for (int c = startCol; c < m_cols && label < labels; ++c)
+    {
+        const int startRow = (first && c == startCol && offsetY > 0) ? offsetY : 0;
+        for (int r = startRow; r < m_rows && label < labels; ++r)
+            filled.push_back({label++, c, r});
+    }
+    return filled;
+}
+
+std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const wxRect& textRect, int lineTextHeight,
+                                            int lines, int dateOrient)
+{
+    std::vector<quLabelText> texts;
+    auto add = [&texts](quLabelText::Kind kind, const wxString& text, const wxRect& rect, int line) {
+        if (!text.empty())
+            texts.push_back({kind, text, rect, wxPoint(), line});
+    };
+    const wxString date = label.getDate();
+    int printed = 3;
+    if (lines > 3)
+        printed = lines > 6 ? 6 : lines;
+
+    wxRect lineRect = textRect;
+    for (int line = 0; line < printed; ++line)
+    {
+        if (line > 0)
+            lineRect.y += lineTextHeight;
+        add(quLabelText::LEFT, label.getLineLeft(line), lineRect, line);
+        add(quLabelText::RIGHT, label.getLineRight(line), lineRect, line);
+        if (line == 0 && dateOrient == quDATE_NE)
+            add(quLabelText::RIGHT, date, lineRect, line);
+        else if (line == 0 && dateOrient == quDATE_NW)
+            add(quLabelText::LEFT, date, lineRect, line);
+        else if (line == 2 && dateOrient == quDATE_SW)
+            add(quLabelText::LEFT, date, lineRect, line);
+        else if (line == 2 && dateOrient == quDATE_SE)
+            add(quLabelText::RIGHT, date, lineRect, line);
+        else if (line == 2 && dateOrient == quDATE_VERTICAL_E && !date.empty())
+            texts.push_back({quLabelText::ROTATED, date, lineRect,
+                             wxPoint(lineRect.GetRight() - lineTextHeight + 4, lineRect.y + lineTextHeight / 2),
+                             line});
+    }
+    return texts;
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include <vector>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "print/quPaperValues.h"
+
+class quPrint;
+
+// Where the labels go on the sheets, worked out on plain numbers. All lengths
+// are units of the printout's logical page of 850 x 1100 units.
+
+// The logical page that the printout fits to the whole sheet.
+constexpr int quSheetWidth = 850;
+constexpr int quSheetHeight = 1100;
+
+// Which label goes into which cell of a page.
+struct quSheetCell
+{
+    int label; // index in the label list
+    int col;
+    int row;
+};
+
+// The cell grid of one paper, filled column by column from the top left.
+class quSheetLayout
+{
+public:
+    quSheetLayout() = default;
+    // Takes the grid values (margins, gaps, cell size, rows, cols, text
+    // borders, line height) of `paper`; the first-page offsets and the label
+    // line count are given per call, as they are read when a page is drawn.
+    explicit quSheetLayout(const quPaperValues& paper);
+
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
+    int cells() const { return m_rows * m_cols; }
+    int lineTextHeight() const { return m_lineTextHeight; }
+
+    // Cell (col, row); the grid is indexed column first.
+    const wxRect& cell(int col, int row) const { return m_grid[col][row]; }
+    // The cell shrunk by the text borders on each side; where the borders
+    // eat the whole cell the text rectangle has no size and sits at the
+    // cell's centre (as the toolkit's rectangle deflation does).
+    wxRect textRect(const wxRect& cell) const;
+
+    // Pages needed for `labels` labels when the first page starts at cell
+    // (offsetX, offsetY): 0 without labels or without cells.
+    int pageCount(int labels, int offsetX, int offsetY) const;
+    // Index of the first label of page `pageIndex` (0 = first page).
+    int firstLabel(int pageIndex, int offsetX, int offsetY) const;
+    // The filled cells of page `pageIndex`, in drawing order.
+    std::vector<quSheetCell> pageCells(int pageIndex, int labels, int offsetX, int offsetY) const;
+
+private:
+    int m_rows = 0;
+    int m_cols = 0;
+    int m_textBorderX = 0;
+    int m_textBorderY = 0;
+    int m_lineTextHeight = 0;
+    std::vector<std::vector<wxRect>> m_grid;
+};
+
+// One text of a label as it is drawn: into a line rectangle, top-aligned and
+// left- or right-aligned, or rotated by 90 degrees (reading upwards) at an
+// anchor point.
+struct quLabelText
+{
+    enum Kind { LEFT, RIGHT, ROTATED };
+    Kind kind;
+    wxString text;
+    wxRect rect;   // LEFT and RIGHT: the line rectangle
+    wxPoint anchor; // ROTATED: the text's anchor point
+    int line;      // label line 0 to 5
+};
+
+// How the label's date is placed (the options' date orientation).
+enum quDateOrient
+{
+    quDATE_NE = 0, // line 0, right-aligned
+    quDATE_NW,     // line 0, left-aligned
+    quDATE_SW,     // line 2, left-aligned
+    quDATE_SE,     // line 2, right-aligned
+    quDATE_VERTICAL_E // rotated along the right edge, beside line 2
+};
+
+// The texts of one label in drawing order: lines 0 to 2 always, 3 to 5 as
+// `lines` allows (more than 3, 4, 5), each line's left then right text, the
+// date after the texts of its line. Empty texts are left out.
+std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const wxRect& textRect, int lineTextHeight,
+                                            int lines, int dateOrient);

@@ -1,0 +1,364 @@
+#include <memory>
+
+#include <wx/dcmemory.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+
+#include "app/quFrame.h"
+#include "core/CXLog.h"
+#include "core/quXml.h"
+#include "labels/quPrintM.h"
+#include "model/quProtocol.h"
+#include "panels/plOptions.h"
+#include "print/plPaper.h"
+#include "print/quDialogs.h"
+#include "print/quPrintout.h"
+#include "quGuiTest.h"
+
+namespace
+{
+// The protocol of the end-to-end tests: 85 ticked surfaces "S000".."S084",
+// no extra, repeated or blank labels.
+wxString roundProtocol()
+{
+    return quTest::sourceDir() + "/tests/e2e/fixtures/print_round.xml";
+}
+
+struct Message
+{
+    wxString text;
+    wxString caption;
+};
+
+// A workspace with the round protocol loaded on the 5167 stock; every dialog
+// is answered here instead of by the user.
+class PrintCommands : public ::testing::Test
+{
+protected:
+    quTest::TempDir m_dir;
+    std::unique_ptr<quTest::ChangeDir> m_cd;
+    std::vector<Message> m_messages;
+    int m_prints = 0;
+    std::function<quPrintResult(wxPrinter&, wxPrintout&)> m_printAnswer;
+    wxString m_savePath; // empty: the file dialog is cancelled
+    wxPrintData m_savedPrintData;
+    wxPageSetupDialogData m_savedPageSetup;
+
+    void SetUp() override
+    {
+        m_cd = std::make_unique<quTest::ChangeDir>(m_dir.path());
+        m_savedPrintData = *g_pPrintData;
+        m_savedPageSetup = *g_pPageSetupData;
+        quDialog_setMessageHook([this](const wxString& text, const wxString& caption, long, wxWindow*) {
+            m_messages.push_back({text, caption});
+            return wxOK;
+        });
+        quDialog_setPrintHook([this](wxPrinter& printer, wxWindow*, wxPrintout& printout) {
+            ++m_prints;
+            return m_printAnswer ? m_printAnswer(printer, printout) : quPRINT_DONE;
+        });
+        quDialog_setFileHook([this](wxFileDialog&, wxString& path) {
+            path = m_savePath;
+            return !path.empty();
+        });
+        plPaper::instance()->use5167();
+        plPaper::instance()->setOffsetX(0);
+        plPaper::instance()->setOffsetY(0);
+        plOptions::instance()->setDateOrientChoice(0);
+        wxString why;
+        ASSERT_TRUE(quPrint_createXml(roundProtocol(), &why)) << why;
+    }
+
+    void TearDown() override
+    {
+        quDialog_setMessageHook(nullptr);
+        quDialog_setPrintHook(nullptr);
+        quDialog_setFileHook(nullptr);
+        quDialog_setPageSetupHook(nullptr);
+        *g_pPrintData = m_savedPrintData;
+        *g_pPageSetupData = m_savedPageSetup;
+        quPrint_resetAll();
+        quPrint_freeAll();
+    }
+
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        quTest::frame()->GetEventHandler()->ProcessEvent(event);
+    }
+};
+
+// How many pixels of a region of a bitmap are dark.
+int inkIn(const wxImage& image, const wxRect& region)
+{
+    int ink = 0;
+    for (int y = std::max(region.y, 0); y < std::min(region.GetBottom() + 1, image.GetHeight()); ++y)
+        for (int x = std::max(region.x, 0); x < std::min(region.GetRight() + 1, image.GetWidth()); ++x)
+            if (image.GetRed(x, y) < 200)
+                ++ink;
+    return ink;
+}
+
+wxRect half(const wxRect& r)
+{
+    return wxRect(r.x / 2, r.y / 2, r.width / 2, r.height / 2);
+}
+} // namespace
+
+TEST_F(PrintCommands, PrintoutTakesTheGridWhenBuiltAndTheOffsetsWhenDrawing)
+{
+    quPrint_freeAll();
+    quPrintout printout("Quillon Printout");
+    EXPECT_EQ(quPrint_getPrintNum(), 85) << "building a printout rebuilds the label list";
+    EXPECT_EQ(printout.GetTitle(), "Quillon Printout");
+    EXPECT_TRUE(printout.getDrawRect());
+    EXPECT_EQ(printout.getLayout().rows(), 20);
+    EXPECT_EQ(printout.getLayout().cell(1, 0), wxRect(235, 50, 170, 50));
+    EXPECT_EQ(printout.getFont().GetPointSize(), 8);
+    EXPECT_EQ(printout.getFont().GetFamily(), wxFONTFAMILY_SWISS);
+    EXPECT_EQ(printout.getPageCount(), 2);
+
+    // Grid values changed afterwards do not reach the built printout ...
+    plPaper::instance()->setRows(10);
+    plPaper::instance()->setColSize(100);
+    EXPECT_EQ(printout.getLayout().rows(), 20);
+    EXPECT_EQ(printout.getLayout().cell(1, 0), wxRect(235, 50, 170, 50));
+    // ... the first-page offsets do.
+    plPaper::instance()->setOffsetX(3);
+    plPaper::instance()->setOffsetY(10);
+    EXPECT_EQ(printout.getPageCount(), 2);
+    plPaper::instance()->setOffsetX(4);
+    EXPECT_EQ(printout.getPageCount(), 3);
+    EXPECT_FALSE(printout.HasPage(0));
+    EXPECT_TRUE(printout.HasPage(1));
+    EXPECT_TRUE(printout.HasPage(3));
+    EXPECT_FALSE(printout.HasPage(4));
+    int minPage = -1, maxPage = -1, from = -1, to = -1;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(minPage, 1);
+    EXPECT_EQ(maxPage, 3);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 3);
+}
+
+TEST_F(PrintCommands, PrintoutWithoutDeviceContextPrintsNothing)
+{
+    quPrintout printout("Quillon Printout");
+    EXPECT_FALSE(printout.OnPrintPage(1));
+}
+
+TEST_F(PrintCommands, PagesAreFittedToTheSheetAndLabelsLandInTheirCells)
+{
+    quPrintout printout("Quillon Printout");
+    for (bool outlines : {false, true})
+    {
+        printout.setDrawRect(outlines);
+        // A sheet of half the logical size: the printout scales itself to it.
+        wxBitmap sheet(425, 550, 24);
+        wxMemoryDC dc(sheet);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.SetDC(&dc);
+        printout.SetPageSizePixels(425, 550);
+        printout.SetPaperRectPixels(wxRect(0, 0, 425, 550));
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(96, 96);
+        ASSERT_TRUE(printout.OnPrintPage(2));
+        printout.SetDC(nullptr);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = sheet.ConvertToImage();
+
+        const quSheetLayout& layout = printout.getLayout();
+        // Page 2 holds labels 80 to 84 in column 0, rows 0 to 4.
+        for (int row = 0; row < 5; ++row)
+            EXPECT_GT(inkIn(image, half(layout.textRect(layout.cell(0, row))).Deflate(1)), 10) << "row " << row;
+        for (const wxRect& empty : {layout.cell(0, 5), layout.cell(1, 0), layout.cell(3, 19)})
+            EXPECT_EQ(inkIn(image, half(empty).Deflate(2)), 0) << empty.x << "," << empty.y;
+        // Outside the grid (the top margin) nothing is drawn; the outlines
+        // are drawn on every cell when asked for.
+        EXPECT_EQ(inkIn(image, wxRect(0, 0, 425, 23)), 0);
+        const wxRect last = half(layout.cell(3, 19));
+        EXPECT_EQ(inkIn(image, wxRect(last.x + 5, last.GetBottom() - 1, 10, 3)) > 0, outlines);
+        EXPECT_EQ(inkIn(image, wxRect(last.x - 1, last.y + 5, 3, 10)) > 0, outlines);
+    }
+}
+
+TEST_F(PrintCommands, RunLogNamesTheCopiedValuesAndThePagesDrawn)
+{
+    const wxString log = m_dir.file("log.txt");
+    g_cLog.create();
+    {
+        quPrintout printout("Quillon Printout");
+        wxBitmap sheet(85, 110, 24);
+        wxMemoryDC dc(sheet);
+        printout.SetDC(&dc);
+        printout.SetPageSizePixels(85, 110);
+        printout.SetPaperRectPixels(wxRect(0, 0, 85, 110));
+        printout.OnPrintPage(1);
+        printout.SetDC(nullptr);
+    }
+    g_cLog.end();
+    g_cLog.setEnabled(false);
+    const std::string text = quTest::readFile(log);
+    size_t at = 0;
+    for (const char* line : {"MarginX: (30)30", "MarginY: (50)50", "RowGapX: (35)35", "RowGapY: (0)0",
+                             "ColSize: (170)170", "RowSize: (50)50", "LineTextSize: (16)15", "Rows: (20)20",
+                             "Cols: (4) 4", "DrawPage(): 1", "quPrintout::drawSamples(): prints: 85",
+                             "Drawing page 1, offset: 0 0"})
+    {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in\n" << text;
+        at = found;
+    }
+}
+
+TEST_F(PrintCommands, PrintHandsOnePrintoutWithoutOutlinesAndKeepsTheSettings)
+{
+    m_printAnswer = [](wxPrinter& printer, wxPrintout& printout) {
+        auto* ours = dynamic_cast<quPrintout*>(&printout);
+        EXPECT_NE(ours, nullptr);
+        if (ours)
+        {
+            EXPECT_FALSE(ours->getDrawRect());
+            EXPECT_EQ(ours->getPageCount(), 2);
+        }
+        EXPECT_EQ(printout.GetTitle(), "Quillon Printout");
+        EXPECT_EQ(printer.GetPrintDialogData().GetPrintData().GetPaperId(), wxPAPER_LETTER);
+        printer.GetPrintDialogData().GetPrintData().SetNoCopies(4);
+        return quPRINT_DONE;
+    };
+    g_pPrintData->SetNoCopies(1);
+    command(quFrame::ID_PRINT);
+    EXPECT_EQ(m_prints, 1);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(g_pPrintData->GetNoCopies(), 4) << "a finished print keeps the dialog's settings";
+}
+
+TEST_F(PrintCommands, FailedOrCancelledPrintIsReportedAndChangesNoSettings)
+{
+    struct Case { quPrintResult result; const char* text; };
+    const Case cases[] = {
+        {quPRINT_CANCELLED, "You canceled printing"},
+        {quPRINT_ERROR, "There was a problem printing.\nPerhaps your current printer is not set correctly?"},
+    };
+    for (const Case& c : cases)
+    {
+        m_messages.clear();
+        m_printAnswer = [&c](wxPrinter& printer, wxPrintout&) {
+            printer.GetPrintDialogData().GetPrintData().SetNoCopies(9);
+            return c.result;
+        };
+        g_pPrintData->SetNoCopies(1);
+        command(quFrame::ID_PRINT);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text, c.text);
+        EXPECT_EQ(m_messages[0].caption, "Printing");
+        EXPECT_EQ(g_pPrintData->GetNoCopies(), 1);
+    }
+}
+
+TEST_F(PrintCommands, NothingToPrintIsSaidInsteadOfPrinting)
+{
+    struct Case { const char* why; std::function<void()> make; int command; const char* caption; };
+    const Case cases[] = {
+        {"no labels", [] { quPrint_resetAll(); }, quFrame::ID_PRINT, "Printing"},
+        {"no label cells", [] { plPaper::instance()->setRows(0); }, quFrame::ID_PRINT, "Printing"},
+        {"no label cells", [] { plPaper::instance()->setCols(0); }, quFrame::ID_PREVIEW, "Previewing"},
+        {"no labels", [] { quPrint_resetAll(); }, quFrame::ID_EXPORT_PDF, "Export PDF"},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        m_messages.clear();
+        m_prints = 0;
+        c.make();
+        m_savePath = m_dir.file("never.pdf");
+        command(c.command);
+        ASSERT_EQ(m_messages.size(), 1u) << c.why;
+        EXPECT_TRUE(m_messages[0].text.StartsWith("Nothing to print")) << m_messages[0].text;
+        EXPECT_NE(m_messages[0].text.Find(c.why), wxNOT_FOUND) << m_messages[0].text;
+        EXPECT_EQ(m_messages[0].caption, c.caption);
+        EXPECT_EQ(m_prints, 0);
+        EXPECT_FALSE(wxFileExists(m_savePath));
+        TearDown();
+    }
+}
+
+TEST_F(PrintCommands, PreviewShowsOutlinesAndPrintsWithout)
+{
+    command(quFrame::ID_PREVIEW);
+    wxPreviewFrame* preview = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
+            preview = frame;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(preview->GetTitle(), "Quillon Print Preview");
+    EXPECT_EQ(preview->GetParent(), quTest::frame());
+    // The toolkit widens the frame to fit its tool bar.
+    EXPECT_EQ(preview->GetSize().GetHeight(), 650);
+    EXPECT_GE(preview->GetSize().GetWidth(), 600);
+    wxPreviewControlBar* bar = nullptr;
+    for (wxWindow* child : preview->GetChildren())
+        if (auto* found = dynamic_cast<wxPreviewControlBar*>(child))
+            bar = found;
+    ASSERT_NE(bar, nullptr);
+    wxPrintPreviewBase* pp = bar->GetPrintPreview();
+    ASSERT_NE(pp, nullptr);
+    auto* shown = dynamic_cast<quPrintout*>(pp->GetPrintout());
+    auto* printed = dynamic_cast<quPrintout*>(pp->GetPrintoutForPrinting());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_TRUE(shown->getDrawRect());
+    EXPECT_FALSE(printed->getDrawRect());
+    quTest::yield();
+    EXPECT_EQ(pp->GetMaxPage(), 2);
+    preview->Destroy();
+    quTest::yield();
+}
+
+TEST_F(PrintCommands, PageSetupStartsFromThePrintSettingsAndKeepsWhatTheDialogHolds)
+{
+    g_pPrintData->SetNoCopies(7);
+    g_pPageSetupData->SetMarginTopLeft(wxPoint(200, 13));
+    int shown = 0;
+    quDialog_setPageSetupHook([&shown](wxPageSetupDialog& dialog) {
+        ++shown;
+        wxPageSetupDialogData& data = dialog.GetPageSetupDialogData();
+        EXPECT_EQ(data.GetPrintData().GetNoCopies(), 7);
+        EXPECT_EQ(data.GetMarginTopLeft(), wxPoint(200, 13));
+        data.SetMarginTopLeft(wxPoint(5, 6));
+        data.GetPrintData().SetPaperId(wxPAPER_A4);
+        return int(wxID_CANCEL);
+    });
+    command(quFrame::ID_PAGESETUP);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(g_pPrintData->GetPaperId(), wxPAPER_A4) << "kept however the dialog was closed";
+    EXPECT_EQ(g_pPageSetupData->GetMarginTopLeft(), wxPoint(5, 6));
+    EXPECT_EQ(g_pPageSetupData->GetPrintData().GetPaperId(), wxPAPER_A4);
+}
+
+TEST_F(PrintCommands, ExportPdfWritesTheChosenFile)
+{
+    wxMenuItem* item = quTest::frame()->GetMenuBar()->FindItem(quFrame::ID_EXPORT_PDF);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText(), "Export PDF...");
+
+    m_savePath.clear(); // cancelled: nothing written
+    command(quFrame::ID_EXPORT_PDF);
+    EXPECT_TRUE(m_messages.empty());
+
+    m_savePath = m_dir.file("round.pdf");
+    command(quFrame::ID_EXPORT_PDF);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(quTest::readFile(m_savePath).substr(0, 5), "%PDF-");
+    EXPECT_FALSE(wxFileExists(m_savePath + ".part"));
+
+    m_savePath = m_dir.file("no/folder/round.pdf");
+    command(quFrame::ID_EXPORT_PDF);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].caption, "Export PDF");
+    EXPECT_NE(m_messages[0].text.Find("not exported"), wxNOT_FOUND) << m_messages[0].text;
+}
