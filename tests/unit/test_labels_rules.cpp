@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 
 #include "labels/quPrintM.h"
 #include "model/quLists.h"
+#include "print/quSheetLayout.h"
 
 // Shows a label in failure messages: left texts, right texts, date.
 void PrintTo(const quPrint& label, std::ostream* os)
@@ -192,6 +194,10 @@ struct WaterCase
 class WaterLabels : public ::testing::WithParamInterface<WaterCase>, public LabelRules
 {
 };
+void PrintTo(const WaterCase& c, std::ostream* os)
+{
+    *os << "type " << c.type << (c.workOrder ? " with" : " without") << " work order";
+}
 
 const char* const WFI = "WFI System Sample";
 const char* const STEAM = "Clean Steam Sample";
@@ -289,6 +295,10 @@ struct GownCase
 class GownLabels : public ::testing::WithParamInterface<GownCase>, public LabelRules
 {
 };
+void PrintTo(const GownCase& c, std::ostream* os)
+{
+    *os << "media fill " << c.mediaFill << ", anaerobe choice " << c.anaerobe;
+}
 } // namespace
 
 TEST_P(GownLabels, SevenSitesPerGownWithMarks)
@@ -413,6 +423,11 @@ struct FormCase
 class GenericForms : public ::testing::WithParamInterface<FormCase>, public LabelRules
 {
 };
+void PrintTo(const FormCase& c, std::ostream* os)
+{
+    *os << (c.choice ? "pages " : "labels ") << c.count << " on " << c.rows << " x " << c.cols << ", "
+        << c.lines << " lines";
+}
 } // namespace
 
 TEST_P(GenericForms, CountInFormsOrWholePages)
@@ -518,6 +533,11 @@ struct NewPageCase
 class RepeatOnNewPage : public ::testing::WithParamInterface<NewPageCase>, public LabelRules
 {
 };
+void PrintTo(const NewPageCase& c, std::ostream* os)
+{
+    *os << c.perPass << " labels per pass, repeat " << c.repeat << ", offsets " << c.offsetX << ","
+        << c.offsetY;
+}
 } // namespace
 
 TEST_P(RepeatOnNewPage, EveryPassStartsANewSheet)
@@ -579,4 +599,50 @@ TEST_F(LabelRules, NothingTickedWithRepeatOnNewPageFillsOnePagePerPass)
         EXPECT_EQ(l, BLANK);
     in.repeatNumTimes = 2;
     EXPECT_EQ(build().size(), 240u);
+}
+
+// The printout's own page arithmetic agrees: with "Repeat On New Page" every
+// pass after the first starts on the first cell of a page, and the list ends
+// at the end of a page, whatever the first-page offsets.
+TEST_F(LabelRules, RepeatedPassesStartWhereThePrintoutStartsAPage)
+{
+    in.paper.labelLines = 6; // one label per form
+    in.repeatNumTimes = 2;
+    in.repeatOnNewPage = true;
+    for (bool wide : {true, false})
+    {
+        if (wide)
+            in.paper.use5167(); // 20 x 4
+        else
+            in.paper.use5160(); // 10 x 3
+        in.paper.labelLines = 6;
+        const quSheetLayout layout(in.paper);
+        for (int perPass : {1, 7, 30, 80, 95})
+            for (int ox : {0, 1, 2, 3, 7})
+                for (int oy : {0, 1, 9, 19, 25})
+                {
+                    SCOPED_TRACE(::testing::Message() << "rows " << in.paper.rows << " pass " << perPass
+                                                      << " offsets " << ox << "," << oy);
+                    in.genericSampleNum = perPass;
+                    in.paper.offsetX = ox;
+                    in.paper.offsetY = oy;
+                    build();
+                    const int total = list.size();
+                    const int pages = layout.pageCount(total, ox, oy);
+                    EXPECT_EQ(layout.firstLabel(pages, ox, oy), total) << "list ends inside a page";
+                    // Starts of the pages, and of the passes (a form after a blank).
+                    std::vector<int> pageStarts;
+                    for (int p = 1; p < pages; ++p)
+                        pageStarts.push_back(layout.firstLabel(p, ox, oy));
+                    int passes = 1;
+                    for (int i = 1; i < total; ++i)
+                        if (!(*list.get(i) == BLANK) && *list.get(i - 1) == BLANK)
+                        {
+                            ++passes;
+                            EXPECT_NE(std::find(pageStarts.begin(), pageStarts.end(), i), pageStarts.end())
+                                << "pass starts at label " << i;
+                        }
+                    EXPECT_EQ(passes, 3);
+                }
+    }
 }

@@ -1,0 +1,129 @@
+// Printing 100 sheets of 80 labels (the 5167 stock, six-line labels with a
+// date): the layout alone, drawing every page on a page-sized bitmap, and the
+// whole PDF export. Drawing needs the window toolkit and so a display (run
+// under xvfb-run); without one those two benchmarks say so and are skipped.
+#include <cstdio>
+#include <unistd.h>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "labels/quPrintM.h"
+#include "print/quLabelPainter.h"
+#include "print/quPdfExport.h"
+#include "print/quPrintout.h"
+
+namespace
+{
+constexpr int SHEETS = 100;
+
+quPaperValues paper()
+{
+    quPaperValues v;
+    v.use5167();
+    v.labelLines = 6;
+    return v;
+}
+
+const quPrintM& labels()
+{
+    static quPrintM s_list;
+    if (s_list.size() == 0)
+    {
+        const int count = SHEETS * paper().cells();
+        for (int i = 0; i < count; ++i)
+        {
+            quPrint label;
+            for (int line = 0; line < quPrint::LINES; ++line)
+                label.setLineLeft(line, wxString::Format("Room %d line %d", i, line));
+            label.setLine2Right("(MF)");
+            label.setDate("3/7/09");
+            s_list.append(label);
+        }
+    }
+    return s_list;
+}
+
+bool toolkit()
+{
+    static const bool s_ok = [] {
+        int argc = 1;
+        char name[] = "quillon_bench";
+        char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        return wxEntryStart(argc, argv);
+    }();
+    return s_ok;
+}
+
+// Counts what would be drawn.
+struct Counter : quLabelPainter
+{
+    long texts = 0;
+    void outline(const wxRect&) override {}
+    void text(const quLabelText&) override { ++texts; }
+};
+
+void BM_PrintLayout(benchmark::State& state)
+{
+    const quSheetLayout layout(paper());
+    for (auto _ : state)
+    {
+        Counter counter;
+        for (int page = 0; page < SHEETS; ++page)
+            quSheet_drawLabels(counter, layout, labels(), {page, 0, 0, 6, quDATE_VERTICAL_E});
+        benchmark::DoNotOptimize(counter.texts);
+    }
+    state.SetItemsProcessed(state.iterations() * labels().size());
+}
+BENCHMARK(BM_PrintLayout)->Unit(benchmark::kMillisecond);
+
+void BM_PrintRenderBitmap(benchmark::State& state)
+{
+    if (!toolkit())
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    quPrintout printout("bench", paper(), quDATE_VERTICAL_E, labels());
+    printout.setDrawRect(true);
+    wxBitmap sheet(quSheetWidth, quSheetHeight, 24);
+    wxMemoryDC dc(sheet);
+    for (auto _ : state)
+        for (int page = 1; page <= printout.getPageCount(); ++page)
+        {
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            printout.drawPage(dc, page);
+        }
+    state.SetItemsProcessed(state.iterations() * labels().size());
+}
+BENCHMARK(BM_PrintRenderBitmap)->Unit(benchmark::kMillisecond);
+
+void BM_PrintExportPdf(benchmark::State& state)
+{
+    if (!toolkit())
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    quPrintout printout("bench", paper(), quDATE_VERTICAL_E, labels());
+    printout.setDrawRect(false);
+    const std::string path = "/tmp/quillon_bench_" + std::to_string(getpid()) + ".pdf";
+    for (auto _ : state)
+    {
+        wxString why;
+        if (!quPdf_export(printout, path, &why))
+        {
+            state.SkipWithError(why.utf8_str().data());
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * labels().size());
+}
+BENCHMARK(BM_PrintExportPdf)->Unit(benchmark::kMillisecond);
+} // namespace
