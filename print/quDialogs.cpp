@@ -6,6 +6,9 @@
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
+#include "core/CXLog.h"
+#include "core/quText.h"
+
 namespace
 {
 // One installed hook of each kind; an empty one means the real dialog.
@@ -25,6 +28,7 @@ Hook replace(Hook replacement)
 
 int quDialog_message(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
+    g_cLog.line("Message \"%s\": %s", quLogText(caption).c_str(), quLogText(text).c_str());
     if (hook<quMessageHook>())
         return hook<quMessageHook>()(text, caption, style, parent);
     return wxMessageBox(text, caption, style, parent);

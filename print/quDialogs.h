@@ -13,6 +13,7 @@ class wxWindow;
 // tests install hooks that answer instead of the user.
 
 // A message box; returns the button pressed (wxOK, wxYES, wxNO, wxCANCEL).
+// Its caption and text also go to the run log.
 int quDialog_message(const wxString& text, const wxString& caption, long style, wxWindow* parent);
 // Shows a prepared file dialog; true with the chosen full path when the user
 // confirmed it.

@@ -10,6 +10,12 @@ packages=(
   xvfb xauth fonts-dejavu-core poppler-utils
   clang libclang-rt-14-dev
 )
+# The print system test (tests/e2e/print_cups.sh) prints through a private
+# CUPS server into a PDF queue and answers the print dialog with xdotool.
+# QU_PRINT_TEST=0 turns that test off and leaves these packages out.
+if [ "${QU_PRINT_TEST:-1}" != 0 ]; then
+  packages+=(cups cups-client printer-driver-cups-pdf xdotool)
+fi
 # Extra packages a caller may ask for (for example the print system for the
 # printing tests): QU_EXTRA_PACKAGES="cups cups-client".
 if [ -n "${QU_EXTRA_PACKAGES:-}" ]; then

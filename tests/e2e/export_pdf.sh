@@ -24,57 +24,8 @@ run() {
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Checks one export. Arguments: pdf, expected pages, then the paper's
-# rows cols margin_x margin_y col_size row_size row_gap_x row_gap_y.
-check_layout() {
-    local pdf=$1 pages=$2
-    shift 2
-    pdfinfo "$pdf" | grep -q "Page size: *612 x 792 pts (letter)" || fail "$pdf is not US Letter"
-    [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = "$pages" ] || fail "$pdf should have $pages pages"
-    pdftotext -bbox "$pdf" - | awk -v rows="$1" -v cols="$2" -v mx="$3" -v my="$4" -v cs="$5" -v rs="$6" \
-        -v gx="$7" -v gy="$8" -v labels=85 '
-        function attr(name,   s) { s = $0; sub(".*" name "=\"", "", s); sub("\".*", "", s); return s + 0 }
-        /<page / { page++ }
-        /<word / {
-            text = $0; sub(/.*">/, "", text); sub(/<\/word>.*/, "", text)
-            x0 = attr("xMin") / 0.72; x1 = attr("xMax") / 0.72; y0 = attr("yMin") / 0.72; y1 = attr("yMax") / 0.72
-            # the cell holding the word centre
-            c = int(((x0 + x1) / 2 - mx) / (cs + gx)); r = int(((y0 + y1) / 2 - my) / (rs + gy))
-            cl = mx + c * (cs + gx); ct = my + r * (rs + gy)
-            if (c < 0 || c >= cols || r < 0 || r >= rows || x0 < cl - 1 || x1 > cl + cs + 1 || y0 < ct - 1 || y1 > ct + rs + 1) {
-                printf "word %s on page %d at %.1f,%.1f-%.1f,%.1f is not inside a cell\n", text, page, x0, y0, x1, y1
-                bad++
-                next
-            }
-            key = page ":" c ":" r
-            if (text ~ /^S[0-9][0-9][0-9]$/) {
-                k = substr(text, 2) + 0
-                cells = rows * cols; idx = k % cells
-                if (page != int(k / cells) + 1 || c != int(idx / rows) || r != idx % rows) {
-                    printf "label %s is on page %d col %d row %d\n", text, page, c, r; bad++
-                }
-                if (seen[k]++) { printf "label %s twice\n", text; bad++ }
-                labelOf[key] = k
-            } else if (text ~ /^[0-9]+\/[0-9]+\/[0-9][0-9]$/) {
-                dates[key]++
-            } else if (text == "µ°é") {
-                unicode[key]++
-            }
-        }
-        END {
-            for (k = 0; k < labels; k++) if (!(k in seen)) { printf "label S%03d missing\n", k; bad++ }
-            n = 0
-            for (key in labelOf) {
-                n++
-                if (dates[key] != 1) { printf "cell %s: %d dates\n", key, dates[key]; bad++ }
-                if (unicode[key] != 1) { printf "cell %s: Unicode text missing\n", key; bad++ }
-            }
-            for (key in dates) if (!(key in labelOf)) { printf "date in empty cell %s\n", key; bad++ }
-            if (n != labels) { printf "%d labelled cells, expected %d\n", n, labels; bad++ }
-            exit bad > 0
-        }' || fail "$pdf: labels are not where their cells are"
-}
+# shellcheck source=lib/pdf_checks.sh
+source "$src/tests/e2e/lib/pdf_checks.sh"
 
 # name|pages for 85 labels|rows cols margin_x margin_y col_size row_size row_gap_x row_gap_y
 while IFS="|" read -r name pages grid; do

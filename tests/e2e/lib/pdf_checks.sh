@@ -1,0 +1,96 @@
+# Checks of label sheets in PDF files, shared by the end-to-end tests.
+# Needs poppler's pdfinfo and pdftotext, and a `fail` function.
+# Lengths in the checks are the printout's units, 1/100 inch = 0.72 pt.
+
+# check_layout PDF PAGES ROWS COLS MARGIN_X MARGIN_Y COL_SIZE ROW_SIZE GAP_X GAP_Y
+# The PDF is US Letter with PAGES pages and holds the labels of the round
+# protocol (85 surfaces "S000".."S084", each with the Unicode text "µ°é" and a
+# date): every word lies inside a cell of the grid, label k in cell k of the
+# sheets (column by column, page after page), each labelled cell with one
+# date and one Unicode text, no text in other cells.
+check_layout() {
+    local pdf=$1 pages=$2
+    shift 2
+    pdfinfo "$pdf" | grep -q "Page size: *612 x 792 pts (letter)" || fail "$pdf is not US Letter"
+    [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = "$pages" ] || fail "$pdf should have $pages pages"
+    pdftotext -bbox "$pdf" - | awk -v rows="$1" -v cols="$2" -v mx="$3" -v my="$4" -v cs="$5" -v rs="$6" \
+        -v gx="$7" -v gy="$8" -v labels=85 '
+        function attr(name,   s) { s = $0; sub(".*" name "=\"", "", s); sub("\".*", "", s); return s + 0 }
+        /<page / { page++ }
+        /<word / {
+            text = $0; sub(/.*">/, "", text); sub(/<\/word>.*/, "", text)
+            x0 = attr("xMin") / 0.72; x1 = attr("xMax") / 0.72; y0 = attr("yMin") / 0.72; y1 = attr("yMax") / 0.72
+            # the cell holding the word centre
+            c = int(((x0 + x1) / 2 - mx) / (cs + gx)); r = int(((y0 + y1) / 2 - my) / (rs + gy))
+            cl = mx + c * (cs + gx); ct = my + r * (rs + gy)
+            if (c < 0 || c >= cols || r < 0 || r >= rows || x0 < cl - 1 || x1 > cl + cs + 1 || y0 < ct - 1 || y1 > ct + rs + 1) {
+                printf "word %s on page %d at %.1f,%.1f-%.1f,%.1f is not inside a cell\n", text, page, x0, y0, x1, y1
+                bad++
+                next
+            }
+            key = page ":" c ":" r
+            if (text ~ /^S[0-9][0-9][0-9]$/) {
+                k = substr(text, 2) + 0
+                cells = rows * cols; idx = k % cells
+                if (page != int(k / cells) + 1 || c != int(idx / rows) || r != idx % rows) {
+                    printf "label %s is on page %d col %d row %d\n", text, page, c, r; bad++
+                }
+                if (seen[k]++) { printf "label %s twice\n", text; bad++ }
+                labelOf[key] = k
+            } else if (text ~ /^[0-9]+\/[0-9]+\/[0-9][0-9]$/) {
+                dates[key]++
+            } else if (text == "µ°é") {
+                unicode[key]++
+            }
+        }
+        END {
+            for (k = 0; k < labels; k++) if (!(k in seen)) { printf "label S%03d missing\n", k; bad++ }
+            n = 0
+            for (key in labelOf) {
+                n++
+                if (dates[key] != 1) { printf "cell %s: %d dates\n", key, dates[key]; bad++ }
+                if (unicode[key] != 1) { printf "cell %s: Unicode text missing\n", key; bad++ }
+            }
+            for (key in dates) if (!(key in labelOf)) { printf "date in empty cell %s\n", key; bad++ }
+            if (n != labels) { printf "%d labelled cells, expected %d\n", n, labels; bad++ }
+            exit bad > 0
+        }' || fail "$pdf: labels are not where their cells are"
+}
+
+
+# same_positions REFERENCE PRINTED
+# Every word of REFERENCE is in PRINTED on the same page at the same place
+# within one unit, and PRINTED has no other words. A word's place is its
+# two edges along the text and its centre across it (text may run across the
+# page or, rotated, up it): fonts that a print system embeds again keep their
+# advance widths but may report another ascent, which moves only the top of
+# the box.
+same_positions() {
+    local reference=$1 printed=$2
+    { pdftotext -bbox "$reference" - | sed 's/^/R /'; pdftotext -bbox "$printed" - | sed 's/^/P /'; } | awk '
+        function attr(name,   s) { s = $0; sub(".*" name "=\"", "", s); sub("\".*", "", s); return s + 0 }
+        $1 == "R" && /<page / { rp++ }
+        $1 == "P" && /<page / { pp++ }
+        /<word / {
+            text = $0; sub(/.*">/, "", text); sub(/<\/word>.*/, "", text)
+            x0 = attr("xMin") / 0.72; x1 = attr("xMax") / 0.72; y0 = attr("yMin") / 0.72; y1 = attr("yMax") / 0.72
+            if ($1 == "R") { n = ++rn; rpage[n] = rp; rtext[n] = text; rx0[n] = x0; rx1[n] = x1; ry0[n] = y0; ry1[n] = y1 }
+            else { n = ++pn; ppage[n] = pp; ptext[n] = text; px0[n] = x0; px1[n] = x1; py0[n] = y0; py1[n] = y1 }
+        }
+        function near(a, b) { return a - b <= 1 && b - a <= 1 }
+        END {
+            if (rn != pn) { printf "reference has %d words, the print %d\n", rn, pn; bad++ }
+            for (i = 1; i <= rn; i++) {
+                found = 0
+                for (j = 1; j <= pn && !found; j++) {
+                    if (used[j] || ppage[j] != rpage[i] || ptext[j] != rtext[i]) continue
+                    across = near(rx0[i], px0[j]) && near(rx1[i], px1[j]) && near((ry0[i] + ry1[i]) / 2, (py0[j] + py1[j]) / 2)
+                    up = near(ry0[i], py0[j]) && near(ry1[i], py1[j]) && near((rx0[i] + rx1[i]) / 2, (px0[j] + px1[j]) / 2)
+                    ok = across || up
+                    if (ok) { used[j] = 1; found = 1 }
+                }
+                if (!found) { printf "%s on page %d at %.1f,%.1f-%.1f,%.1f is not in the print\n", rtext[i], rpage[i], rx0[i], ry0[i], rx1[i], ry1[i]; if (++bad > 20) exit 1 }
+            }
+            exit bad > 0
+        }'
+}

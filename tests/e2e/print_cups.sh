@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Printing through a real print system, as a user prints: the program runs on
+# a workspace with one protocol, the protocol is selected in the tree, Ctrl-R
+# opens the platform's print dialog and Return confirms it. The job goes to a
+# private CUPS server whose default queue "PDF" writes a PDF (cups-pdf). The
+# test trusts only that PDF: US Letter, every label in its own cell, and the
+# same positions (within one unit, 1/100 inch) as "Export PDF" gives for the
+# same protocol and paper. A second run cancels the dialog and must be told
+# "You canceled printing", with no job printed.
+#
+# QU_PRINT_TEST=0 turns this test off (it then reports itself skipped). It
+# needs root (cupsd and the cups-pdf backend) and the packages that
+# scripts/install-deps.sh installs.
+# Called as: bash print_cups.sh <path-to-quillon> <source-dir>
+set -euo pipefail
+quillon=$1
+src=$2
+SKIP=77
+
+if [ "${QU_PRINT_TEST:-1}" = 0 ]; then
+    echo "skipped: QU_PRINT_TEST=0 turns the print system test off"
+    exit $SKIP
+fi
+if [ "$(id -u)" != 0 ]; then
+    echo "skipped: the private print server (cupsd with the cups-pdf backend) needs root"
+    exit $SKIP
+fi
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${work:-}" ] && [ -f "$work/cups/log/error_log" ]; then
+        echo "--- print server log (last lines):" >&2
+        grep -v "Limiting Get-Jobs" "$work/cups/log/error_log" | tail -n 25 >&2
+    fi
+    exit 1
+}
+for cmd in cupsd lpadmin lpstat xdotool pdftotext pdfinfo; do
+    command -v "$cmd" >/dev/null || fail "$cmd is missing: run scripts/install-deps.sh"
+done
+[ -x /usr/lib/cups/backend/cups-pdf ] || fail "the cups-pdf backend is missing: run scripts/install-deps.sh"
+if [ -z "${DISPLAY:-}" ]; then
+    exec timeout 600 xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$@"
+fi
+
+# shellcheck source=lib/pdf_checks.sh
+source "$src/tests/e2e/lib/pdf_checks.sh"
+# shellcheck source=lib/cups_server.sh
+source "$src/tests/e2e/lib/cups_server.sh"
+
+work=$(mktemp -d /tmp/quillon-print.XXXXXX)
+app_pid=""
+out_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+printed=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    cups_stop
+    [ -n "$printed" ] && rm -f "$printed"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+ws=$work/ws
+mkdir -p "$ws/Protocols/Round"
+cp -r "$src/sample/Paper" "$ws/Paper"
+cp "$src/tests/e2e/fixtures/print_round.xml" "$ws/Protocols/Round/Round85.xml"
+
+cups_start "$work/cups" || fail "no print queue to print to (see above)"
+echo "print server: $CUPS_SERVER, queue: $(lpstat -d)"
+
+# What the program prints, as its own PDF export draws it.
+(cd "$ws" && timeout 120 "$quillon" --export-pdf "$work/reference.pdf" Protocols/Round/Round85.xml) \
+    || fail "the reference export failed"
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds.
+wait_for() {
+    local limit=$1 i
+    shift
+    for i in $(seq 1 $((limit * 5))); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1; }
+has_window() { [ -n "$(visible_window "$1")" ]; }
+has_title() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
+
+# Starts the program on the workspace and selects the protocol in the tree
+# with the keyboard: the root, expand it, the area, expand it, the protocol.
+start_and_select() {
+    rm -f "$ws/log.txt"
+    (cd "$ws" && exec timeout 300 "$quillon" --log) &
+    app_pid=$!
+    wait_for 30 has_window '^Quillon$' || fail "the main window did not appear"
+    main=$(visible_window '^Quillon$')
+    xdotool windowfocus --sync "$main"
+    sleep 0.5
+    # The tree's root item "Protocols" sits at the top of the left column.
+    xdotool mousemove --window "$main" 60 55 click 1
+    sleep 0.5
+    local key
+    for key in Home Right Down Right Down; do
+        xdotool key --window "$main" "$key"
+        sleep 0.3
+    done
+    wait_for 20 has_title "Round85 - Quillon" \
+        || fail "selecting the protocol in the tree did not load it (title: $(xdotool getwindowname "$main"))"
+}
+
+# Presses Ctrl-R and answers the print dialog with KEY.
+print_and_answer() {
+    xdotool windowfocus --sync "$main" key ctrl+r
+    wait_for 30 has_window '^Print$' || fail "the print dialog did not appear"
+    local dialog
+    dialog=$(visible_window '^Print$')
+    sleep 1
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --window "$dialog" "$1"
+    wait_for 20 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Print\$' 2>/dev/null)\" ]" \
+        || fail "the print dialog did not close"
+}
+
+stop_program() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+# ---- Print: the job reaches the queue and its PDF matches the export ----
+before=$(cups_completed_ids | sort -n | tail -1)
+start_and_select
+print_and_answer Return
+new_job() {
+    local last
+    last=$(cups_completed_ids | sort -n | tail -1)
+    [ -n "$last" ] && [ "$last" != "$before" ]
+}
+wait_for 90 new_job || fail "no print job was completed (queue: $(lpstat -o PDF))"
+cups_wait_idle 30 || fail "the queue did not empty"
+job=$(cups_completed_ids | sort -n | tail -1)
+find_pdf() { printed=$(ls "$out_dir"/*-job_"$job".pdf 2>/dev/null | head -1); [ -n "$printed" ]; }
+wait_for 30 find_pdf || fail "the queue finished job $job but its PDF is not in $out_dir"
+echo "job $job printed to $printed"
+stop_program
+check_layout "$printed" 2 20 4 30 50 170 50 35 0
+same_positions "$work/reference.pdf" "$printed" || fail "the printed positions differ from the export"
+echo "ok: printed through CUPS, as exported"
+
+# ---- Cancel: the user is told and nothing is printed ----
+before=$(cups_completed_ids | sort -n | tail -1)
+start_and_select
+print_and_answer Escape
+wait_for 20 has_window '^Printing$' || fail "no message after cancelling"
+grep -q 'Message "Printing": You canceled printing' "$ws/log.txt" \
+    || fail "the message was not \"You canceled printing\": $(grep Message "$ws/log.txt")"
+sleep 2
+[ "$(cups_completed_ids | sort -n | tail -1)" = "$before" ] && [ -z "$(lpstat -o PDF)" ] \
+    || fail "a cancelled print sent a job"
+stop_program
+echo "ok: cancelled"
