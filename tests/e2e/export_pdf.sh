@@ -66,4 +66,11 @@ expect_error 1 "no paper \"Letter 99\".*5167 Zudiz" --export-pdf none.pdf --pape
 expect_error 2 "usage" --export-pdf none.pdf
 expect_error 1 "cannot export" --export-pdf no/such/folder/x.pdf round.xml
 [ ! -e none.pdf ] || fail "a failed export left a file"
+# Without a display the export says how to run it.
+set +e
+msg=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$quillon" --export-pdf none.pdf round.xml 2>&1)
+got=$?
+set -e
+[ "$got" != 0 ] && echo "$msg" | grep -q "xvfb-run -a quillon --export-pdf" \
+    || fail "without a display the export said ($got): $msg"
 echo "ok: errors"

@@ -63,6 +63,12 @@ protected:
             path = m_savePath;
             return !path.empty();
         });
+        loadRound();
+    }
+
+    // The round protocol on the 5167 stock, offsets 0.
+    void loadRound()
+    {
         plPaper::instance()->use5167();
         plPaper::instance()->setOffsetX(0);
         plPaper::instance()->setOffsetY(0);
@@ -270,7 +276,7 @@ TEST_F(PrintCommands, NothingToPrintIsSaidInsteadOfPrinting)
     };
     for (const Case& c : cases)
     {
-        SetUp();
+        loadRound();
         m_messages.clear();
         m_prints = 0;
         c.make();
@@ -282,7 +288,6 @@ TEST_F(PrintCommands, NothingToPrintIsSaidInsteadOfPrinting)
         EXPECT_EQ(m_messages[0].caption, c.caption);
         EXPECT_EQ(m_prints, 0);
         EXPECT_FALSE(wxFileExists(m_savePath));
-        TearDown();
     }
 }
 
@@ -361,4 +366,18 @@ TEST_F(PrintCommands, ExportPdfWritesTheChosenFile)
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].caption, "Export PDF");
     EXPECT_NE(m_messages[0].text.Find("not exported"), wxNOT_FOUND) << m_messages[0].text;
+}
+
+TEST_F(PrintCommands, PaperWithoutFontSizeStillDraws)
+{
+    // A paper file without "font_size" reads 0.
+    plPaper::instance()->setFontSize(0);
+    quPrintout printout("Quillon Printout");
+    wxBitmap sheet(425, 550, 24);
+    wxMemoryDC dc(sheet);
+    printout.SetDC(&dc);
+    printout.SetPageSizePixels(425, 550);
+    printout.SetPaperRectPixels(wxRect(0, 0, 425, 550));
+    EXPECT_TRUE(printout.OnPrintPage(1));
+    printout.SetDC(nullptr);
 }
