@@ -90,6 +90,15 @@ bool quPrintM::create(const quLabelInputs& inputs)
         appendPass();
         if (m_in.repeatOnNewPage)
             appendBlanks(newPageFill(size(), m_in.paper));
+        if (m_bOverflow)
+            break;
+    }
+    if (m_bOverflow)
+    {
+        // Never a cut-off print: a partial round would lose samples.
+        reset();
+        m_bOverflow = true;
+        return false;
     }
     return true;
 }

@@ -23,6 +23,7 @@ void quPrintM::reset()
         delete label;
     m_labels.clear();
     m_bWO = true;
+    m_bOverflow = false;
 }
 
 void quPrintM::free(int i)
@@ -35,6 +36,11 @@ void quPrintM::free(int i)
 
 void quPrintM::append(const quPrint& label)
 {
+    if (size() >= s_iMaxLabels)
+    {
+        m_bOverflow = true;
+        return;
+    }
     m_labels.push_back(new quPrint(label));
 }
 

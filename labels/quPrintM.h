@@ -28,6 +28,13 @@ public:
     // Appends a copy of `label` at the end of the list.
     void append(const quPrint& label);
 
+    // A build never holds more labels than this (12,500 sheets of 80): the
+    // options could otherwise ask for more labels than memory holds. A build
+    // that would exceed it appends nothing more and ends with an empty list.
+    static constexpr int s_iMaxLabels = 1000000;
+    // Whether the last build was stopped at s_iMaxLabels.
+    bool isOverflow() const { return m_bOverflow; }
+
     void setWO(bool wo) { m_bWO = wo; }
     bool getWO() const { return m_bWO; }
 
@@ -103,6 +110,7 @@ public:
 private:
     std::vector<quPrint*> m_labels;
     bool m_bWO = true;
+    bool m_bOverflow = false;
     // Values of the build in progress (or the last one).
     quLabelInputs m_in;
     wxString dateText() const;

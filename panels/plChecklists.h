@@ -103,6 +103,13 @@ class plAir final : public plChecklist<plAir> { public: using plChecklist::plChe
 class plWFI final : public plChecklist<plWFI> { public: using plChecklist::plChecklist; };
 class plSample final : public plChecklist<plSample> { public: using plChecklist::plChecklist; };
 
+// The five kinds are instantiated once, in plChecklists.cpp.
+extern template class plChecklist<plSurface>;
+extern template class plChecklist<plGown>;
+extern template class plChecklist<plAir>;
+extern template class plChecklist<plWFI>;
+extern template class plChecklist<plSample>;
+
 // refresh() of columns 0 to 3; setCheckAll(on) on each column's list and its
 // refresh; clearing the selection of all four columns.
 void plSurface_refresh();

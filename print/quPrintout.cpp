@@ -74,6 +74,10 @@ wxString quPrintout::getNothingToPrintReason() const
 {
     if (getPageCount() > 0)
         return wxString();
+    if (labels().isOverflow())
+        return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"
+                                "Lower the repeat count or the generic sample and autoclave counts on the Options page.",
+                                quPrintM::s_iMaxLabels);
     if (labels().getPrintNum() == 0)
         return "Nothing to print: there are no labels.\n"
                "Tick the sampling points to print, or ask for extra, autoclave or generic labels on the Options page.";

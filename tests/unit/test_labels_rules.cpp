@@ -646,3 +646,26 @@ TEST_F(LabelRules, RepeatedPassesStartWhereThePrintoutStartsAPage)
                 }
     }
 }
+
+TEST_F(LabelRules, ABuildBeyondTheLabelLimitGivesNoLabelsInsteadOfACutOffRound)
+{
+    // Generic forms on every cell of 100 pages of a 100 x 100 paper, repeated
+    // 100 times, would be 10^8 labels.
+    surface(0, "s");
+    in.paper.rows = 100;
+    in.paper.cols = 100;
+    in.paper.labelLines = 6;
+    in.genericSampleNum = 100;
+    in.genericSampleChoice = 1;
+    in.repeatNumTimes = 100;
+    EXPECT_FALSE(list.create(in));
+    EXPECT_TRUE(list.isOverflow());
+    EXPECT_EQ(list.size(), 0);
+
+    // Just inside the limit the build is complete.
+    in.repeatNumTimes = 0;
+    in.genericSampleNum = quPrintM::s_iMaxLabels / 10000 - 1;
+    EXPECT_TRUE(list.create(in));
+    EXPECT_FALSE(list.isOverflow());
+    EXPECT_EQ(list.size(), 1 + (quPrintM::s_iMaxLabels / 10000 - 1) * 10000);
+}
