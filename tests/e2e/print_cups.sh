@@ -38,8 +38,10 @@ for cmd in cupsd lpadmin lpstat xdotool pdftotext pdfinfo; do
     command -v "$cmd" >/dev/null || fail "$cmd is missing: run scripts/install-deps.sh"
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || fail "the cups-pdf backend is missing: run scripts/install-deps.sh"
-if [ -z "${DISPLAY:-}" ]; then
-    exec timeout 600 xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$@"
+# The test clicks and types into its windows: it runs on a display of its own,
+# where no other program's window can be in the way.
+if [ "${QU_PRINT_TEST_DISPLAY:-}" != 1 ]; then
+    QU_PRINT_TEST_DISPLAY=1 exec timeout 600 xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$@"
 fi
 
 # shellcheck source=lib/pdf_checks.sh
@@ -86,25 +88,29 @@ has_window() { [ -n "$(visible_window "$1")" ]; }
 has_title() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
 
 # Starts the program on the workspace and selects the protocol in the tree
-# with the keyboard: the root, expand it, the area, expand it, the protocol.
+# with the keyboard: the root item, then Right twice (each expands the item
+# and moves to its first child: the area, then its protocol). A busy machine
+# may swallow the first keys, so the selection is tried up to three times.
 start_and_select() {
     rm -f "$ws/log.txt"
     (cd "$ws" && exec timeout 300 "$quillon" --log) &
     app_pid=$!
     wait_for 30 has_window '^Quillon$' || fail "the main window did not appear"
     main=$(visible_window '^Quillon$')
-    xdotool windowfocus --sync "$main"
-    sleep 0.5
-    # The tree's root item "Protocols" sits at the top of the left column.
-    xdotool mousemove --window "$main" 60 55 click 1
-    sleep 0.5
-    local key
-    for key in Home Right Down Right Down; do
-        xdotool key --window "$main" "$key"
-        sleep 0.3
+    local attempt key
+    for attempt in 1 2 3; do
+        sleep 1
+        xdotool windowfocus --sync "$main"
+        # The tree's root item "Protocols" sits at the top of the left column.
+        xdotool mousemove --window "$main" 60 55 click 1
+        sleep 0.5
+        for key in Home Right Right; do
+            xdotool key --window "$main" "$key"
+            sleep 0.5
+        done
+        wait_for 10 has_title "Round85 - Quillon" && return 0
     done
-    wait_for 20 has_title "Round85 - Quillon" \
-        || fail "selecting the protocol in the tree did not load it (title: $(xdotool getwindowname "$main"))"
+    fail "selecting the protocol in the tree did not load it (title: $(xdotool getwindowname "$main"))"
 }
 
 # Presses Ctrl-R and answers the print dialog with KEY.

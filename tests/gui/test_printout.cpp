@@ -107,6 +107,28 @@ int inkIn(const wxImage& image, const wxRect& region)
     return ink;
 }
 
+// Prints page `page` of `printout` on a white sheet bitmap of the given size,
+// as the printing framework would: the printout fits its page to the sheet.
+wxImage printOnSheet(quPrintout& printout, int page, int width, int height, bool* printed = nullptr)
+{
+    wxBitmap sheet(width, height, 24);
+    {
+        wxMemoryDC dc(sheet);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.SetDC(&dc);
+        printout.SetPageSizePixels(width, height);
+        printout.SetPaperRectPixels(wxRect(0, 0, width, height));
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(96, 96);
+        const bool ok = printout.OnPrintPage(page);
+        if (printed)
+            *printed = ok;
+        printout.SetDC(nullptr);
+    }
+    return sheet.ConvertToImage();
+}
+
 wxRect half(const wxRect& r)
 {
     return wxRect(r.x / 2, r.y / 2, r.width / 2, r.height / 2);
@@ -162,19 +184,9 @@ TEST_F(PrintCommands, PagesAreFittedToTheSheetAndLabelsLandInTheirCells)
     {
         printout.setDrawRect(outlines);
         // A sheet of half the logical size: the printout scales itself to it.
-        wxBitmap sheet(425, 550, 24);
-        wxMemoryDC dc(sheet);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        printout.SetDC(&dc);
-        printout.SetPageSizePixels(425, 550);
-        printout.SetPaperRectPixels(wxRect(0, 0, 425, 550));
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(96, 96);
-        ASSERT_TRUE(printout.OnPrintPage(2));
-        printout.SetDC(nullptr);
-        dc.SelectObject(wxNullBitmap);
-        const wxImage image = sheet.ConvertToImage();
+        bool printed = false;
+        const wxImage image = printOnSheet(printout, 2, 425, 550, &printed);
+        ASSERT_TRUE(printed);
 
         const quSheetLayout& layout = printout.getLayout();
         // Page 2 holds labels 80 to 84 in column 0, rows 0 to 4.
@@ -197,13 +209,7 @@ TEST_F(PrintCommands, RunLogNamesTheCopiedValuesAndThePagesDrawn)
     g_cLog.create();
     {
         quPrintout printout("Quillon Printout");
-        wxBitmap sheet(85, 110, 24);
-        wxMemoryDC dc(sheet);
-        printout.SetDC(&dc);
-        printout.SetPageSizePixels(85, 110);
-        printout.SetPaperRectPixels(wxRect(0, 0, 85, 110));
-        printout.OnPrintPage(1);
-        printout.SetDC(nullptr);
+        printOnSheet(printout, 1, 85, 110);
     }
     g_cLog.end();
     g_cLog.setEnabled(false);
@@ -373,11 +379,8 @@ TEST_F(PrintCommands, PaperWithoutFontSizeStillDraws)
     // A paper file without "font_size" reads 0.
     plPaper::instance()->setFontSize(0);
     quPrintout printout("Quillon Printout");
-    wxBitmap sheet(425, 550, 24);
-    wxMemoryDC dc(sheet);
-    printout.SetDC(&dc);
-    printout.SetPageSizePixels(425, 550);
-    printout.SetPaperRectPixels(wxRect(0, 0, 425, 550));
-    EXPECT_TRUE(printout.OnPrintPage(1));
-    printout.SetDC(nullptr);
+    bool printed = false;
+    const wxImage image = printOnSheet(printout, 1, 425, 550, &printed);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(inkIn(image, wxRect(0, 0, 425, 23)), 0);
 }
