@@ -39,9 +39,9 @@ public:
     }
 };
 
-// Entries of `dir` matching `spec`, hidden ones left out, sorted by name as
+// Entries of `dir` matching `pattern`, hidden ones left out, sorted by name as
 // a person reads them ("Line 2" before "Line 10", letter case aside).
-std::vector<wxString> listSorted(const wxString& dir, const wxString& spec, int flags)
+std::vector<wxString> listSorted(const wxString& dir, const wxString& pattern, int flags)
 {
     std::vector<wxString> names;
     wxLogNull noLog;
@@ -51,7 +51,7 @@ std::vector<wxString> listSorted(const wxString& dir, const wxString& spec, int 
     if (!folder.IsOpened())
         return names;
     wxString name;
-    for (bool more = folder.GetFirst(&name, spec, flags); more; more = folder.GetNext(&name))
+    for (bool more = folder.GetFirst(&name, pattern, flags); more; more = folder.GetNext(&name))
         names.push_back(name);
     std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) {
         const int natural = wxCmpNaturalGeneric(a, b);

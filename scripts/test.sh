@@ -28,7 +28,7 @@ fi
 
 # The protocol and paper loaders under libFuzzer with AddressSanitizer, for a
 # bounded time (QU_FUZZ_SECONDS, default 60; 0 leaves it out). The corpus in
-# tests/fuzz/corpus is the seed; what the run adds stays in build-fuzz.
+# tests/fuzz/corpus is the starting corpus; what the run adds stays in build-fuzz.
 fuzz_seconds=${QU_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ]; then
   fuzz=${QU_FUZZ_BUILD_DIR:-$here/build-fuzz}
