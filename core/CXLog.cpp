@@ -38,15 +38,20 @@ void CXLog::write(const char* text)
     fflush(m_pFile);
 }
 
+void CXLog::vlog(const char* fmt, va_list args)
+{
+    vfprintf(m_pFile, fmt, args);
+    fflush(m_pFile);
+}
+
 void CXLog::log(const char* fmt, ...)
 {
     if (!m_bEnabled || !m_pFile)
         return;
     va_list args;
     va_start(args, fmt);
-    vfprintf(m_pFile, fmt, args);
+    vlog(fmt, args);
     va_end(args);
-    fflush(m_pFile);
 }
 
 void CXLog::line(const char* fmt, ...)
@@ -55,9 +60,8 @@ void CXLog::line(const char* fmt, ...)
         return;
     va_list args;
     va_start(args, fmt);
-    vfprintf(m_pFile, fmt, args);
+    vlog(fmt, args);
     va_end(args);
-    fflush(m_pFile);
     write("\n");
 }
 

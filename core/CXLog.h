@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdarg>
 #include <cstdio>
 
 // Diagnostic run log: a plain text file of printf-formatted lines. Closed and
@@ -26,6 +27,8 @@ public:
 
 private:
     void write(const char* text);
+    // One formatted write, flushed at once.
+    void vlog(const char* fmt, va_list args);
 
     FILE* m_pFile;
     bool m_bEnabled;
