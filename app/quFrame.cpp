@@ -264,6 +264,20 @@ void quFrame::About(wxCommandEvent&)
     wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
 }
 
+namespace
+{
+// True when the printout has pages; otherwise tells the user why nothing
+// would be printed.
+bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* parent)
+{
+    const wxString nothing = printout.getNothingToPrintReason();
+    if (nothing.empty())
+        return true;
+    quDialog_message(nothing, caption, wxOK | wxICON_INFORMATION, parent);
+    return false;
+}
+} // namespace
+
 void quFrame::PrintPreview(wxCommandEvent&)
 {
     wxPrintDialogData printDialogData(*g_pPrintData);
@@ -272,12 +286,10 @@ void quFrame::PrintPreview(wxCommandEvent&)
     quPrintout* shown = new quPrintout("Quillon Printout");
     shown->setDrawRect(true);
     // The toolkit's preview of zero pages says nothing useful: say why.
-    const wxString nothing = shown->getNothingToPrintReason();
-    if (!nothing.empty())
+    if (!hasPages(*shown, "Previewing", this))
     {
         delete printed;
         delete shown;
-        quDialog_message(nothing, "Previewing", wxOK | wxICON_INFORMATION, this);
         return;
     }
     wxPrintPreview* preview = new wxPrintPreview(shown, printed, &printDialogData);
@@ -301,12 +313,8 @@ void quFrame::PrintExecute(wxCommandEvent&)
     wxPrinter printer(&printDialogData);
     quPrintout printout("Quillon Printout");
     printout.setDrawRect(false);
-    const wxString nothing = printout.getNothingToPrintReason();
-    if (!nothing.empty())
-    {
-        quDialog_message(nothing, "Printing", wxOK | wxICON_INFORMATION, this);
+    if (!hasPages(printout, "Printing", this))
         return;
-    }
     switch (quDialog_print(printer, this, printout))
     {
     case quPRINT_DONE:
@@ -335,12 +343,8 @@ void quFrame::ExportPdf(wxCommandEvent&)
 {
     quPrintout printout("Quillon Printout");
     printout.setDrawRect(false);
-    const wxString nothing = printout.getNothingToPrintReason();
-    if (!nothing.empty())
-    {
-        quDialog_message(nothing, "Export PDF", wxOK | wxICON_INFORMATION, this);
+    if (!hasPages(printout, "Export PDF", this))
         return;
-    }
     const wxString protocol = quDoc_getFile();
     const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
     wxFileDialog dialog(this, "Export Labels as PDF", wxGetCwd(), name + ".pdf", "PDF files (*.pdf)|*.pdf",

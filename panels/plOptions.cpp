@@ -47,6 +47,18 @@ using namespace plLayout;
 
 namespace
 {
+// A count spin and its unit choice ("Labels" / "Pages") side by side.
+void addCountRow(wxSizer* group, wxWindow* count, wxWindow* unit)
+{
+    wxBoxSizer* row = addRow(group, 0);
+    row->Add(count, 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(4);
+    row->Add(unit, 0, wxALIGN_CENTER_VERTICAL);
+}
+} // namespace
+
+namespace
+{
 // The expiry date proposed for autoclave labels: four weeks, not a month.
 wxDateTime fourWeeksAfter(const wxDateTime& date)
 {
@@ -169,10 +181,7 @@ void plOptions::createPrintSizer()
     addCaptioned(addRow(autoclave, 0), m_pAutoclaveExpDate, "Exp Date");
     m_pAutoclaveNum = makeSpin(box, ID_AUTOCLAVE_NUM);
     m_pAutoclaveMode = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
-    row = addRow(autoclave, 0);
-    row->Add(m_pAutoclaveNum, 0, wxALIGN_CENTER_VERTICAL);
-    row->AddSpacer(4);
-    row->Add(m_pAutoclaveMode, 0, wxALIGN_CENTER_VERTICAL);
+    addCountRow(autoclave, m_pAutoclaveNum, m_pAutoclaveMode);
     addRow(autoclave, 0)->Add(new wxButton(box, ID_28_DAYS_LATER, "28 Days Later"));
     m_pAutoclaveSterDate = new wxCheckBox(box, wxID_ANY, "Sterilization Date");
     addRow(autoclave, 0)->Add(m_pAutoclaveSterDate);
@@ -182,10 +191,7 @@ void plOptions::createPrintSizer()
     box = generic->GetStaticBox();
     m_pGenericNum = makeSpin(box, ID_GENERIC_NUM);
     m_pGenericChoice = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
-    row = addRow(generic, 0);
-    row->Add(m_pGenericNum, 0, wxALIGN_CENTER_VERTICAL);
-    row->AddSpacer(4);
-    row->Add(m_pGenericChoice, 0, wxALIGN_CENTER_VERTICAL);
+    addCountRow(generic, m_pGenericNum, m_pGenericChoice);
 
     // "Repeat All Labels"
     wxStaticBoxSizer* repeat = makeGroup(this, "Repeat All Labels", 200);
