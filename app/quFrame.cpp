@@ -180,9 +180,9 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
     wxString why;
     // The path stays set (and is linked again at the next load), but the
     // user learns that nothing was added.
-    if (!quProtocol_link(path, &why) && quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(plOptions::instance(), "The protocol " + path + " could not be linked: " + why,
-                                    "Link", wxICON_WARNING);
+    if (!quProtocol_link(path, &why))
+        quDialog_message("The protocol " + path + " could not be linked: " + why, "Link", wxOK | wxICON_WARNING,
+                         plOptions::instance());
 }
 
 void quFrame::OnTicksChanged(wxCommandEvent&)
