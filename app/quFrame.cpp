@@ -42,6 +42,8 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_PREVIEW, quFrame::PrintPreview)
     EVT_MENU(quFrame::ID_PAGESETUP, quFrame::PageSetup)
     EVT_MENU(quFrame::ID_EXPORT_PDF, quFrame::ExportPdf)
+    EVT_MENU(quFrame::ID_PRINT_TEST_SHEET, quFrame::PrintTestSheet)
+    EVT_MENU(quFrame::ID_EXPORT_TEST_SHEET, quFrame::ExportTestSheet)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
     EVT_CLOSE(quFrame::OnClose)
@@ -85,6 +87,9 @@ void quFrame::createMenuBar()
     print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "");
     print->AppendSeparator();
     print->Append(ID_EXPORT_PDF, "Export PDF...", "");
+    print->AppendSeparator();
+    print->Append(ID_PRINT_TEST_SHEET, "Print Test Sheet", "");
+    print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet PDF...", "");
 
     wxMenu* help = new wxMenu;
     help->Append(wxID_ABOUT, "About Quillon", "");
@@ -154,6 +159,8 @@ void quFrame::createControls()
     Bind(plEVT_PROTOCOL_CHOSEN, &quFrame::OnProtocolChosen, this);
     Bind(plEVT_LINK_ASKED, &quFrame::OnLinkAsked, this);
     Bind(plEVT_TICKS_CHANGED, &quFrame::OnTicksChanged, this);
+    Bind(plEVT_PAPER_LINES_CHANGED, &quFrame::OnPaperLinesChanged, this);
+    showPrintedLines();
 }
 
 void quFrame::OnProtocolChanging(wxNotifyEvent& event)
@@ -188,6 +195,17 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
 void quFrame::OnTicksChanged(wxCommandEvent&)
 {
     quView_refreshChecklists();
+}
+
+void quFrame::OnPaperLinesChanged(wxCommandEvent&)
+{
+    showPrintedLines();
+}
+
+void quFrame::showPrintedLines()
+{
+    if (plSurfaceCtrl* editor = plSurfaceCtrl::instance())
+        editor->showPrintedLines(quProtocol_paper().labelLines);
 }
 
 int quFrame::getNotebookPage() const
@@ -236,6 +254,8 @@ void quFrame::hideOldCtrl()
 
 void quFrame::showCtrl(int position)
 {
+    if (position == EDITOR_SURFACE)
+        showPrintedLines();
     hideOldCtrl();
     m_pEditorSizer->Show(static_cast<size_t>(position));
     m_iCurrentEditor = position;
@@ -321,6 +341,40 @@ bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* par
     quDialog_message(nothing, caption, wxOK | wxICON_INFORMATION, parent);
     return false;
 }
+
+// True when every label fits, or when the user goes on although some are cut
+// at their edge (named in the question).
+bool goOnWithCutLabels(const quPrintout& printout, const wxString& caption, const wxString& question,
+                       wxWindow* parent)
+{
+    const wxString cut = quPdf_fitReport(printout.getLabels(), printout.pdfRequest()).message();
+    if (cut.empty())
+        return true;
+    const wxString text = cut + ".\nTheir texts are drawn at the smallest size and cut at the label's edge.\n\n" +
+                          question;
+    return quDialog_message(text, caption, wxYES_NO | wxICON_WARNING, parent) == wxYES;
+}
+
+// Prints through the print dialog; a finished print keeps the dialog's
+// settings, a failed or cancelled one says so.
+void printWithDialog(wxPrintout& printout, wxWindow* parent)
+{
+    wxPrintDialogData printDialogData(*g_pPrintData);
+    wxPrinter printer(&printDialogData);
+    switch (quDialog_print(printer, parent, printout))
+    {
+    case quPRINT_DONE:
+        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
+        break;
+    case quPRINT_ERROR:
+        quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
+                         "Printing", wxOK, parent);
+        break;
+    case quPRINT_CANCELLED:
+        quDialog_message("You canceled printing", "Printing", wxOK, parent);
+        break;
+    }
+}
 } // namespace
 
 void quFrame::PrintPreview(wxCommandEvent&)
@@ -331,7 +385,8 @@ void quFrame::PrintPreview(wxCommandEvent&)
     quPrintout* shown = new quPrintout("Quillon Printout");
     shown->setDrawRect(true);
     // The toolkit's preview of zero pages says nothing useful: say why.
-    if (!hasPages(*shown, "Previewing", this))
+    if (!hasPages(*shown, "Previewing", this) ||
+        !goOnWithCutLabels(*shown, "Previewing", "Preview them anyway?", this))
     {
         delete printed;
         delete shown;
@@ -354,25 +409,12 @@ void quFrame::PrintPreview(wxCommandEvent&)
 
 void quFrame::PrintExecute(wxCommandEvent&)
 {
-    wxPrintDialogData printDialogData(*g_pPrintData);
-    wxPrinter printer(&printDialogData);
     quPrintout printout("Quillon Printout");
     printout.setDrawRect(false);
-    if (!hasPages(printout, "Printing", this))
+    if (!hasPages(printout, "Printing", this) ||
+        !goOnWithCutLabels(printout, "Printing", "Print them anyway?", this))
         return;
-    switch (quDialog_print(printer, this, printout))
-    {
-    case quPRINT_DONE:
-        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
-        break;
-    case quPRINT_ERROR:
-        quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
-                         "Printing", wxOK, this);
-        break;
-    case quPRINT_CANCELLED:
-        quDialog_message("You canceled printing", "Printing", wxOK, this);
-        break;
-    }
+    printWithDialog(printout, this);
 }
 
 void quFrame::PageSetup(wxCommandEvent&)
@@ -388,7 +430,8 @@ void quFrame::ExportPdf(wxCommandEvent&)
 {
     quPrintout printout("Quillon Printout");
     printout.setDrawRect(false);
-    if (!hasPages(printout, "Export PDF", this))
+    if (!hasPages(printout, "Export PDF", this) ||
+        !goOnWithCutLabels(printout, "Export PDF", "Export them anyway?", this))
         return;
     const wxString protocol = quDoc_getFile();
     const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
@@ -400,6 +443,28 @@ void quFrame::ExportPdf(wxCommandEvent&)
     wxString why;
     if (!quPdf_export(printout.getLabels(), printout.pdfRequest(), path, &why))
         quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
+                         wxOK | wxICON_ERROR, this);
+}
+
+void quFrame::PrintTestSheet(wxCommandEvent&)
+{
+    quTestSheetPrintout printout(quProtocol_paper());
+    printWithDialog(printout, this);
+}
+
+void quFrame::ExportTestSheet(wxCommandEvent&)
+{
+    const quPaperValues paper = quProtocol_paper();
+    const wxString choice = quProtocol_options().paperChoice;
+    const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
+    wxFileDialog dialog(this, "Export Test Sheet as PDF", wxGetCwd(), name, "PDF files (*.pdf)|*.pdf",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxString path;
+    if (!quDialog_file(dialog, path))
+        return;
+    wxString why;
+    if (!quPdf_exportTestSheet(paper, path, &why))
+        quDialog_message("The test sheet was not exported to " + path + ":\n" + why, "Export PDF",
                          wxOK | wxICON_ERROR, this);
 }
 

@@ -12,7 +12,9 @@
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 
-const char* const quExportUsage = "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml";
+const char* const quExportUsage =
+    "quillon --export-pdf OUT.pdf [--paper NAME] [--option KEY=VALUE]... PROTOCOL.xml\n"
+    "       quillon --export-pdf OUT.pdf [--paper NAME] --test-sheet";
 
 bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wxString& error)
 {
@@ -27,17 +29,37 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
     for (size_t i = 0; i < args.size(); ++i)
     {
         const wxString& arg = args[i];
-        if (arg == "--export-pdf" || arg == "--paper")
+        if (arg == "--export-pdf" || arg == "--paper" || arg == "--option")
         {
             if (i + 1 >= args.size() || args[i + 1].StartsWith("--"))
             {
                 error = arg + " needs a value";
                 return false;
             }
-            (arg == "--paper" ? out.paper : out.output) = args[++i];
+            const wxString& value = args[++i];
+            if (arg == "--option")
+            {
+                const wxString key = value.BeforeFirst('=');
+                const quOptionKey* known = quOptions_findKey(key);
+                quOptions scratch;
+                wxString why;
+                if (!value.Contains("="))
+                    error = "--option takes KEY=VALUE, not \"" + value + "\"";
+                else if (!known)
+                    error = "there is no option \"" + key + "\"";
+                else if (!quOptions_setText(scratch, *known, value.AfterFirst('='), &why))
+                    error = why;
+                if (!error.empty())
+                    return false;
+                out.options.emplace_back(key, value.AfterFirst('='));
+            }
+            else
+                (arg == "--paper" ? out.paper : out.output) = value;
         }
         else if (arg == "--log")
             continue;
+        else if (arg == "--test-sheet")
+            out.testSheet = true;
         else if (arg.StartsWith("--"))
         {
             error = "unknown option " + arg;
@@ -45,6 +67,15 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
         }
         else
             positional.push_back(arg);
+    }
+    if (out.testSheet)
+    {
+        if (!positional.empty())
+        {
+            error = "the test sheet takes no protocol file";
+            return false;
+        }
+        return true;
     }
     if (positional.size() != 1)
     {
@@ -93,8 +124,25 @@ bool choosePaper(const wxString& name, quPaperValues& paper, wxString& error)
 }
 } // namespace
 
+namespace
+{
+int exportTestSheet(const quExportArgs& args)
+{
+    wxString why;
+    quPaperValues paper;
+    if (!choosePaper(args.paper, paper, why))
+        return fail(why);
+    if (!quPdf_exportTestSheet(paper, args.output, &why))
+        return fail("cannot export " + args.output + ": " + why);
+    fprintf(stdout, "Wrote %s: test sheet of %d cells\n", quLogText(args.output).c_str(), paper.cells());
+    return 0;
+}
+} // namespace
+
 int quExport_run(const quExportArgs& args)
 {
+    if (args.testSheet)
+        return exportTestSheet(args);
     wxString why;
     if (!quPrint_createXml(args.protocol, &why))
         return fail("cannot read the protocol " + args.protocol + ": " + why);
@@ -104,10 +152,18 @@ int quExport_run(const quExportArgs& args)
     if (!choosePaper(args.paper, request.paper, why))
         return fail(why);
     quProtocol_paper() = request.paper;
+    for (const auto& option : args.options)
+        quOptions_setText(quProtocol_options(), *quOptions_findKey(option.first), option.second);
     request.dateOrient = quProtocol_options().dateOrient;
 
     quPrintM& labels = quPrintM::instance();
     labels.create();
+    if (quSheet_pageCount(labels, request.paper) > 0)
+    {
+        const wxString cut = quPdf_fitReport(labels, request).message();
+        if (!cut.empty())
+            fprintf(stderr, "quillon: warning: %s (cut at the label's edge)\n", quLogText(cut).c_str());
+    }
     if (!quPdf_export(labels, request, args.output, &why))
         return fail("cannot export " + args.output + ": " + why);
     fprintf(stdout, "Wrote %s: %d pages, %d labels\n", quLogText(args.output).c_str(),

@@ -11,11 +11,14 @@
 
 namespace
 {
-// Takes every value of `stock` except the first-page offsets.
+// Takes every layout value of `stock`: not the first-page offsets, not the
+// printer calibration.
 void keepOffsets(quPaperValues& v, quPaperValues stock)
 {
     stock.offsetX = v.offsetX;
     stock.offsetY = v.offsetY;
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        stock.*f.member = v.*f.member;
     v = stock;
 }
 } // namespace
@@ -27,12 +30,32 @@ void quPaperValues::use5167() { keepOffsets(*this, {0, 0, 3, 4, 0, 8, 15, 30, 50
 void quPaperValues::use5160() { keepOffsets(*this, {0, 0, 6, 6, 2, 10, 14, 19, 50, 16, 0, 259, 100, 10, 3}); }
 void quPaperValues::use6570() { keepOffsets(*this, {0, 0, 6, 2, 2, 8, 16, 40, 50, 18, 0, 175, 125, 8, 4}); }
 
+int quPaperValues::printedLines() const
+{
+    return quPaper_printedLines(labelLines);
+}
+
+bool quPaperValues::isCalibrated() const
+{
+    return printOffsetX != 0 || printOffsetY != 0 || printScaleX != 100 || printScaleY != 100;
+}
+
 bool quPaperValues::operator==(const quPaperValues& o) const
 {
     for (const quPaperField& f : quPaper_fields())
         if (this->*f.member != o.*f.member)
             return false;
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        if (this->*f.member != o.*f.member)
+            return false;
     return true;
+}
+
+int quPaper_printedLines(int labelLines)
+{
+    if (labelLines <= 3)
+        return 3;
+    return labelLines > 6 ? 6 : labelLines;
 }
 
 const std::array<quPaperField, quPaperFieldCount>& quPaper_fields()
@@ -57,6 +80,19 @@ const std::array<quPaperField, quPaperFieldCount>& quPaper_fields()
     return s_fields;
 }
 
+const std::array<quPaperCalibrationField, quPaperCalibrationCount>& quPaper_calibrationFields()
+{
+    // An inch either way moves a page far enough for any printer; a scale
+    // wrong by a fifth is no printer fault but another paper size.
+    static const std::array<quPaperCalibrationField, quPaperCalibrationCount> s_fields = {{
+        {"Print Offset X", "1/100 inch", "print_offset_x", -100, 100, 0, &quPaperValues::printOffsetX},
+        {"Print Offset Y", "1/100 inch", "print_offset_y", -100, 100, 0, &quPaperValues::printOffsetY},
+        {"Print Scale X", "%", "print_scale_x", 80, 120, 100, &quPaperValues::printScaleX},
+        {"Print Scale Y", "%", "print_scale_y", 80, 120, 100, &quPaperValues::printScaleY},
+    }};
+    return s_fields;
+}
+
 int quPaper_firstPageSkip(int rows, int cols, int offsetX, int offsetY)
 {
     if (rows <= 0 || cols <= 0)
@@ -74,6 +110,8 @@ void quPaper_writeXml(const quPaperValues& values, TiXmlElement& root)
 {
     for (const quPaperField& f : quPaper_fields())
         quXmlSetFirst(f.key, root, values.*f.member);
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        quXmlSetFirst(f.key, root, values.*f.member);
 }
 
 bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
@@ -82,6 +120,11 @@ bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
         return false;
     for (const quPaperField& f : quPaper_fields())
         values.*f.member = quXmlGetFirst_S32(f.key, root, 0);
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+    {
+        const int value = quXmlGetFirst_S32(f.key, root, f.missingValue);
+        values.*f.member = value < f.minValue ? f.minValue : value > f.maxValue ? f.maxValue : value;
+    }
     return true;
 }
 

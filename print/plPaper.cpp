@@ -20,6 +20,8 @@
 
 plPaper* plPaper::m_pInstance = nullptr;
 
+wxDEFINE_EVENT(plEVT_PAPER_LINES_CHANGED, wxCommandEvent);
+
 wxBEGIN_EVENT_TABLE(plPaper, wxPanel)
     EVT_LISTBOX(plPaper::ID_PAPER_LIST, plPaper::OnPaperChoice)
     EVT_BUTTON(plPaper::ID_ZUDIZ, plPaper::OnDefaultRodac)
@@ -69,6 +71,23 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     }
     right->Add(values, 0, wxEXPAND | wxALL, 2);
 
+    // Where this printer puts the page, corrected; each value with its unit.
+    wxStaticBoxSizer* calibration = new wxStaticBoxSizer(wxVERTICAL, this, "Printer Calibration");
+    wxWindow* calibrationBox = calibration->GetStaticBox();
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+    {
+        const quPaperCalibrationField& field = quPaper_calibrationFields()[i];
+        m_paCalibration[i] = new wxSpinCtrl(calibrationBox, wxID_ANY, wxString::Format("%d", field.missingValue),
+                                            wxDefaultPosition, spinSize, wxSP_ARROW_KEYS, field.minValue,
+                                            field.maxValue, field.missingValue);
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(m_paCalibration[i], 0, wxALIGN_CENTER_VERTICAL, 0);
+        row->Add(4, 4, 0, 0, 0);
+        row->Add(new wxStaticText(calibrationBox, wxID_ANY, wxString(field.caption) + " (" + field.unit + ")"), 0,
+                 wxALIGN_CENTER_VERTICAL, 0);
+        calibration->Add(row, 1, wxEXPAND, 0);
+    }
+
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     struct ButtonDef { int id; const char* label; };
     auto addGroup = [this, buttons](const char* title, std::initializer_list<ButtonDef> defs) {
@@ -80,6 +99,7 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     addGroup("Default", {{ID_ZUDIZ, "Zudiz"}, {ID_AIR, "Air"}, {ID_NOVATEK, "Novatek"}});
     addGroup("Save", {{ID_SAVE, "Save"}, {ID_SAVE_AS, "Save As"}, {ID_REFRESH, "Refresh"}});
     right->Add(buttons, 0, wxEXPAND, 0);
+    right->Add(calibration, 0, wxEXPAND | wxALL, 2);
 
     main->Add(right, 0, wxEXPAND, 0);
     SetSizer(main);
@@ -89,6 +109,11 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     values->GetStaticBox()->MoveBeforeInTabOrder(presets->GetStaticBox());
 
     for (wxSpinCtrl* spin : m_paSpin)
+    {
+        spin->Bind(wxEVT_SPINCTRL, &plPaper::OnValueEdited, this);
+        spin->Bind(wxEVT_TEXT, &plPaper::OnValueEdited, this);
+    }
+    for (wxSpinCtrl* spin : m_paCalibration)
     {
         spin->Bind(wxEVT_SPINCTRL, &plPaper::OnValueEdited, this);
         spin->Bind(wxEVT_TEXT, &plPaper::OnValueEdited, this);
@@ -119,6 +144,8 @@ quPaperValues plPaper::getValues() const
     quPaperValues values;
     for (int i = 0; i < quPaperFieldCount; ++i)
         values.*quPaper_fields()[i].member = m_paSpin[i]->GetValue();
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+        values.*quPaper_calibrationFields()[i].member = m_paCalibration[i]->GetValue();
     return values;
 }
 
@@ -126,6 +153,8 @@ void plPaper::setValues(const quPaperValues& values)
 {
     for (int i = 0; i < quPaperFieldCount; ++i)
         m_paSpin[i]->SetValue(values.*quPaper_fields()[i].member);
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+        m_paCalibration[i]->SetValue(values.*quPaper_calibrationFields()[i].member);
     storeValues();
 }
 
@@ -133,8 +162,16 @@ void plPaper::storeValues()
 {
     // Only the main window's page is the document's view; a page built
     // directly stands alone.
-    if (m_pInstance == this)
-        quProtocol_paper() = getValues();
+    if (m_pInstance != this)
+        return;
+    const int printed = quProtocol_paper().printedLines();
+    quProtocol_paper() = getValues();
+    if (quProtocol_paper().printedLines() == printed)
+        return;
+    wxCommandEvent changed(plEVT_PAPER_LINES_CHANGED, GetId());
+    changed.SetEventObject(this);
+    changed.SetInt(quProtocol_paper().labelLines);
+    ProcessWindowEvent(changed);
 }
 
 void plPaper::storeChoice()

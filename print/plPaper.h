@@ -9,10 +9,15 @@ class wxListBox;
 class wxSpinCtrl;
 class wxCommandEvent;
 
+// The number of label lines the paper prints changed (GetInt(): the paper's
+// "Label Lines" value). Sent by the main window's Paper page; it travels up
+// to the main window.
+wxDECLARE_EVENT(plEVT_PAPER_LINES_CHANGED, wxCommandEvent);
+
 // The "Paper" page: the label stock's fifteen values in spin controls, the
-// three built-in stocks, and the list of paper files in the "Paper" folder of
-// the working directory. The page shows the document's paper values and
-// keeps them up to date with every change.
+// printer calibration under them, the three built-in stocks, and the list of
+// paper files in the "Paper" folder of the working directory. The page shows
+// the document's paper values and keeps them up to date with every change.
 class plPaper : public wxPanel
 {
 public:
@@ -93,6 +98,8 @@ public:
 
     wxListBox* getPaperList() const { return m_pPaperList; }
     wxSpinCtrl* getSpin(Field field) const { return m_paSpin[field]; }
+    // The calibration's spin controls, in quPaper_calibrationFields() order.
+    wxSpinCtrl* getCalibrationSpin(int index) const { return m_paCalibration[index]; }
 
     void OnPaperChoice(wxCommandEvent& event);
     void OnDefaultRodac(wxCommandEvent& event);
@@ -116,6 +123,7 @@ private:
 
     static plPaper* m_pInstance;
     std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
+    std::array<wxSpinCtrl*, quPaperCalibrationCount> m_paCalibration{};
     wxListBox* m_pPaperList = nullptr;
 
     wxDECLARE_EVENT_TABLE();
