@@ -168,8 +168,11 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
     const int start = textRect.x;
     const int bottom = textRect.y + textRect.height;
     const double availHeight = bottom - lineTop;
-    auto drop = [&out](size_t i) {
+    // A line that cannot be drawn even at the floor: cut to nothing.
+    auto drop = [&out, floorPts](size_t i) {
         out[i].text.clear();
+        out[i].points = floorPts;
+        out[i].shrunk = true;
         out[i].cut = true;
     };
     if (availHeight <= 0)
@@ -252,8 +255,9 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
         f.shrunk = f.points < points - kEps;
         const quTextExtent e = f.text.empty() ? quTextExtent() : measure.measure(f.text, f.points);
         const int drawn = units(e.width);
-        const int y = f.points < lineSize - kEps ? lineTop + std::max(0, static_cast<int>(lineBaseline - e.baseline))
-                                                 : lineTop;
+        const int y = !f.text.empty() && f.points < lineSize - kEps
+                          ? lineTop + std::max(0, static_cast<int>(lineBaseline - e.baseline))
+                          : lineTop;
         if (f.kind == quLabelText::LEFT)
         {
             f.at = quPoint(x, y);
