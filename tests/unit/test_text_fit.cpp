@@ -236,7 +236,16 @@ TEST(TextFit, NoTextLeavesItsLabelOrMeetsAnotherWhateverTheTexts)
             EXPECT_GE(t.points, points * quFitFloor - 1e-9);
             EXPECT_LE(t.points, points + 1e-9);
             if (t.cut)
+            {
                 EXPECT_NEAR(t.points, points * quFitFloor, 1e-9) << "cut only at the floor";
+                // ... and only where the whole text does not fit there (a
+                // line below the label is not drawn at all).
+                const quTextExtent whole = measure.measure(texts[i].text, t.points);
+                if (!t.text.empty() && t.kind == quLabelText::ROTATED)
+                    EXPECT_TRUE(whole.width > t.clip.height || whole.height > t.clip.width);
+                else if (!t.text.empty())
+                    EXPECT_GT(whole.width, t.clip.width);
+            }
             else
                 EXPECT_EQ(t.text, texts[i].text);
             if (t.text.empty())
