@@ -242,12 +242,18 @@ TEST(TextFit, NoTextLeavesItsLabelOrMeetsAnotherWhateverTheTexts)
                 // line below the label is not drawn at all).
                 const quTextExtent whole = measure.measure(texts[i].text, t.points);
                 if (!t.text.empty() && t.kind == quLabelText::ROTATED)
+                {
                     EXPECT_TRUE(whole.width > t.clip.height || whole.height > t.clip.width);
+                }
                 else if (!t.text.empty())
+                {
                     EXPECT_GT(whole.width, t.clip.width);
+                }
             }
             else
+            {
                 EXPECT_EQ(t.text, texts[i].text);
+            }
             if (t.text.empty())
                 continue;
             const Box b = boxOf(t, measure);
