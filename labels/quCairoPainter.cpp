@@ -7,6 +7,7 @@
 
 quCairoPainter::quCairoPainter(cairo_t* cr, int fontSize) : m_cr(cr), m_layout(pango_cairo_create_layout(cr))
 {
+    cairo_get_matrix(m_cr, &m_layoutMatrix);
     setText(wxString(), fontSize);
     cairo_set_line_width(m_cr, 1.0);
     cairo_set_source_rgb(m_cr, 0, 0, 0);
@@ -73,13 +74,22 @@ void quCairoPainter::text(const quFittedText& text)
     }
     if (text.kind == quLabelText::ROTATED)
     {
+        // Laid out turned on the page the painter was made for; drawn turned
+        // on the page as it is now (calibrated).
+        cairo_matrix_t drawing;
+        cairo_get_matrix(m_cr, &drawing);
+        cairo_set_matrix(m_cr, &m_layoutMatrix);
+        cairo_translate(m_cr, text.at.x, text.at.y);
+        cairo_rotate(m_cr, -M_PI / 2);
+        pango_cairo_update_layout(m_cr, m_layout);
+        cairo_set_matrix(m_cr, &drawing);
         cairo_translate(m_cr, text.at.x, text.at.y);
         cairo_rotate(m_cr, -M_PI / 2);
         cairo_move_to(m_cr, 0, 0);
-        pango_cairo_update_layout(m_cr, m_layout);
         pango_cairo_show_layout(m_cr, m_layout);
-        cairo_restore(m_cr);
+        cairo_set_matrix(m_cr, &m_layoutMatrix);
         pango_cairo_update_layout(m_cr, m_layout);
+        cairo_restore(m_cr);
         return;
     }
     cairo_move_to(m_cr, text.at.x, text.at.y);

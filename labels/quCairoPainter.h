@@ -16,7 +16,9 @@
 class quCairoPainter : public quLabelPainter
 {
 public:
-    // `fontSize` in points, as the paper gives it.
+    // `fontSize` in points, as the paper gives it. Text is laid out for the
+    // context's transformation of now: a transformation added later (the
+    // printer calibration) moves and stretches the drawing, not the layout.
     quCairoPainter(cairo_t* cr, int fontSize);
     ~quCairoPainter() override;
     quCairoPainter(const quCairoPainter&) = delete;
@@ -36,7 +38,8 @@ private:
 
     cairo_t* m_cr;
     PangoLayout* m_layout;
-    double m_points = -1; // the layout's font size
+    cairo_matrix_t m_layoutMatrix; // the transformation text is laid out for
+    double m_points = -1;          // the layout's font size
 };
 
 // Measures texts as the PDF export draws them, without drawing: for the

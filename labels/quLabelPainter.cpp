@@ -155,7 +155,7 @@ void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout,
     // longest at the inch with its number (1" 2" ...). Lengths are units of
     // 1/100 inch from the sheet's top left corner.
     constexpr int kRuler = 25;
-    constexpr double kRulerPoints = 6;
+    constexpr double kRulerPoints = 7;
     painter.line(quPoint(0, kRuler), quPoint(quSheetWidth, kRuler));
     painter.line(quPoint(kRuler, 0), quPoint(kRuler, quSheetHeight));
     auto tick = [](int at) { return at % 100 == 0 ? 12 : at % 50 == 0 ? 8 : 4; };

@@ -33,10 +33,12 @@ cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, i
 {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
-    cairo_translate(cr, paper.printOffsetX, paper.printOffsetY);
-    cairo_scale(cr, paper.printScaleX / 100.0, paper.printScaleY / 100.0);
     {
+        // Text is laid out as on an uncalibrated page, so the calibration
+        // moves and stretches exactly what would be drawn without it.
         quCairoPainter painter(cr, paper.fontSize);
+        cairo_translate(cr, paper.printOffsetX, paper.printOffsetY);
+        cairo_scale(cr, paper.printScaleX / 100.0, paper.printScaleY / 100.0);
         for (int page = 0; page < pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page)
         {
             draw(painter, page);

@@ -199,3 +199,73 @@ check_fit() {
             exit bad > 0
         }'
 }
+
+# check_moved REFERENCE MOVED SCALE_X SCALE_Y OFFSET_X OFFSET_Y TOLERANCE
+# MOVED holds the words of REFERENCE, page for page and in the same order,
+# each box corner (x, y) moved to (x * SCALE_X + OFFSET_X, y * SCALE_Y +
+# OFFSET_Y), all in units, within TOLERANCE units.
+check_moved() {
+    local reference=$1 moved=$2
+    shift 2
+    { pdftotext -bbox "$reference" - | sed 's/^/R /'; pdftotext -bbox "$moved" - | sed 's/^/M /'; } | awk \
+        -v sx="$1" -v sy="$2" -v ox="$3" -v oy="$4" -v tol="$5" '
+        function attr(name,   s) { s = $0; sub(".*" name "=\"", "", s); sub("\".*", "", s); return s + 0 }
+        function off(a, b) { return a - b > tol || b - a > tol }
+        $1 == "R" && /<page / { rp++ }
+        $1 == "M" && /<page / { mp++ }
+        /<word / {
+            text = $0; sub(/.*">/, "", text); sub(/<\/word>.*/, "", text)
+            x0 = attr("xMin") / 0.72; x1 = attr("xMax") / 0.72; y0 = attr("yMin") / 0.72; y1 = attr("yMax") / 0.72
+            if ($1 == "R") { n = ++rn; rpage[n] = rp; rtext[n] = text; rx0[n] = x0; rx1[n] = x1; ry0[n] = y0; ry1[n] = y1 }
+            else { n = ++mn; mpage[n] = mp; mtext[n] = text; mx0[n] = x0; mx1[n] = x1; my0[n] = y0; my1[n] = y1 }
+        }
+        END {
+            if (rn != mn || rn == 0) { printf "the reference has %d words, the moved file %d\n", rn, mn; exit 1 }
+            for (i = 1; i <= rn; i++) {
+                if (rtext[i] != mtext[i] || rpage[i] != mpage[i]) { printf "word %d: \"%s\" on page %d, then \"%s\" on page %d\n", i, rtext[i], rpage[i], mtext[i], mpage[i]; bad++; continue }
+                if (off(mx0[i], rx0[i] * sx + ox) || off(mx1[i], rx1[i] * sx + ox) || off(my0[i], ry0[i] * sy + oy) || off(my1[i], ry1[i] * sy + oy)) {
+                    printf "\"%s\" moved from %.3f,%.3f-%.3f,%.3f to %.3f,%.3f-%.3f,%.3f\n", rtext[i], rx0[i], ry0[i], rx1[i], ry1[i], mx0[i], my0[i], mx1[i], my1[i]
+                    if (++bad > 20) exit 1
+                }
+            }
+            exit bad > 0
+        }'
+}
+
+# check_test_sheet PDF ROWS COLS MARGIN_X MARGIN_Y COL_SIZE ROW_SIZE GAP_X GAP_Y
+# A one-page US Letter test sheet: every cell's number (1 to ROWS * COLS, in
+# page order: column by column) inside that cell, and the inch marks 1" to 8"
+# along the top ruler and 1" to 10" along the left one, beside their ticks.
+check_test_sheet() {
+    local pdf=$1
+    shift
+    pdfinfo "$pdf" | grep -q "Page size: *612 x 792 pts (letter)" || fail "$pdf is not US Letter"
+    [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "$pdf should have one page"
+    pdftotext -bbox "$pdf" - | awk -v rows="$1" -v cols="$2" -v mx="$3" -v my="$4" -v cs="$5" -v rs="$6" \
+        -v gx="$7" -v gy="$8" '
+        function attr(name,   s) { s = $0; sub(".*" name "=\"", "", s); sub("\".*", "", s); return s + 0 }
+        /<word / {
+            text = $0; sub(/.*">/, "", text); sub(/<\/word>.*/, "", text); gsub(/&quot;/, "\"", text)
+            x0 = attr("xMin") / 0.72; x1 = attr("xMax") / 0.72; y0 = attr("yMin") / 0.72; y1 = attr("yMax") / 0.72
+            if (text ~ /^[0-9]+"$/) {
+                k = text + 0
+                if (y0 > 20 && y1 < 50 && x0 > 100 * k && x0 < 100 * k + 6) top[k]++
+                else if (x0 > 20 && x1 < 50 && y0 > 100 * k && y0 < 100 * k + 6) left[k]++
+                else { printf "inch mark %s at %.1f,%.1f is beside no tick\n", text, x0, y0; bad++ }
+                next
+            }
+            if (text !~ /^[0-9]+$/) { printf "unexpected word \"%s\"\n", text; bad++; next }
+            k = text - 1; c = int(k / rows); r = k % rows
+            cl = mx + c * (cs + gx); ct = my + r * (rs + gy)
+            if (k < 0 || k >= rows * cols || x0 < cl || x1 > cl + cs || y0 < ct || y1 > ct + rs) {
+                printf "number %s at %.1f,%.1f-%.1f,%.1f is not inside cell %d,%d\n", text, x0, y0, x1, y1, c, r; bad++
+            }
+            if (seen[k]++) { printf "number %s twice\n", text; bad++ }
+        }
+        END {
+            for (k = 0; k < rows * cols; k++) if (!(k in seen)) { printf "number %d missing\n", k + 1; bad++ }
+            for (k = 1; k <= 8; k++) if (top[k] != 1) { printf "inch mark %d\" of the top ruler missing\n", k; bad++ }
+            for (k = 1; k <= 10; k++) if (left[k] != 1) { printf "inch mark %d\" of the left ruler missing\n", k; bad++ }
+            exit bad > 0
+        }' || fail "$pdf: the test sheet is not as it should be"
+}
