@@ -83,8 +83,10 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_paCalibration[i], 0, wxALIGN_CENTER_VERTICAL, 0);
         row->Add(4, 4, 0, 0, 0);
+        // Room after the caption: GTK draws the last glyph a little beyond the
+        // width it asks for.
         row->Add(new wxStaticText(calibrationBox, wxID_ANY, wxString(field.caption) + " (" + field.unit + ")"), 0,
-                 wxALIGN_CENTER_VERTICAL, 0);
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         calibration->Add(row, 1, wxEXPAND, 0);
     }
 
@@ -99,9 +101,11 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     addGroup("Default", {{ID_ZUDIZ, "Zudiz"}, {ID_AIR, "Air"}, {ID_NOVATEK, "Novatek"}});
     addGroup("Save", {{ID_SAVE, "Save"}, {ID_SAVE_AS, "Save As"}, {ID_REFRESH, "Refresh"}});
     right->Add(buttons, 0, wxEXPAND, 0);
-    right->Add(calibration, 0, wxEXPAND | wxALL, 2);
 
     main->Add(right, 0, wxEXPAND, 0);
+    // Beside the values rather than under them: the page stays as high as
+    // it was.
+    main->Add(calibration, 0, wxALL, 2);
     SetSizer(main);
     // The page hands its focus to the values, not to the list: a GTK list
     // that takes the focus selects its first entry, which would load that

@@ -198,11 +198,17 @@ TEST_F(FitPrint, CutLabelsAreNamedBeforePrintPreviewAndExportAndTheUserMayStop)
             EXPECT_EQ(q.style & (wxYES_NO | wxICON_WARNING), wxYES_NO | wxICON_WARNING);
             const bool goesOn = answer == wxYES;
             if (c.command == quFrame::ID_PRINT)
+            {
                 EXPECT_EQ(m_prints, goesOn ? 1 : 0);
+            }
             else if (c.command == quFrame::ID_PREVIEW)
+            {
                 EXPECT_EQ(preview() != nullptr, goesOn);
+            }
             else
+            {
                 EXPECT_EQ(wxFileExists(pdf), goesOn);
+            }
             if (wxPreviewFrame* frame = preview())
             {
                 frame->Destroy();
