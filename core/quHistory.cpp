@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -88,6 +89,42 @@ wxString fromUtf8(const unsigned char* text)
     return text ? wxString::FromUTF8(reinterpret_cast<const char*>(text)) : wxString();
 }
 
+// The UTF-8 bytes of `text` into `out` (its memory reused). Characters that
+// UTF-8 cannot carry (lone surrogates, beyond U+10FFFF) become U+FFFD.
+void toUtf8(const wxString& text, std::string& out)
+{
+    out.clear();
+    const size_t length = text.length();
+    const wchar_t* p = text.wc_str();
+    for (size_t i = 0; i < length; ++i)
+    {
+        uint32_t c = static_cast<uint32_t>(p[i]);
+        if (c < 0x80)
+        {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        }
+        else if (c < 0x10000)
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 // A prepared statement, finalized when it goes.
 class Statement
 {
@@ -106,6 +143,14 @@ public:
     {
         const std::string bytes = quToFileText(value);
         sqlite3_bind_text(m_stmt, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    // Binds `value` through `buffer`, which must stay unchanged until the
+    // statement has run: no copy is made (a job binds tens of thousands of
+    // texts).
+    void text(int i, const wxString& value, std::string& buffer)
+    {
+        toUtf8(value, buffer);
+        sqlite3_bind_text(m_stmt, i, buffer.data(), static_cast<int>(buffer.size()), SQLITE_STATIC);
     }
     void integer(int i, long long value) { sqlite3_bind_int64(m_stmt, i, value); }
     void null(int i) { sqlite3_bind_null(m_stmt, i); }
@@ -725,6 +770,7 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
                            " ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
     if (!label.ok())
         return fail();
+    std::string texts[2 * quHistoryLabel::LINES + 1];
     for (const quHistoryLabel& l : job.labels)
     {
         label.integer(1, jobId);
@@ -734,10 +780,10 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
         label.integer(5, l.col);
         for (int i = 0; i < quHistoryLabel::LINES; ++i)
         {
-            label.text(6 + i, l.left[i]);
-            label.text(6 + quHistoryLabel::LINES + i, l.right[i]);
+            label.text(6 + i, l.left[i], texts[i]);
+            label.text(6 + quHistoryLabel::LINES + i, l.right[i], texts[quHistoryLabel::LINES + i]);
         }
-        label.text(18, l.date);
+        label.text(18, l.date, texts[2 * quHistoryLabel::LINES]);
         if (!label.run())
             return fail();
     }

@@ -128,6 +128,7 @@ TEST_F(History, JobComesBackWithEveryFieldAndLabel)
     quHistoryJob job = makeJob("Protocols/Water System/Loop 1.xml", 85);
     job.labels[3].left[0] = "Café µ°é\ttab\nnew line \\ back";
     job.labels[84].right[5] = "POU 101 WFI WO-12345";
+    job.labels[50].left[1] = wxString::FromUTF8("\xF0\x9F\xA7\xAB petri \xE2\x84\x83 \xC3\x9F");
     job.labels[84].date = "  /     /26";
     job.paper.push_back({"calibration_offset_x", -7});
     job.paper.push_back({"calibration_scale_y", 101});
