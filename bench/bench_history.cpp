@@ -1,24 +1,21 @@
 // The print history's cost: recording a job of 8,000 labels (100 sheets of
 // 80, six lines and a date each) into the workspace's database, alone and
 // beside the PDF export of the same labels. The share counter is the time
-// recording adds to an export, in percent. The export lays out its text with
-// the window toolkit and so needs a display (run under xvfb-run); without
-// one the share benchmark says so and is skipped.
+// recording adds to an export, in percent. The export draws directly with
+// cairo and pango, with no display.
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include "core/quHistory.h"
 #include "labels/quPrintM.h"
-#include "print/quPdfExport.h"
-#include "print/quPrintJob.h"
-#include "print/quPrintout.h"
+#include "labels/quPdfExport.h"
+#include "labels/quPrintJob.h"
+#include "labels/quSheetLayout.h"
 
 namespace
 {
@@ -49,18 +46,6 @@ const quPrintM& labels()
         }
     }
     return s_list;
-}
-
-bool toolkit()
-{
-    static const bool s_ok = [] {
-        int argc = 1;
-        char name[] = "quillon_bench";
-        char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv);
-    }();
-    return s_ok;
 }
 
 // A fresh workspace folder, removed with its history afterwards.
@@ -116,15 +101,11 @@ BENCHMARK(BM_HistoryRecordJob)->Unit(benchmark::kMillisecond);
 // of the export's (the target is under 10).
 void BM_HistoryShareOfExport(benchmark::State& state)
 {
-    if (!toolkit())
-    {
-        state.SkipWithError("needs a display: run under xvfb-run");
-        return;
-    }
     Workspace workspace;
     quHistory history(workspace.path);
-    quPrintout printout("bench", paper(), quDATE_VERTICAL_E, labels());
-    printout.setDrawRect(false);
+    quPdfRequest request;
+    request.paper = paper();
+    request.dateOrient = quDATE_VERTICAL_E;
     const wxString pdf = workspace.path + "/round.pdf";
     using Clock = std::chrono::steady_clock;
     double exportSeconds = 0, recordSeconds = 0;
@@ -132,7 +113,7 @@ void BM_HistoryShareOfExport(benchmark::State& state)
     {
         const Clock::time_point start = Clock::now();
         wxString why;
-        if (!quPdf_export(printout, pdf, &why))
+        if (!quPdf_export(labels(), request, pdf, &why))
         {
             state.SkipWithError(why.utf8_str().data());
             break;

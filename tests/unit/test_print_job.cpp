@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "labels/quPrintM.h"
-#include "print/quLabelPainter.h"
-#include "print/quPrintJob.h"
+#include "labels/quLabelPainter.h"
+#include "labels/quPrintJob.h"
 
 // What the history keeps of a printout: labels with the sheet and cell the
 // printout draws them in, and the paper values by key.
@@ -31,7 +31,7 @@ void fill(quPrintM& list, int n)
 struct Recorder : quLabelPainter
 {
     std::vector<quLabelText> texts;
-    void outline(const wxRect&) override {}
+    void outline(const quRect&) override {}
     void text(const quLabelText& text) override { texts.push_back(text); }
 };
 } // namespace
@@ -123,3 +123,4 @@ TEST(PrintJob, RecordedLabelsPrintAgainAsTheyWere)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(*again.get(i) == *list.get(i + 2)) << i;
 }
+

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/quHistory.h"
-#include "print/quPaperValues.h"
+#include "model/quPaperValues.h"
 
 class quPrintM;
 
@@ -22,3 +22,4 @@ quPaperValues quPrintJob_paperValues(const quHistoryJob& job);
 
 // Appends the texts and dates of `labels`, in their order, to `list`.
 void quPrintJob_appendLabels(const std::vector<quHistoryLabel>& labels, quPrintM& list);
+

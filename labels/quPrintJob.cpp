@@ -1,7 +1,7 @@
-#include "print/quPrintJob.h"
+#include "labels/quPrintJob.h"
 
 #include "labels/quPrintM.h"
-#include "print/quSheetLayout.h"
+#include "labels/quSheetLayout.h"
 
 std::vector<quHistoryPaperValue> quPrintJob_paper(const quPaperValues& paper)
 {
@@ -67,3 +67,4 @@ void quPrintJob_appendLabels(const std::vector<quHistoryLabel>& labels, quPrintM
         list.append(label);
     }
 }
+
