@@ -235,6 +235,23 @@ bool quHistory_dayStartUtc(const wxString& date, wxString& utc)
     return true;
 }
 
+wxString quHistory_localTime(const wxString& utc)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (utc.length() < 20 || utc[10] != 'T' || !utc.EndsWith("Z") || !number(utc.Left(4), year) ||
+        !number(utc.Mid(5, 2), month) || !number(utc.Mid(8, 2), day) || !number(utc.Mid(11, 2), hour) ||
+        !number(utc.Mid(14, 2), minute) || !number(utc.Mid(17, 2), second))
+        return utc;
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59 ||
+        day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
+        return utc;
+    wxDateTime time(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
+                    static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                    static_cast<wxDateTime::wxDateTime_t>(second));
+    time.MakeFromTimezone(wxDateTime::UTC);
+    return time.Format("%Y-%m-%d %H:%M:%S");
+}
+
 wxString quHistory_workspacePath(const wxString& path, const wxString& workspace)
 {
     wxFileName file(path);

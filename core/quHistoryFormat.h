@@ -27,6 +27,10 @@ bool quHistory_parseCell(const wxString& text, int rows, int cols, int& row, int
 // times (UTC), for date bounds of queries; false when it is no real date.
 bool quHistory_dayStartUtc(const wxString& date, wxString& utc);
 
+// A recorded UTC time ("2026-05-01T09:30:12.345Z") as local time,
+// "2026-05-01 11:30:12"; the text unchanged when it is not such a time.
+wxString quHistory_localTime(const wxString& utc);
+
 // `path` relative to the workspace folder when it lies inside it (with "/"
 // between names), otherwise as an absolute path.
 wxString quHistory_workspacePath(const wxString& path, const wxString& workspace);

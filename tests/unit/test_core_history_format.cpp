@@ -95,6 +95,9 @@ TEST(HistoryFormat, DayStartInUtc)
         {"1969-12-31", nullptr},
         {"", nullptr},
     };
+    EXPECT_EQ(quHistory_localTime("2026-06-30T22:00:00.000Z"), "2026-07-01 00:00:00");
+    EXPECT_EQ(quHistory_localTime("2026-01-14T23:30:05.120Z"), "2026-01-15 00:30:05");
+    EXPECT_EQ(quHistory_localTime("2026-01-14 23:30"), "2026-01-14 23:30");
     for (const Case& c : cases)
     {
         wxString utc;

@@ -1,4 +1,5 @@
 #include <map>
+#include <tinyxml.h>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 #include "labels/quPrintM.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPrintJob.h"
+#include "core/quSha256.h"
+#include "core/quText.h"
+#include "quTestSupport.h"
 
 // What the history keeps of a printout: labels with the sheet and cell the
 // printout draws them in, and the paper values by key.
@@ -124,3 +128,48 @@ TEST(PrintJob, RecordedLabelsPrintAgainAsTheyWere)
         EXPECT_TRUE(*again.get(i) == *list.get(i + 2)) << i;
 }
 
+// A job of the document names the protocol file relative to the workspace
+// with the digest of its bytes, and keeps the options as the protocol's
+// "options" element, which reads back to the same stored options.
+TEST(PrintJob, DocumentJobNamesProtocolDigestAndOptions)
+{
+    quTest::TempDir dir;
+    const std::string content = "<quSample><quSurface0><line0 val=\"S1\"/><check val=\"1\"/></quSurface0></quSample>";
+    const wxString file = dir.write("Protocols/Water System/Loop 1.xml", content);
+    quOptions options;
+    options.noDay = true;
+    options.extra = true;
+    options.extraAirs = 3;
+    options.link0 = "Protocols/B & C/<x>.xml";
+    options.paperChoice = "5160 Air";
+    options.dateOrient = quDATE_SE;
+    quPaperValues paper;
+    paper.use5160();
+    quPrintM list;
+    fill(list, 4);
+
+    const quHistoryJob job = quPrintJob_document(list, paper, options, file, dir.path());
+    EXPECT_EQ(job.protocol, "Protocols/Water System/Loop 1.xml");
+    quSha256 sha;
+    sha.update(content);
+    EXPECT_EQ(job.protocolSha256, sha.finishHex());
+    EXPECT_EQ(job.paperName, "5160 Air");
+    EXPECT_EQ(job.dateOrient, quDATE_SE);
+    EXPECT_EQ(job.labels.size(), 4u);
+    EXPECT_TRUE(job.options.StartsWith("<options>")) << job.options;
+
+    TiXmlDocument doc;
+    doc.Parse(("<quSample>" + quToFileText(job.options) + "</quSample>").c_str());
+    quOptions back;
+    ASSERT_TRUE(back.readXml(doc.RootElement()));
+    EXPECT_TRUE(back.noDay);
+    EXPECT_TRUE(back.extra);
+    EXPECT_EQ(back.extraAirs, 3);
+    EXPECT_EQ(back.link0, "Protocols/B & C/<x>.xml");
+    EXPECT_EQ(back.paperChoice, "5160 Air");
+
+    // A protocol never saved: no file, no digest.
+    const quHistoryJob unsaved = quPrintJob_document(list, paper, options, "", dir.path());
+    EXPECT_TRUE(unsaved.protocol.empty());
+    EXPECT_TRUE(unsaved.protocolSha256.empty());
+}
