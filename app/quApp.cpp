@@ -7,6 +7,7 @@
 #include "core/CXLog.h"
 #include "core/quXml.h"
 #include "labels/quExportCommand.h"
+#include "print/quPrintRecord.h"
 
 
 bool quApp::OnInit()
@@ -28,6 +29,9 @@ bool quApp::OnInit()
     g_pPageSetupData->SetMarginTopLeft(wxPoint(200, 13));
     g_pPageSetupData->SetMarginBottomRight(wxPoint(200, 13));
 
+    // Jobs that could not be written to the print history last time go in
+    // now, and the user hears of it.
+    quPrintRecord_addPending(quFrame::instance());
     return true;
 }
 

@@ -201,6 +201,22 @@ bool quHistory_parseLabels(const wxString& text, int count, std::vector<int>& nu
     return true;
 }
 
+wxString quHistory_labelsText(const std::vector<int>& numbers)
+{
+    wxString text;
+    for (size_t i = 0; i < numbers.size();)
+    {
+        size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        text += (text.empty() ? "" : ",") + wxString::Format("%d", numbers[i]);
+        if (j > i)
+            text += wxString::Format("-%d", numbers[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
 bool quHistory_parseCell(const wxString& text, int rows, int cols, int& row, int& col, wxString& error)
 {
     const int comma = text.Find(',');

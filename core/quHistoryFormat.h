@@ -19,6 +19,9 @@ std::string quHistory_json(const std::vector<quHistoryJob>& jobs);
 // of range, named twice or the text is not understood.
 bool quHistory_parseLabels(const wxString& text, int count, std::vector<int>& numbers, wxString& error);
 
+// Label numbers written back as a user would, runs as ranges: 3-5,9.
+wxString quHistory_labelsText(const std::vector<int>& numbers);
+
 // A cell as "ROW,COL", both from 0; false with the reason when it is not
 // two numbers or lies outside `rows` x `cols`.
 bool quHistory_parseCell(const wxString& text, int rows, int cols, int& row, int& col, wxString& error);

@@ -45,6 +45,27 @@ TEST(HistoryFormat, LabelNumbers)
     }
 }
 
+// Numbers written back as text read back as the same numbers.
+TEST(HistoryFormat, LabelNumbersAsText)
+{
+    struct Case { std::vector<int> numbers; const char* text; };
+    const Case cases[] = {
+        {{3, 4, 5, 9}, "3-5,9"}, {{1}, "1"}, {{7, 1, 2}, "7,1-2"}, {{2, 4, 6}, "2,4,6"}, {{}, ""},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "1-10"}, {{5, 6, 3, 4}, "5-6,3-4"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(quHistory_labelsText(c.numbers), c.text);
+        std::vector<int> back;
+        wxString error;
+        if (!c.numbers.empty())
+        {
+            ASSERT_TRUE(quHistory_parseLabels(c.text, 10, back, error)) << error;
+            EXPECT_EQ(back, c.numbers) << c.text;
+        }
+    }
+}
+
 TEST(HistoryFormat, Cells)
 {
     struct Case { const char* text; int row; int col; const char* error; };
