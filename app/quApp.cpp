@@ -1,10 +1,14 @@
 #include "app/quApp.h"
 
 #include <wx/cmndata.h>
+#include <wx/filename.h>
 #include <wx/print.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include "app/quFrame.h"
 #include "core/CXLog.h"
+#include "core/quWorkspace.h"
 #include "core/quXml.h"
 #include "print/quExportCommand.h"
 
@@ -31,13 +35,39 @@ bool quApp::Initialize(int& argc, wxChar** argv)
     return wxApp::Initialize(argc, argv);
 }
 
+namespace
+{
+// Moves into the workspace of an interactive start (see core/quWorkspace.h):
+// the working folder when it is one, else ~/Quillon, made on first start.
+quWorkspaceStart enterWorkspace()
+{
+    const std::string working(wxGetCwd().fn_str());
+    const std::string home(wxGetHomeDir().fn_str());
+    const std::string programDir(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().fn_str());
+    // No workspace is remembered between runs yet.
+    const std::string remembered;
+    quWorkspaceStart start = quWorkspace_prepare(working, remembered, home, programDir);
+    if (start.dir != working && !wxSetWorkingDirectory(wxString(start.dir.c_str(), *wxConvFileName)))
+    {
+        start.why = "cannot change to " + start.dir;
+        start.made = quWorkspaceMade::Failed;
+        start.dir = working;
+    }
+    return start;
+}
+
+void logWorkspace(const quWorkspaceStart& start)
+{
+    if (start.made == quWorkspaceMade::Failed)
+        g_cLog.line("Workspace %s not used: %s", start.choice.dir.c_str(), start.why.c_str());
+    else if (start.made == quWorkspaceMade::Created)
+        g_cLog.line("Workspace %s created", start.dir.c_str());
+    g_cLog.line("Workspace: %s", start.dir.c_str());
+}
+} // namespace
+
 bool quApp::OnInit()
 {
-    // "--log" opens the diagnostic run log "log.txt" in the working folder.
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] == "--log")
-            g_cLog.create();
-
     std::vector<wxString> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
@@ -46,7 +76,20 @@ bool quApp::OnInit()
     const bool argsOk = quExport_parseArgs(args, exportArgs, error);
     m_bExport = exportArgs.requested;
 
+    // The command-line export reads and writes the paths it is given
+    // relative to the folder it was started in.
+    quWorkspaceStart workspace;
+    if (!m_bExport)
+        workspace = enterWorkspace();
+
+    // "--log" opens the diagnostic run log "log.txt" in the workspace.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] == "--log")
+            g_cLog.create();
+
     g_cLog.line("App Created!");
+    if (!m_bExport)
+        logWorkspace(workspace);
     quFrame::createInstance(!m_bExport);
 
     g_pPrintData = new wxPrintData;

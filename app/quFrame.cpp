@@ -26,6 +26,7 @@
 #include "print/quPrintout.h"
 
 #include "app/quillon.xpm"
+#include "quVersion.h"
 
 quFrame* quFrame::m_pFrame = nullptr;
 
@@ -261,7 +262,8 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
+    wxMessageBox("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About", wxOK | wxICON_INFORMATION,
+                 this);
 }
 
 namespace
