@@ -27,7 +27,8 @@ struct quDocDialogs
     // The open protocol (`name`, empty for a new one) has unsaved edits:
     // wxYES saves them, wxNO discards them, wxCANCEL keeps the document.
     std::function<int(wxWindow* parent, const wxString& name)> askSaveChanges;
-    // A failure (wxICON_ERROR) or a warning (wxICON_WARNING) for the user.
+    // A failure (wxICON_ERROR), a warning (wxICON_WARNING) or a notice
+    // (wxICON_INFORMATION, the About box) for the user, with an OK button.
     std::function<void(wxWindow* parent, const wxString& message, const wxString& caption, long icon)> showMessage;
 };
 

@@ -262,8 +262,8 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    wxMessageBox("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About", wxOK | wxICON_INFORMATION,
-                 this);
+    quDoc_dialogs().showMessage(this, "Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About",
+                                wxICON_INFORMATION);
 }
 
 namespace
