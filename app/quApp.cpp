@@ -6,6 +6,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "app/quDocCommands.h"
 #include "app/quFrame.h"
 #include "core/CXLog.h"
 #include "core/quWorkspace.h"
@@ -91,6 +92,18 @@ bool quApp::OnInit()
     if (!m_bExport)
         logWorkspace(workspace);
     quFrame::createInstance(!m_bExport);
+    if (!m_bExport && workspace.made == quWorkspaceMade::Failed)
+    {
+        // Said once the window is up: the tree then shows the folder the
+        // program works in instead.
+        const wxString message = "Quillon could not use the workspace folder " +
+                                 wxString(workspace.choice.dir.c_str(), *wxConvFileName) + ": " +
+                                 wxString::FromUTF8(workspace.why.c_str()) + "\n\nIt works in " + wxGetCwd() +
+                                 " instead.";
+        CallAfter([message] {
+            quDoc_dialogs().showMessage(quFrame::instance(), message, "Workspace", wxICON_WARNING);
+        });
+    }
 
     g_pPrintData = new wxPrintData;
     // The label stocks are US Letter sheets and the layout is fitted to the

@@ -37,6 +37,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Messages the started program showed, in the child process; a check that
+// expects one takes it out.
+std::vector<std::string> s_messages;
+
 void yield()
 {
     for (int i = 0; i < 3; ++i)
@@ -87,13 +91,15 @@ int startAndCheck(const std::string& home, const std::string& cwd, const std::fu
         [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-file dialog"; return wxString(); },
         [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-changes question"; return int(wxCANCEL); },
         [](wxWindow*, const wxString& message, const wxString&, long) {
-            ADD_FAILURE() << "unexpected message box: " << message.ToStdString();
+            s_messages.push_back(message.ToStdString());
         }};
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
     yield();
 
     check();
+    for (const std::string& message : s_messages)
+        ADD_FAILURE() << "unexpected message box: " << message;
     const bool failed = ::testing::Test::HasFailure();
 
     if (quFrame::instance())
@@ -244,4 +250,27 @@ TEST(DefaultWorkspace, StartInAWorkspaceStaysThereAndMakesNoDefault)
     });
     ASSERT_EQ(status, 0) << "the start failed (see its output above)";
     EXPECT_FALSE(fs::exists(home + "/Quillon"));
+}
+
+TEST(DefaultWorkspace, WhenItCannotBeMadeTheUserIsToldAndTheWorkingFolderIsUsed)
+{
+    quTest::TempDir root;
+    const std::string home = std::string(root.path().fn_str()) + "/home";
+    const std::string desktop = std::string(root.path().fn_str()) + "/desktop";
+    fs::create_directories(home);
+    fs::create_directories(desktop);
+    std::ofstream(home + "/Quillon") << "a file where the workspace should be";
+
+    const int status = startAndCheck(home, desktop, [&] {
+        EXPECT_EQ(std::string(wxGetCwd().fn_str()), desktop);
+        EXPECT_TRUE(treeContents().empty());
+        ASSERT_EQ(s_messages.size(), 1u);
+        EXPECT_NE(s_messages[0].find(home + "/Quillon: " + home + "/Quillon is not a folder"), std::string::npos)
+            << s_messages[0];
+        EXPECT_NE(s_messages[0].find("It works in " + desktop), std::string::npos) << s_messages[0];
+        s_messages.clear();
+    });
+    ASSERT_EQ(status, 0) << "the start failed (see its output above)";
+    EXPECT_EQ(readText(home + "/Quillon"), "a file where the workspace should be");
+    EXPECT_TRUE(snapshot(desktop).empty());
 }
