@@ -101,16 +101,15 @@ quWorkspaceChoice quWorkspace_choose(const std::string& workingDir, const std::s
     return {(fs::path(home) / quWorkspaceDefaultName).string(), quWorkspaceFrom::Default};
 }
 
-std::string quWorkspace_findData(const std::string& programDir)
+std::string quWorkspace_findData(const std::string& programDir, const std::string& installedData)
 {
     if (programDir.empty())
         return std::string();
-    fs::path program(programDir);
-    if (!program.has_filename())
-        program = program.parent_path();
-    for (const fs::path& candidate : {program.parent_path() / "share" / "quillon", program / "share" / "quillon"})
-        if (quWorkspace_isWorkspace(candidate.string()))
-            return candidate.lexically_normal().string();
+    const fs::path program(programDir);
+    if (!installedData.empty() && quWorkspace_isWorkspace((program / installedData).string()))
+        return (program / installedData).lexically_normal().string();
+    if (quWorkspace_isWorkspace((program / "share" / "quillon").string()))
+        return (program / "share" / "quillon").lexically_normal().string();
     return std::string();
 }
 
@@ -158,7 +157,8 @@ quWorkspaceMade quWorkspace_createDefault(const std::string& dir, const std::str
 }
 
 quWorkspaceStart quWorkspace_prepare(const std::string& workingDir, const std::string& remembered,
-                                     const std::string& home, const std::string& programDir)
+                                     const std::string& home, const std::string& programDir,
+                                     const std::string& installedData)
 {
     quWorkspaceStart start;
     start.choice = quWorkspace_choose(workingDir, remembered, home);
@@ -167,9 +167,11 @@ quWorkspaceStart quWorkspace_prepare(const std::string& workingDir, const std::s
         return start;
     const fs::path dir(start.choice.dir);
     // Looking for the bundled data only when the folder has to be made.
-    start.made = isThere(dir) ? quWorkspaceMade::Existing
-                             : quWorkspace_createDefault(start.choice.dir, quWorkspace_findData(programDir),
-                                                         &start.why);
+    if (isThere(dir))
+        start.made = quWorkspaceMade::Existing;
+    else
+        start.made =
+            quWorkspace_createDefault(start.choice.dir, quWorkspace_findData(programDir, installedData), &start.why);
     if (start.made == quWorkspaceMade::Failed || !isFolder(dir))
     {
         if (start.made != quWorkspaceMade::Failed)

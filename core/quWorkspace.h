@@ -47,10 +47,11 @@ quWorkspaceChoice quWorkspace_choose(const std::string& workingDir, const std::s
                                      const std::string& home);
 
 // The data bundled with the program (a folder with "Protocols/" and "Paper/")
-// for a program file in `programDir`: "../share/quillon" of an installed
-// program, else "share/quillon" beside a program in its build folder (a link
-// to the source's sample workspace). Empty when neither is there.
-std::string quWorkspace_findData(const std::string& programDir);
+// for a program file in `programDir`: `installedData`, the data folder of an
+// installed program relative to its folder (such as "../share/quillon"),
+// else "share/quillon" beside a program in its build folder (a link to the
+// source's sample workspace). Empty when neither is there.
+std::string quWorkspace_findData(const std::string& programDir, const std::string& installedData);
 
 enum class quWorkspaceMade
 {
@@ -77,6 +78,8 @@ struct quWorkspaceStart
 };
 
 // The start-up step: chooses the workspace and makes the default one when it
-// is chosen and missing, with the data found for `programDir`.
+// is chosen and missing, with the data found for `programDir` and
+// `installedData` (as quWorkspace_findData).
 quWorkspaceStart quWorkspace_prepare(const std::string& workingDir, const std::string& remembered,
-                                     const std::string& home, const std::string& programDir);
+                                     const std::string& home, const std::string& programDir,
+                                     const std::string& installedData);

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: builds it with CPack from the build folder,
 # checks its control fields (name, version, architecture, and a dependency
-# for every shared library the program loads) and its files, unpacks it into
-# a fresh folder tree (dpkg -x), validates the installed desktop entry and
-# AppStream metainfo, and runs the installed program:
+# for every shared library the two programs load) and its files, unpacks it
+# into a fresh folder tree (dpkg -x), validates the installed desktop entry,
+# AppStream metainfo and man page, and runs the installed program:
 #   - "quillon --version" without a display prints the package's version;
-#   - a command-line PDF export of the installed example protocol;
-#   - a first start from the desktop (empty home, working folder without a
-#     workspace) makes ~/Quillon from the installed example and paper files.
+#   - a command-line PDF export of the installed example protocol, without a
+#     display;
+#   - a first start of the window as from the desktop (empty home, working
+#     folder without a workspace; on Xvfb) makes ~/Quillon from the installed
+#     example and paper files; a second start changes nothing in it.
 # With QU_PACKAGE_INSTALL=1 (as root) it also installs the package with
 # dpkg -i and apt-get -f install and runs the program from /usr/bin; without
 # it, apt-get only simulates that install, so the machine is not changed.
@@ -57,6 +59,7 @@ echo "depends: $depends"
 dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' >"$work/contents"
 expected=(
     ./usr/bin/quillon
+    ./usr/libexec/quillon/quillon-gui
     ./usr/share/man/man1/quillon.1.gz
     ./usr/share/applications/quillon.desktop
     ./usr/share/metainfo/org.quillon.Quillon.metainfo.xml
@@ -80,7 +83,8 @@ done
 root=$work/root
 dpkg -x "$deb" "$root"
 installed=$root/usr/bin/quillon
-[ -x "$installed" ] || fail "no program in the unpacked package"
+gui=$root/usr/libexec/quillon/quillon-gui
+[ -x "$installed" ] && [ -x "$gui" ] || fail "no programs in the unpacked package"
 for size in 16 22 24 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/quillon.png
     # The PNG signature, then the IHDR chunk with width and height.
@@ -90,10 +94,12 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # --- Dependencies ----------------------------------------------------------------
-# Each shared library the program needs belongs to a package the package
+# Each shared library the two programs need belongs to a package the package
 # depends on.
-readelf -d "$installed" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$work/needed"
-[ -s "$work/needed" ] || fail "the program needs no shared library?"
+for program in "$installed" "$gui"; do
+    readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+done | sort -u >"$work/needed"
+[ -s "$work/needed" ] || fail "the programs need no shared library?"
 dep_names=" $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (|].*//' | tr '\n' ' ') "
 # The package that owns a library file, under either of the names that a
 # merged /usr gives it.
@@ -114,7 +120,7 @@ while read -r lib; do
         *) fail "$lib comes from $owner, which the package does not depend on" ;;
     esac
 done <"$work/needed"
-for lib in 'libwxgtk3\.2' 'libwxbase3\.2' 'libtinyxml' 'libcairo2'; do
+for lib in 'libwxgtk3\.2' 'libwxbase3\.2' 'libtinyxml' 'libcairo2' 'libpango-1\.0-0' 'libpangocairo-1\.0-0'; do
     grep -qE "(^|, )$lib" <<<"$depends" || fail "the package does not depend on $lib"
 done
 echo "ok: package fields, files and dependencies"
@@ -141,21 +147,13 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$installed" --version) \
 [ "$out" = "quillon $version" ] || fail "quillon --version printed '$out', the package is $version"
 echo "ok: $out"
 
-# The export of the installed example, in the installed data folder. It is
-# tried without a display first; while the export still needs one, it says so
-# and runs on a virtual display.
+# The export of the installed example, in the installed data folder, without
+# a display.
 example="Protocols/Grade B Corridor/Corridor B1.xml"
 pdf=$work/example.pdf
-set +e
 msg=$(cd "$root/usr/share/quillon" &&
-      env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$installed" --export-pdf "$pdf" "$example" 2>&1)
-got=$?
-if [ $got != 0 ] && grep -q "needs a display" <<<"$msg"; then
-    msg=$(cd "$root/usr/share/quillon" && timeout 120 xvfb-run -a "$installed" --export-pdf "$pdf" "$example" 2>&1)
-    got=$?
-fi
-set -e
-[ $got = 0 ] || fail "the export of the installed example failed ($got): $msg"
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$installed" --export-pdf "$pdf" "$example" 2>&1) \
+    || fail "the export of the installed example failed: $msg"
 grep -q "Wrote .*labels" <<<"$msg" || fail "unexpected report: $msg"
 text=$(pdftotext "$pdf" -)
 for word in "Floor at airlock 1.05" "Corridor B" "Active air corridor north"; do
@@ -174,7 +172,7 @@ mkdir -p "$work/home" "$work/desktop"
 cat >"$work/start_once.sh" <<'START'
 work=$1 installed=$2
 marker="$work/home/Quillon/Protocols/Grade B Corridor/Corridor B1.xml"
-(cd "$work/desktop" && HOME=$work/home exec timeout 60 "$installed") &
+(cd "$work/desktop" && HOME=$work/home exec timeout 60 "$installed" >>"$work/start.log" 2>&1) &
 app=$!
 for _ in $(seq 1 150); do
     [ -f "$marker" ] && [ -d "$work/home/Quillon/Paper" ] && break
@@ -195,7 +193,7 @@ start_once() {
 }
 start_once
 ws=$work/home/Quillon
-[ -d "$ws" ] || fail "the first start made no ~/Quillon"
+[ -d "$ws" ] || { cat "$work/start.log"; fail "the first start made no ~/Quillon"; }
 (cd "$ws" && find . -type f | sort) >"$work/made"
 printf '%s\n' "./Paper/5160 Air.xml" "./Paper/5167 Zudiz.xml" "./Paper/6570 Novatek.xml" \
     "./Protocols/Grade B Corridor/Corridor B1.xml" >"$work/want"

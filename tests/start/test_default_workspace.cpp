@@ -31,6 +31,7 @@
 #include "model/quLists.h"
 #include "panels/plArea.h"
 #include "print/plPaper.h"
+#include "print/quDialogs.h"
 #include "quTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -86,13 +87,14 @@ int startAndCheck(const std::string& home, const std::string& cwd, const std::fu
     quTest::installAssertHandler();
     if (!wxTheApp->CallOnInit())
         _exit(12);
-    quDoc_dialogs() = quDocDialogs{
-        [](wxWindow*) { ADD_FAILURE() << "unexpected open-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-changes question"; return int(wxCANCEL); },
-        [](wxWindow*, const wxString& message, const wxString&, long) {
-            s_messages.push_back(message.ToStdString());
-        }};
+    // Messages are recorded; any other dialog fails the check and is
+    // cancelled.
+    quDialog_setUnexpectedHandler(
+        [](const wxString& what) { ADD_FAILURE() << "unexpected dialog: " << what.ToStdString(); });
+    quDialog_setMessageHook([](const wxString& text, const wxString&, long, wxWindow*) {
+        s_messages.push_back(text.ToStdString());
+        return int(wxOK);
+    });
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
     yield();

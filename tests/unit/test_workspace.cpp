@@ -152,6 +152,7 @@ TEST(Workspace, BundledDataIsFoundBesideAnInstalledOrABuiltProgram)
     quTest::TempDir dir;
     const std::string root = str(dir.path());
     makeDirs(root + "/usr/bin");
+    makeDirs(root + "/usr/libexec/quillon");
     makeDirs(root + "/usr/share/quillon/Protocols");
     makeDirs(root + "/build/share");
     fs::create_directory_symlink(sampleDir(), root + "/build/share/quillon");
@@ -160,21 +161,24 @@ TEST(Workspace, BundledDataIsFoundBesideAnInstalledOrABuiltProgram)
     makeDirs(root + "/bare/bin");
     makeDirs(root + "/empty/bin");
     makeDirs(root + "/empty/share/quillon/Paper");
+    makeDirs(root + "/looks-like-a-workspace/Protocols");
 
     const struct
     {
-        std::string program, data;
+        std::string program, installed, data;
     } cases[] = {
-        {root + "/usr/bin", root + "/usr/share/quillon"},
-        {root + "/usr/bin/", root + "/usr/share/quillon"},
-        {root + "/build", root + "/build/share/quillon"},
-        {root + "/both/bin", root + "/both/share/quillon"},
-        {root + "/bare/bin", ""},
-        {root + "/empty/bin", ""},
-        {"", ""},
+        {root + "/usr/bin", "../share/quillon", root + "/usr/share/quillon"},
+        {root + "/usr/bin/", "../share/quillon", root + "/usr/share/quillon"},
+        {root + "/usr/libexec/quillon", "../../share/quillon", root + "/usr/share/quillon"},
+        {root + "/build", "../../share/quillon", root + "/build/share/quillon"},
+        {root + "/both/bin", "../share/quillon", root + "/both/share/quillon"},
+        {root + "/bare/bin", "../share/quillon", ""},
+        {root + "/empty/bin", "../share/quillon", ""},
+        {root + "/looks-like-a-workspace", "", ""},
+        {"", "../share/quillon", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(quWorkspace_findData(c.program), c.data) << c.program;
+        EXPECT_EQ(quWorkspace_findData(c.program, c.installed), c.data) << c.program << " + " << c.installed;
 }
 
 TEST(Workspace, DefaultWorkspaceHoldsTheExampleAndThePaperFiles)
@@ -262,12 +266,15 @@ TEST(Workspace, FirstStartMakesTheDefaultWorkspaceAndTheSecondChangesNothing)
     const std::string r = str(root.path());
     makeDirs(r + "/home");
     makeDirs(r + "/desktop-start");
-    // An installed program: <prefix>/bin/quillon and <prefix>/share/quillon.
-    makeDirs(r + "/usr/bin");
+    // An installed program: <prefix>/libexec/quillon/quillon-gui and
+    // <prefix>/share/quillon.
+    makeDirs(r + "/usr/libexec/quillon");
     makeDirs(r + "/usr/share");
     fs::create_directory_symlink(sampleDir(), r + "/usr/share/quillon");
 
-    const quWorkspaceStart first = quWorkspace_prepare(r + "/desktop-start", "", r + "/home", r + "/usr/bin");
+    const std::string program = r + "/usr/libexec/quillon";
+    const quWorkspaceStart first =
+        quWorkspace_prepare(r + "/desktop-start", "", r + "/home", program, "../../share/quillon");
     EXPECT_EQ(first.dir, r + "/home/Quillon");
     EXPECT_EQ(int(first.choice.from), int(quWorkspaceFrom::Default));
     EXPECT_EQ(int(first.made), int(quWorkspaceMade::Created)) << first.why;
@@ -278,7 +285,8 @@ TEST(Workspace, FirstStartMakesTheDefaultWorkspaceAndTheSecondChangesNothing)
     fs::remove(first.dir + "/" + s_papers[0]);
     const auto before = snapshot(r + "/home");
 
-    const quWorkspaceStart second = quWorkspace_prepare(r + "/desktop-start", "", r + "/home", r + "/usr/bin");
+    const quWorkspaceStart second =
+        quWorkspace_prepare(r + "/desktop-start", "", r + "/home", program, "../../share/quillon");
     EXPECT_EQ(second.dir, r + "/home/Quillon");
     EXPECT_EQ(int(second.made), int(quWorkspaceMade::Existing));
     EXPECT_EQ(snapshot(r + "/home"), before);
@@ -294,17 +302,20 @@ TEST(Workspace, StartInAWorkspaceOrWithoutAUsableHomeKeepsTheWorkingFolder)
     makeDirs(r + "/plain");
     writeText(r + "/filehome/Quillon", "a file where the workspace should be");
 
-    const quWorkspaceStart inWorkspace = quWorkspace_prepare(r + "/ws", "", r + "/home", str(quTest::sourceDir()));
+    const quWorkspaceStart inWorkspace =
+        quWorkspace_prepare(r + "/ws", "", r + "/home", str(quTest::sourceDir()), "sample");
     EXPECT_EQ(inWorkspace.dir, r + "/ws");
     EXPECT_TRUE(snapshot(r + "/home").empty());
 
-    const quWorkspaceStart noData = quWorkspace_prepare(r + "/plain", "", r + "/home", r + "/plain");
+    const quWorkspaceStart noData =
+        quWorkspace_prepare(r + "/plain", "", r + "/home", r + "/plain", "../share/quillon");
     EXPECT_EQ(int(noData.made), int(quWorkspaceMade::Failed));
     EXPECT_EQ(noData.dir, r + "/plain");
     EXPECT_FALSE(noData.why.empty());
     EXPECT_TRUE(snapshot(r + "/home").empty());
 
-    const quWorkspaceStart fileInTheWay = quWorkspace_prepare(r + "/plain", "", r + "/filehome", r + "/plain");
+    const quWorkspaceStart fileInTheWay =
+        quWorkspace_prepare(r + "/plain", "", r + "/filehome", r + "/plain", "../share/quillon");
     EXPECT_EQ(int(fileInTheWay.made), int(quWorkspaceMade::Failed));
     EXPECT_EQ(fileInTheWay.dir, r + "/plain");
     EXPECT_NE(fileInTheWay.why.find("not a folder"), std::string::npos) << fileInTheWay.why;
