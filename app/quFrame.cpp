@@ -31,6 +31,7 @@
 #include "print/quPrintout.h"
 
 #include "app/quillon.xpm"
+#include "quVersion.h"
 
 quFrame* quFrame::m_pFrame = nullptr;
 
@@ -310,7 +311,8 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
+    quDialog_message("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About",
+                     wxOK | wxICON_INFORMATION, this);
 }
 
 namespace

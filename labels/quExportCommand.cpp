@@ -1,6 +1,7 @@
 #include "labels/quExportCommand.h"
 
 #include <cstdio>
+#include <cstring>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/app.h>
@@ -15,6 +16,7 @@
 #include "labels/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
+#include "quVersion.h"
 
 const char* const quExportUsage = "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml";
 
@@ -139,6 +141,14 @@ int quExport_run(const quExportArgs& args)
 
 bool quCommandLine_run(int argc, char** argv, int& status)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0)
+        {
+            printf("quillon %s\n", QU_VERSION);
+            status = 0;
+            return true;
+        }
+
     std::vector<wxString> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(quFromFileText(argv[i]));

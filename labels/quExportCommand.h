@@ -33,5 +33,6 @@ int quExport_run(const quExportArgs& args);
 // "history" and "reprint", labels/quHistoryCommand.h): when the arguments
 // (argv[0] the program) ask for one, runs it, sets `status` to the exit
 // status and returns true; otherwise returns false and the window program
-// starts. "--log" opens the run log here too.
+// starts. "--version" prints "quillon <version>" and is answered first;
+// "--log" opens the run log for the others too.
 bool quCommandLine_run(int argc, char** argv, int& status);
