@@ -79,8 +79,8 @@ bool quApp::OnInit()
     g_pPageSetupData->SetMarginBottomRight(wxPoint(200, 13));
 
     // Jobs that could not be written to the print history last time go in
-    // now, and the user hears of it.
-    quPrintRecord_addPending(quFrame::instance());
+    // now; the user hears of it once the window is up.
+    CallAfter([] { quPrintRecord_addPending(quFrame::instance()); });
     return true;
 }
 
