@@ -1,7 +1,9 @@
 #include "labels/quExportCommand.h"
 
 #include <cstdio>
+#include <climits>
 #include <cstring>
+#include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/app.h>
@@ -16,6 +18,8 @@
 #include "labels/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
+#include "core/quWorkspace.h"
+#include "quInstallLayout.h"
 #include "quVersion.h"
 
 const char* const quExportUsage = "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml";
@@ -139,6 +143,27 @@ int quExport_run(const quExportArgs& args)
     return 0;
 }
 
+namespace
+{
+// The example data installed with the program is no workspace to keep a
+// print history in (see quHistory::setInstalledDataFolder): it lies at the
+// installed data path relative to the window program, which lies at its
+// installed path relative to this program.
+void keepNoHistoryInInstalledData()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return;
+    self[n] = '\0';
+    const wxFileName program(quFromFileText(self));
+    const wxFileName gui(program.GetPath() + "/" + QU_GUI_FROM_PROGRAM);
+    const wxString data = gui.GetPath() + "/" + QU_DATA_FROM_GUI_PROGRAM;
+    if (quWorkspace_isWorkspace(quToFileText(data)))
+        quHistory::setInstalledDataFolder(data);
+}
+} // namespace
+
 bool quCommandLine_run(int argc, char** argv, int& status)
 {
     for (int i = 1; i < argc; ++i)
@@ -174,6 +199,7 @@ bool quCommandLine_run(int argc, char** argv, int& status)
     for (const wxString& arg : args)
         if (arg == "--log")
             g_cLog.create();
+    keepNoHistoryInInstalledData();
     if (historyArgs.command != quHistoryArgs::NONE)
     {
         if (!historyOk)
