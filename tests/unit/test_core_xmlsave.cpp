@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/quDocState.h"
 #include "core/quXml.h"
 #include "core/quXmlFile.h"
 #include "quTestSupport.h"
@@ -400,4 +401,32 @@ TEST(XmlSave, FullDiskShowsTheTrueReasonAndKeepsTheOldFile)
         GTEST_SKIP() << "no tmpfs could be mounted here (no mount namespace)";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "12: saved anyway, 13: wrong reason, 14: old file changed, "
                                          "15: temporary file left";
+}
+
+// The open protocol's file and stamp: what the document commands ask before
+// a save.
+TEST(XmlSave, DocumentStateTellsWhetherItsFileChanged)
+{
+    quTest::TempDir dir;
+    const wxString path = dir.write("p.xml", docText(2, "mine"));
+    TiXmlDocument doc;
+    quFileStamp loaded;
+    ASSERT_TRUE(quXmlLoadFile(path, doc, nullptr, &loaded));
+    quDoc_setFile(path, loaded);
+    EXPECT_EQ(quDoc_fileChange(), quFileChange::Unchanged);
+    ASSERT_TRUE(save(4, "another instance", path));
+    EXPECT_EQ(quDoc_fileChange(), quFileChange::Changed);
+    quFileStamp saved;
+    ASSERT_TRUE(save(4, "mine", path, nullptr, &saved));
+    quDoc_setFile(path, saved);
+    EXPECT_EQ(quDoc_fileChange(), quFileChange::Unchanged);
+    ::unlink(path.fn_str());
+    EXPECT_EQ(quDoc_fileChange(), quFileChange::Removed);
+    // Without a stamp (a new document, or a file set alone) nothing is known.
+    quDoc_setFile(path);
+    EXPECT_FALSE(quDoc_getFileStamp().known);
+    EXPECT_EQ(quDoc_fileChange(), quFileChange::Unchanged);
+    quDoc_setFile(wxString(), saved);
+    EXPECT_FALSE(quDoc_getFileStamp().known);
+    quDoc_setFile(wxString());
 }
