@@ -2,7 +2,9 @@
 // read-only files, changes made by others, killed saves and full disks.
 // Some cases need root (other owners, another user, a small file system of
 // their own); they say so and are skipped without it.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -271,32 +273,53 @@ TEST(XmlSave, ChangeByAnotherWriterIsDetected)
 }
 
 // kill -9 during saves, again and again: the file is always the old or a new
-// version in full, and no temporary file outlives the next save.
+// version in full, and no temporary file outlives the next save. The kills
+// are timed by how long a save takes here, so that most land in the middle
+// of one and some saves complete.
 TEST(XmlSave, KilledSavesLeaveNoTemporaryFile)
 {
     quTest::TempDir dir;
-    const int records = 5000;
+    const int records = 2000;
     const wxString path = dir.write("p.xml", docText(1, "original"));
+    TiXmlDocument docs[2];
+    makeDoc(docs[0], records, "A");
+    makeDoc(docs[1], records, "B");
+    long long saveMicros = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(quXmlSaveFile(docs[i % 2], dir.file("timing.xml")));
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        saveMicros = std::max<long long>(saveMicros, took.count());
+    }
+    ::unlink(dir.file("timing.xml").fn_str());
+    RecordProperty("save_microseconds", static_cast<int>(saveMicros));
     std::mt19937 random(12345);
     for (bool named : {false, true})
     {
         const std::string versions[] = {quTest::readFile(path), docText(records, "A"), docText(records, "B")};
         int leftAfterKill = 0;
         int replaced = 0;
-        for (int round = 0; round < 60; ++round)
+        for (int round = 0; round < 50; ++round)
         {
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0)
             {
                 quXmlFile_forceNamedTemporary(named);
-                for (;;)
-                {
-                    save(records, "A", path);
-                    save(records, "B", path);
-                }
+                ::close(ready[0]);
+                if (::write(ready[1], "r", 1) != 1)
+                    ::_exit(1);
+                for (int i = 0;; ++i)
+                    quXmlSaveFile(docs[i % 2], path);
             }
-            ::usleep(1000 + random() % 80000);
+            ::close(ready[1]);
+            char byte = 0;
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+            ::close(ready[0]);
+            ::usleep(static_cast<useconds_t>(saveMicros / 10 + random() % (saveMicros * 5 / 2 + 1)));
             ::kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
