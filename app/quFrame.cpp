@@ -12,17 +12,20 @@
 #include <wx/printdlg.h>
 
 #include "app/quDocCommands.h"
+#include "app/quDocView.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
 #include "core/quXml.h"
 #include "panels/plArea.h"
+#include "model/quProtocol.h"
 #include "panels/plChecklists.h"
 #include "panels/plEditors.h"
+#include "panels/plEvents.h"
 #include "panels/plOptions.h"
 #include "panels/plPages.h"
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
-#include "print/quPdfExport.h"
+#include "labels/quPdfExport.h"
 #include "print/quPrintout.h"
 
 #include "app/quillon.xpm"
@@ -59,6 +62,7 @@ quFrame* quFrame::createInstance(bool show)
         if (m_pFrame)
             m_pFrame->updateTitle();
     });
+    quProtocol_setListener(quView_showDocument);
     m_pFrame->Show(show);
     // The empty document of the start is the unedited state.
     quDoc_markClean();
@@ -145,6 +149,45 @@ void quFrame::createControls()
     SetSizer(m_pMainSizer);
     SetBackgroundColour(*wxLIGHT_GREY);
     plSurface::setColActive(0);
+
+    Bind(plEVT_PROTOCOL_CHANGING, &quFrame::OnProtocolChanging, this);
+    Bind(plEVT_PROTOCOL_CHOSEN, &quFrame::OnProtocolChosen, this);
+    Bind(plEVT_LINK_ASKED, &quFrame::OnLinkAsked, this);
+    Bind(plEVT_TICKS_CHANGED, &quFrame::OnTicksChanged, this);
+}
+
+void quFrame::OnProtocolChanging(wxNotifyEvent& event)
+{
+    if (!quDoc_confirmDiscard())
+        event.Veto();
+}
+
+void quFrame::OnProtocolChosen(wxCommandEvent& event)
+{
+    quDoc_load(event.GetString(), event.GetInt() == 1);
+}
+
+void quFrame::OnLinkAsked(wxCommandEvent& event)
+{
+    const wxString path = event.GetString();
+    if (path != quProtocol_options().link0)
+        quDoc_markModified();
+    if (path.empty())
+    {
+        quProtocol_unlink();
+        return;
+    }
+    wxString why;
+    // The path stays set (and is linked again at the next load), but the
+    // user learns that nothing was added.
+    if (!quProtocol_link(path, &why) && quDoc_dialogs().showMessage)
+        quDoc_dialogs().showMessage(plOptions::instance(), "The protocol " + path + " could not be linked: " + why,
+                                    "Link", wxICON_WARNING);
+}
+
+void quFrame::OnTicksChanged(wxCommandEvent&)
+{
+    quView_refreshChecklists();
 }
 
 int quFrame::getNotebookPage() const
@@ -173,6 +216,7 @@ void quFrame::OnNotebookPage(wxNotebookEvent& event)
 
 void quFrame::applyNotebookPage()
 {
+    quProtocol_options().notebookPage = m_pNotebook->GetSelection();
     switch (m_pNotebook->GetSelection())
     {
     case 0: plSurface::useColActive(); showSurfaceCtrl(); break;
@@ -255,6 +299,7 @@ void quFrame::OnClose(wxCloseEvent& event)
     if (m_pFrame == this)
     {
         quDoc_setListener(nullptr);
+        quProtocol_setListener(nullptr);
         m_pFrame = nullptr;
     }
 }
@@ -353,7 +398,7 @@ void quFrame::ExportPdf(wxCommandEvent&)
     if (!quDialog_file(dialog, path))
         return;
     wxString why;
-    if (!quPdf_export(printout, path, &why))
+    if (!quPdf_export(printout.getLabels(), printout.pdfRequest(), path, &why))
         quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
                          wxOK | wxICON_ERROR, this);
 }

@@ -49,6 +49,11 @@ public:
     void ExportPdf(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);
+    // What the panels tell the window.
+    void OnProtocolChanging(wxNotifyEvent& event);
+    void OnProtocolChosen(wxCommandEvent& event);
+    void OnLinkAsked(wxCommandEvent& event);
+    void OnTicksChanged(wxCommandEvent& event);
 
 private:
     void createMenuBar();

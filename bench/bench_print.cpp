@@ -1,7 +1,7 @@
 // Printing 100 sheets of 80 labels (the 5167 stock, six-line labels with a
 // date): the layout alone, drawing every page on a page-sized bitmap, and the
-// whole PDF export. Drawing needs the window toolkit and so a display (run
-// under xvfb-run); without one those two benchmarks say so and are skipped.
+// whole PDF export. Drawing on a bitmap needs the window toolkit and so a
+// display (run under xvfb-run); without one it says so and is skipped.
 #include <cstdio>
 #include <unistd.h>
 #include <string>
@@ -12,8 +12,8 @@
 #include <wx/init.h>
 
 #include "labels/quPrintM.h"
-#include "print/quLabelPainter.h"
-#include "print/quPdfExport.h"
+#include "labels/quLabelPainter.h"
+#include "labels/quPdfExport.h"
 #include "print/quPrintout.h"
 
 namespace
@@ -63,7 +63,7 @@ bool toolkit()
 struct Counter : quLabelPainter
 {
     long texts = 0;
-    void outline(const wxRect&) override {}
+    void outline(const quRect&) override {}
     void text(const quLabelText&) override { ++texts; }
 };
 
@@ -105,18 +105,14 @@ BENCHMARK(BM_PrintRenderBitmap)->Unit(benchmark::kMillisecond);
 
 void BM_PrintExportPdf(benchmark::State& state)
 {
-    if (!toolkit())
-    {
-        state.SkipWithError("needs a display: run under xvfb-run");
-        return;
-    }
-    quPrintout printout("bench", paper(), quDATE_VERTICAL_E, labels());
-    printout.setDrawRect(false);
+    quPdfRequest request;
+    request.paper = paper();
+    request.dateOrient = quDATE_VERTICAL_E;
     const std::string path = "/tmp/quillon_bench_" + std::to_string(getpid()) + ".pdf";
     for (auto _ : state)
     {
         wxString why;
-        if (!quPdf_export(printout, path, &why))
+        if (!quPdf_export(labels(), request, path, &why))
         {
             state.SkipWithError(why.utf8_str().data());
             break;

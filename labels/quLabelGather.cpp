@@ -1,67 +1,30 @@
-// create() on the windows: the options page, the paper page and the ticks of
-// the checklist columns are read once, then the rules run on those values.
+// create() on the document: its options, its paper and the ticks of its
+// records are taken once, then the rules run on those values.
 #include "labels/quPrintM.h"
 #include "model/quLists.h"
-#include "panels/plChecklists.h"
-#include "panels/plOptions.h"
-#include "print/plPaper.h"
+#include "model/quProtocol.h"
 
 namespace
 {
 // The ticks of a kind's four columns, one per record of the column's list.
-// Columns that do not exist (yet) tick nothing.
-template <class Column, class List>
+template <class List>
 void gatherTicks(quLabelInputs& in, quLabelInputs::Kind kind)
 {
     for (int c = 0; c < quLabelInputs::COLUMNS; ++c)
-    {
-        std::vector<bool>& ticks = in.ticks[kind][c];
-        ticks.clear();
-        const Column* column = Column::instance(c);
-        if (!column)
-            continue;
-        const int rows = List::instance(c)->size();
-        ticks.reserve(rows);
-        for (int i = 0; i < rows; ++i)
-            ticks.push_back(column->isChecked(i));
-    }
+        in.ticks[kind][c] = List::instance(c)->getChecks();
 }
 } // namespace
 
 quLabelInputs quPrintM::gatherInputs()
 {
     quLabelInputs in;
-    in.date = plOptions_getDate();
-    in.noDay = plOptions_getNoDay();
-    in.noMonth = plOptions_getNoMonth();
-    in.noDate = plOptions_getNoDate();
-    in.mediaFill = plOptions_getMediaFill();
-    in.extra = plOptions_getExtra();
-    in.anaerobeChoice = plOptions_anaerobeDoubles() ? 1 : plOptions_anaerobeExclusive() ? 2 : 0;
-    in.wo = plOptions_getWO();
-    in.autoclaveCode = plOptions_getAutoclaveCode();
-    in.autoclaveExpDate = plOptions_getAutoclaveExpDate();
-    in.autoclaveLabelNum = plOptions_getAutoclaveNum();
-    in.autoclaveLabelMode = plOptions_getAutoclaveLabelMode();
-    in.autoclaveSterDate = plOptions_shouldAutoclaveSterDate();
-    in.genericSampleNum = plOptions_getGenericSampleNum();
-    in.genericSampleChoice = plOptions_getGenericSampleChoice();
-    in.repeatNumTimes = plOptions_getRepeatNumTimes();
-    in.repeatOnNewPage = plOptions_shouldRepeatOnNewPage();
-    if (const plOptions* options = plOptions::instance())
-    {
-        in.extraAirs = options->getExtraAirs();
-        in.extraGowns = options->getExtraGowns();
-        in.randomGloves = options->getRandomGloves();
-        in.randomGoggles = options->getRandomGoggles();
-    }
-    in.paper = plPaper_getValues();
-
-    gatherTicks<plSurface, quSurfaceM>(in, quLabelInputs::SURFACE);
-    gatherTicks<plAir, quAirM>(in, quLabelInputs::AIR);
-    gatherTicks<plWFI, quWFIM>(in, quLabelInputs::WFI);
-    gatherTicks<plSample, quSampleM>(in, quLabelInputs::SAMPLE);
-    gatherTicks<plGown, quGownM>(in, quLabelInputs::GOWN);
+    static_cast<quOptions&>(in) = quProtocol_options();
+    in.paper = quProtocol_paper();
+    gatherTicks<quSurfaceM>(in, quLabelInputs::SURFACE);
+    gatherTicks<quAirM>(in, quLabelInputs::AIR);
+    gatherTicks<quWFIM>(in, quLabelInputs::WFI);
+    gatherTicks<quSampleM>(in, quLabelInputs::SAMPLE);
+    gatherTicks<quGownM>(in, quLabelInputs::GOWN);
     return in;
 }
 
@@ -72,22 +35,39 @@ bool quPrintM::create()
 
 wxString quPrintM::getFormattedDate() const
 {
-    return getFormattedDate(plOptions_getDate(), plOptions_getNoDay(), plOptions_getNoMonth(), plOptions_getNoDate());
+    const quOptions& o = quProtocol_options();
+    return getFormattedDate(o.date, o.noDay, o.noMonth, o.noDate);
 }
 
 wxString quPrintM::getAutoclaveExpDate() const
 {
-    return getAutoclaveExpDate(plOptions_getAutoclaveExpDate());
+    return getAutoclaveExpDate(quProtocol_options().autoclaveExpDate);
 }
 
 wxString quPrintM::getAutoclaveSterDate() const
 {
-    return getAutoclaveSterDate(plOptions_getAutoclaveExpDate());
+    return getAutoclaveSterDate(quProtocol_options().autoclaveExpDate);
 }
 
 wxString quPrintM::getPortWO(const wxString& port) const
 {
-    return getPortWO(port, plOptions_getWO());
+    return getPortWO(port, quProtocol_options().wo);
+}
+
+bool quPrintM::createXml(const wxString& path, wxString* why)
+{
+    reset();
+    return quPrint_createXml(path, why);
+}
+
+bool quPrintM::writeXml(const wxString& path, wxString* why)
+{
+    return quPrint_writeXml(path, why);
+}
+
+bool quPrintM::linkXml(const wxString& path, wxString* why)
+{
+    return quPrint_linkXml(path, why);
 }
 
 bool quPrint_create()

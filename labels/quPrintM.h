@@ -45,16 +45,16 @@ public:
     bool linkXml(const wxString& path, wxString* why = nullptr);
 
     // ---- Label generation ----
-    // Rebuilds the list from the ticked records, the options page and the
-    // paper page: gathers those values once, then create(inputs).
+    // Rebuilds the list from the ticked records and the document's options
+    // and paper: gathers those values once, then create(inputs).
     bool create();
     // Rebuilds the list from the record lists and the given values.
     bool create(const quLabelInputs& inputs);
-    // The values create() reads from the windows.
+    // The values create() reads from the document.
     static quLabelInputs gatherInputs();
 
-    // Sampling date as printed, month/day/two-digit year, from the options
-    // page; the static form works on given values.
+    // Sampling date as printed, month/day/two-digit year, from the
+    // document's options; the static form works on given values.
     wxString getFormattedDate() const;
     static wxString getFormattedDate(const wxDateTime& date, bool noDay, bool noMonth, bool noDate);
     // Autoclave expiry date, and the sterilization date 4 weeks before it,
@@ -64,8 +64,7 @@ public:
     static wxString getAutoclaveExpDate(const wxDateTime& expDate);
     static wxString getAutoclaveSterDate(const wxDateTime& expDate);
     // Port text of water labels: with the work-order flag set, the port,
-    // one space and the work order number (the options page's "WO#" field,
-    // or `wo`).
+    // one space and the work order number (the options' "WO#", or `wo`).
     wxString getPortWO(const wxString& port) const;
     wxString getPortWO(const wxString& port, const wxString& wo) const;
     // Right text of line 1 of air labels.

@@ -4,8 +4,6 @@
 #include "core/quText.h"
 #include "core/quXmlFile.h"
 #include "model/quLists.h"
-#include "panels/plChecklists.h"
-#include "panels/plOptions.h"
 
 namespace
 {
@@ -13,6 +11,18 @@ void setWhy(wxString* why, const wxString& text)
 {
     if (why)
         *why = text;
+}
+
+std::function<void(quDocChange)>& listener()
+{
+    static std::function<void(quDocChange)> s_listener;
+    return s_listener;
+}
+
+void notify(quDocChange change)
+{
+    if (listener())
+        listener()(change);
 }
 
 // Parses a protocol file and finds its root; logs and explains a failure.
@@ -34,60 +44,34 @@ TiXmlElement* readProtocol(const wxString& path, TiXmlDocument& doc, wxString* w
     return root;
 }
 
-void refreshChecklists()
+void resetDocument()
 {
-    plGown_refresh();
-    plSurface_refresh();
-    plAir_refresh();
-    plWFI_refresh();
-    plSample_refresh();
+    quGownM::resetAll();
+    quSurfaceM::resetAll();
+    quAirM::resetAll();
+    quWFIM::resetAll();
+    quSampleM::resetAll();
+    quProtocol_options().reset();
 }
 
-// Removes the children named `name` of `element` and of all its descendants.
-void strip(TiXmlElement& element, const char* name)
+// Reads the records and the options of `path` into the cleared document.
+// The parsed file is freed before anything else is read.
+bool readDocument(const wxString& path, wxString* why)
 {
-    TiXmlElement* child = element.FirstChildElement();
-    while (child)
-    {
-        TiXmlElement* next = child->NextSiblingElement();
-        if (child->ValueStr() == name)
-            element.RemoveChild(child);
-        else
-            strip(*child, name);
-        child = next;
-    }
-}
-} // namespace
-
-bool quPrintM::createXml(const wxString& path, wxString* why)
-{
-    g_cLog.line("quPrintM::createXML (%s)", quLogText(path).c_str());
-    setWhy(why, wxString());
-    reset();
-    quPrint_resetAll();
-
     TiXmlDocument doc;
     TiXmlElement* root = readProtocol(path, doc, why);
     if (!root)
         return false;
-
     quGown_createXml(root);
     quSurface_createXml(root);
     quAir_createXml(root);
     quWFI_createXml(root);
     quSample_createXml(root);
-    plOptions_createXml(root);
-
-    const wxString link = plOptions::instance() ? plOptions::instance()->getLink0() : wxString();
-    wxString linkWhy;
-    if (!link.empty() && !linkXml(link, &linkWhy))
-        setWhy(why, "the linked protocol " + link + " was not added: " + linkWhy);
-
-    refreshChecklists();
+    quProtocol_options().readXml(root);
     return true;
 }
 
-bool quPrintM::linkXml(const wxString& path, wxString* why)
+bool addLinked(const wxString& path, wxString* why)
 {
     if (path.empty())
     {
@@ -106,7 +90,68 @@ bool quPrintM::linkXml(const wxString& path, wxString* why)
     return true;
 }
 
-bool quPrintM::writeXml(const wxString& path, wxString* why)
+// Removes the children named `name` of `element` and of all its descendants.
+void strip(TiXmlElement& element, const char* name)
+{
+    TiXmlElement* child = element.FirstChildElement();
+    while (child)
+    {
+        TiXmlElement* next = child->NextSiblingElement();
+        if (child->ValueStr() == name)
+            element.RemoveChild(child);
+        else
+            strip(*child, name);
+        child = next;
+    }
+}
+} // namespace
+
+quOptions& quProtocol_options()
+{
+    static quOptions s_options;
+    return s_options;
+}
+
+quPaperValues& quProtocol_paper()
+{
+    static quPaperValues s_paper;
+    return s_paper;
+}
+
+void quProtocol_setListener(std::function<void(quDocChange)> l)
+{
+    listener() = std::move(l);
+}
+
+void quProtocol_changed(quDocChange change)
+{
+    notify(change);
+}
+
+bool quPrint_createXml(const wxString& path, wxString* why)
+{
+    g_cLog.line("quPrintM::createXML (%s)", quLogText(path).c_str());
+    setWhy(why, wxString());
+    resetDocument();
+    if (!readDocument(path, why))
+    {
+        notify(quDOC_LOADED);
+        return false;
+    }
+    const wxString link = quProtocol_options().link0;
+    wxString linkWhy;
+    if (!link.empty() && !addLinked(link, &linkWhy))
+        setWhy(why, "the linked protocol " + link + " was not added: " + linkWhy);
+    notify(quDOC_LOADED);
+    return true;
+}
+
+bool quPrint_linkXml(const wxString& path, wxString* why)
+{
+    return addLinked(path, why);
+}
+
+bool quPrint_writeXml(const wxString& path, wxString* why)
 {
     g_cLog.line("quPrintM::writeXml(): begin");
     TiXmlDocument doc;
@@ -123,6 +168,37 @@ bool quPrintM::writeXml(const wxString& path, wxString* why)
     return saved;
 }
 
+void quPrint_resetAll()
+{
+    resetDocument();
+    notify(quDOC_CLEARED);
+}
+
+void quProtocol_removeLinks()
+{
+    quSurface_removeLinks();
+    quGown_removeLinks();
+    quAir_removeLinks();
+    quWFI_removeLinks();
+    quSample_removeLinks();
+}
+
+bool quProtocol_link(const wxString& path, wxString* why)
+{
+    quProtocol_removeLinks();
+    quProtocol_options().link0 = path;
+    const bool linked = addLinked(path, why);
+    notify(quDOC_LINKS);
+    return linked;
+}
+
+void quProtocol_unlink()
+{
+    quProtocol_options().link0.clear();
+    quProtocol_removeLinks();
+    notify(quDOC_LINKS);
+}
+
 void quPrint_buildXml(TiXmlDocument& doc)
 {
     doc.Clear();
@@ -133,7 +209,7 @@ void quPrint_buildXml(TiXmlDocument& doc)
     quAir_writeXml(*root);
     quWFI_writeXml(*root);
     quSample_writeXml(*root);
-    plOptions_writeXml(*root);
+    quProtocol_options().writeXml(*root);
 }
 
 std::string quPrint_editedContent()
@@ -147,35 +223,4 @@ std::string quPrint_editedContent()
     printer.SetStreamPrinting();
     doc.Accept(&printer);
     return printer.Str();
-}
-
-bool quPrint_createXml(const wxString& path, wxString* why)
-{
-    return quPrintM::instance().createXml(path, why);
-}
-
-bool quPrint_writeXml(const wxString& path, wxString* why)
-{
-    return quPrintM::instance().writeXml(path, why);
-}
-
-bool quPrint_linkXml(const wxString& path, wxString* why)
-{
-    return quPrintM::instance().linkXml(path, why);
-}
-
-void quPrint_resetAll()
-{
-    quGownM::resetAll();
-    quSurfaceM::resetAll();
-    quAirM::resetAll();
-    quWFIM::resetAll();
-    quSampleM::resetAll();
-    if (plOptions::instance())
-        plOptions::instance()->useDefaultVals();
-    plSurface_refresh();
-    plGown_refresh();
-    plAir_refresh();
-    plWFI_refresh();
-    plSample_refresh();
 }

@@ -9,7 +9,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
-#include "app/quDocCommands.h"
+#include "panels/plEvents.h"
 
 plArea* plArea::m_pInstance = nullptr;
 
@@ -171,7 +171,10 @@ void plArea::OnProtocolChanging(wxTreeEvent& event)
         return;
     BusyFlag busy(m_bBusy);
     // The selection is about to replace the open document.
-    if (!quDoc_confirmDiscard())
+    wxNotifyEvent changing(plEVT_PROTOCOL_CHANGING, GetId());
+    changing.SetEventObject(this);
+    ProcessWindowEvent(changing);
+    if (!changing.IsAllowed())
         event.Veto();
 }
 
@@ -187,7 +190,11 @@ void plArea::OnProtocolActivate(wxTreeEvent&)
     // document like a load of a file that does not exist, without a message.
     const bool protocolItem = m_pTree->GetItemParent(item).IsOk() &&
                               m_pTree->GetItemParent(item) != m_pTree->GetRootItem();
-    quDoc_load(getFilenameActive(), protocolItem);
+    wxCommandEvent chosen(plEVT_PROTOCOL_CHOSEN, GetId());
+    chosen.SetEventObject(this);
+    chosen.SetString(getFilenameActive());
+    chosen.SetInt(protocolItem ? 1 : 0);
+    ProcessWindowEvent(chosen);
 }
 
 void plArea_rebuildTree()

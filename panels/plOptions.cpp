@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -11,15 +12,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/quDocCommands.h"
-#include "app/quFrame.h"
 #include "core/quDocState.h"
-#include "core/quXml.h"
 #include "model/quLists.h"
 #include "model/quProtocol.h"
-#include "panels/plChecklists.h"
+#include "panels/plEvents.h"
 #include "panels/plLayout.h"
-#include "print/plPaper.h"
 
 plOptions* plOptions::m_pInstance = nullptr;
 
@@ -59,12 +56,6 @@ void addCountRow(wxSizer* group, wxWindow* count, wxWindow* unit)
 
 namespace
 {
-// The expiry date proposed for autoclave labels: four weeks, not a month.
-wxDateTime fourWeeksAfter(const wxDateTime& date)
-{
-    return date + wxDateSpan(0, 0, 4, 0);
-}
-
 wxStaticBoxSizer* makeGroup(wxWindow* parent, const wxString& title, int minWidth)
 {
     wxStaticBoxSizer* group = new wxStaticBoxSizer(wxVERTICAL, parent, title);
@@ -72,34 +63,12 @@ wxStaticBoxSizer* makeGroup(wxWindow* parent, const wxString& title, int minWidt
     return group;
 }
 
-void checkAllKinds(bool on, bool waterAndSamples)
+// Ticks or clears every record of a kind's four columns in the document.
+template <class List>
+void checkKind(bool on)
 {
-    plGown_checkAll(on);
-    plAir_checkAll(on);
-    plSurface_checkAll(on);
-    if (waterAndSamples)
-    {
-        plWFI_checkAll(on);
-        plSample_checkAll(on);
-    }
-}
-
-void removeAllLinks()
-{
-    quSurface_removeLinks();
-    quGown_removeLinks();
-    quAir_removeLinks();
-    quWFI_removeLinks();
-    quSample_removeLinks();
-}
-
-void refreshAllChecklists()
-{
-    plGown_refresh();
-    plSurface_refresh();
-    plAir_refresh();
-    plWFI_refresh();
-    plSample_refresh();
+    for (int c = 0; c < 4; ++c)
+        List::instance(c)->setCheckAll(on);
 }
 } // namespace
 
@@ -107,11 +76,13 @@ plOptions::plOptions(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
     createPrintSizer();
     bindStoredOptionEdits();
+    bindEdits();
 }
 
 plOptions* plOptions::createInstance(wxWindow* parent)
 {
     m_pInstance = new plOptions(parent);
+    m_pInstance->storeValues();
     m_pInstance->Show(true);
     return m_pInstance;
 }
@@ -175,7 +146,7 @@ void plOptions::createPrintSizer()
     box = autoclave->GetStaticBox();
     m_pAutoclaveCode = new wxTextCtrl(box, ID_AUTOCLAVE_CODE, "", wxDefaultPosition, wxSize(160, -1));
     addCaptioned(addRow(autoclave, 0), m_pAutoclaveCode, "Code");
-    m_pAutoclaveExpDate = new wxDatePickerCtrl(box, wxID_ANY, fourWeeksAfter(m_pDate->GetValue()),
+    m_pAutoclaveExpDate = new wxDatePickerCtrl(box, wxID_ANY, quOptions::fourWeeksAfter(m_pDate->GetValue()),
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     addCaptioned(addRow(autoclave, 0), m_pAutoclaveExpDate, "Exp Date");
@@ -272,246 +243,266 @@ int plOptions::getRepeatNumTimes() const { return m_pRepeatTimes->GetValue(); }
 bool plOptions::shouldRepeatOnNewPage() const { return m_pRepeatNewPage->GetValue(); }
 wxString plOptions::getLink0() const { return m_pLink0->GetValue(); }
 
-void plOptions::setNoDay(bool on) { m_pNoDay->SetValue(on); }
-void plOptions::setNoMonth(bool on) { m_pNoMonth->SetValue(on); }
-void plOptions::setNoDate(bool on) { m_pNoDate->SetValue(on); }
-void plOptions::setMediaFill(bool on) { m_pMediaFill->SetValue(on); }
-void plOptions::setExtra(bool on) { m_pExtra->SetValue(on); }
-void plOptions::setExtraGowns(int n) { m_pExtraGowns->SetValue(n); }
-void plOptions::setExtraAirs(int n) { m_pExtraAirs->SetValue(n); }
-void plOptions::setRandomGloves(int n) { m_pRandomGloves->SetValue(n); }
-void plOptions::setRandomGoggles(int n) { m_pRandomGoggles->SetValue(n); }
-void plOptions::setAnaerobeChoice(int choice) { selectChoice(m_pAnaerobe, choice); }
-void plOptions::setAutoclaveLabelNum(int n) { m_pAutoclaveNum->SetValue(n); }
-void plOptions::setAutoclaveLabelMode(int mode) { selectChoice(m_pAutoclaveMode, mode); }
-void plOptions::setAutoclaveSterDate(bool on) { m_pAutoclaveSterDate->SetValue(on); }
-void plOptions::setAutoclaveCode(const wxString& code) { m_pAutoclaveCode->ChangeValue(code); }
-void plOptions::setWO(const wxString& wo) { m_pWO->ChangeValue(wo); }
-void plOptions::setRepeatNumTimes(int n) { m_pRepeatTimes->SetValue(n); }
-void plOptions::setRepeatOnNewPage(bool on) { m_pRepeatNewPage->SetValue(on); }
-void plOptions::setGenericSampleChoice(int choice) { selectChoice(m_pGenericChoice, choice); }
-void plOptions::setGenericSampleNum(int n) { m_pGenericNum->SetValue(n); }
-void plOptions::setDateOrientChoice(int choice) { selectChoice(m_pDateOrient, choice); }
-void plOptions::setDate(const wxDateTime& date) { m_pDate->SetValue(date); }
-void plOptions::setAutoclaveExpDate(const wxDateTime& date) { m_pAutoclaveExpDate->SetValue(date); }
-void plOptions::setLink0(const wxString& path) { m_pLink0->ChangeValue(path); }
+void plOptions::setNoDay(bool on) { m_pNoDay->SetValue(on); storeValues(); }
+void plOptions::setNoMonth(bool on) { m_pNoMonth->SetValue(on); storeValues(); }
+void plOptions::setNoDate(bool on) { m_pNoDate->SetValue(on); storeValues(); }
+void plOptions::setMediaFill(bool on) { m_pMediaFill->SetValue(on); storeValues(); }
+void plOptions::setExtra(bool on) { m_pExtra->SetValue(on); storeValues(); }
+void plOptions::setExtraGowns(int n) { m_pExtraGowns->SetValue(n); storeValues(); }
+void plOptions::setExtraAirs(int n) { m_pExtraAirs->SetValue(n); storeValues(); }
+void plOptions::setRandomGloves(int n) { m_pRandomGloves->SetValue(n); storeValues(); }
+void plOptions::setRandomGoggles(int n) { m_pRandomGoggles->SetValue(n); storeValues(); }
+void plOptions::setAnaerobeChoice(int choice) { selectChoice(m_pAnaerobe, choice); storeValues(); }
+void plOptions::setAutoclaveLabelNum(int n) { m_pAutoclaveNum->SetValue(n); storeValues(); }
+void plOptions::setAutoclaveLabelMode(int mode) { selectChoice(m_pAutoclaveMode, mode); storeValues(); }
+void plOptions::setAutoclaveSterDate(bool on) { m_pAutoclaveSterDate->SetValue(on); storeValues(); }
+void plOptions::setAutoclaveCode(const wxString& code) { m_pAutoclaveCode->ChangeValue(code); storeValues(); }
+void plOptions::setWO(const wxString& wo) { m_pWO->ChangeValue(wo); storeValues(); }
+void plOptions::setRepeatNumTimes(int n) { m_pRepeatTimes->SetValue(n); storeValues(); }
+void plOptions::setRepeatOnNewPage(bool on) { m_pRepeatNewPage->SetValue(on); storeValues(); }
+void plOptions::setGenericSampleChoice(int choice) { selectChoice(m_pGenericChoice, choice); storeValues(); }
+void plOptions::setGenericSampleNum(int n) { m_pGenericNum->SetValue(n); storeValues(); }
+void plOptions::setDateOrientChoice(int choice) { selectChoice(m_pDateOrient, choice); storeValues(); }
+void plOptions::setDate(const wxDateTime& date) { m_pDate->SetValue(date); storeValues(); }
+void plOptions::setAutoclaveExpDate(const wxDateTime& date) { m_pAutoclaveExpDate->SetValue(date); storeValues(); }
+void plOptions::setLink0(const wxString& path) { m_pLink0->ChangeValue(path); storeValues(); }
+
+void plOptions::bindEdits()
+{
+    for (wxCheckBox* box : {m_pNoDay, m_pNoMonth, m_pNoDate, m_pMediaFill, m_pExtra, m_pRepeatNewPage,
+                            m_pAutoclaveSterDate})
+        box->Bind(wxEVT_CHECKBOX, &plOptions::OnValueEdited, this);
+    for (wxSpinCtrl* spin : {m_pExtraGowns, m_pExtraAirs, m_pRandomGloves, m_pRandomGoggles, m_pRepeatTimes,
+                             m_pAutoclaveNum, m_pGenericNum})
+    {
+        spin->Bind(wxEVT_SPINCTRL, &plOptions::OnValueEdited, this);
+        spin->Bind(wxEVT_TEXT, &plOptions::OnValueEdited, this);
+    }
+    for (wxChoice* choice : {m_pDateOrient, m_pAnaerobe, m_pAutoclaveMode, m_pGenericChoice})
+        choice->Bind(wxEVT_CHOICE, &plOptions::OnValueEdited, this);
+    for (wxTextCtrl* text : {m_pWO, m_pAutoclaveCode})
+        text->Bind(wxEVT_TEXT, &plOptions::OnValueEdited, this);
+    for (wxDatePickerCtrl* date : {m_pDate, m_pAutoclaveExpDate})
+        date->Bind(wxEVT_DATE_CHANGED, &plOptions::OnValueEdited, this);
+}
+
+void plOptions::OnValueEdited(wxEvent& event)
+{
+    event.Skip();
+    storeValues();
+}
+
+quOptions plOptions::getValues() const
+{
+    quOptions o = m_pInstance == this ? quProtocol_options() : quOptions();
+    o.date = getDate();
+    o.noDay = getNoDay();
+    o.noMonth = getNoMonth();
+    o.noDate = getNoDate();
+    o.mediaFill = getMediaFill();
+    o.dateOrient = getDateOrientChoice();
+    o.extra = getExtra();
+    o.extraAirs = getExtraAirs();
+    o.extraGowns = getExtraGowns();
+    o.randomGloves = getRandomGloves();
+    o.randomGoggles = getRandomGoggles();
+    o.anaerobeChoice = getAnaerobeChoice();
+    o.wo = getWO();
+    o.autoclaveCode = getAutoclaveCode();
+    o.autoclaveExpDate = getAutoclaveExpDate();
+    o.autoclaveLabelNum = getAutoclaveLabelNum();
+    o.autoclaveLabelMode = getAutoclaveLabelMode();
+    o.autoclaveSterDate = shouldAutoclaveSterDate();
+    o.genericSampleNum = getGenericSampleNum();
+    o.genericSampleChoice = getGenericSampleChoice();
+    o.repeatNumTimes = getRepeatNumTimes();
+    o.repeatOnNewPage = shouldRepeatOnNewPage();
+    o.link0 = getLink0();
+    return o;
+}
+
+void plOptions::showValues(const quOptions& o)
+{
+    m_bShowing = true;
+    // A date picker that is set takes the keyboard focus on some platforms:
+    // set the dates only when they change.
+    if (!o.date.IsSameDate(m_pDate->GetValue()))
+        m_pDate->SetValue(o.date);
+    m_pNoDay->SetValue(o.noDay);
+    m_pNoMonth->SetValue(o.noMonth);
+    m_pNoDate->SetValue(o.noDate);
+    m_pMediaFill->SetValue(o.mediaFill);
+    selectChoice(m_pDateOrient, o.dateOrient);
+    m_pExtra->SetValue(o.extra);
+    m_pExtraAirs->SetValue(o.extraAirs);
+    m_pExtraGowns->SetValue(o.extraGowns);
+    m_pRandomGloves->SetValue(o.randomGloves);
+    m_pRandomGoggles->SetValue(o.randomGoggles);
+    selectChoice(m_pAnaerobe, o.anaerobeChoice);
+    m_pWO->ChangeValue(o.wo);
+    m_pAutoclaveCode->ChangeValue(o.autoclaveCode);
+    if (!o.autoclaveExpDate.IsSameDate(m_pAutoclaveExpDate->GetValue()))
+        m_pAutoclaveExpDate->SetValue(o.autoclaveExpDate);
+    m_pAutoclaveNum->SetValue(o.autoclaveLabelNum);
+    selectChoice(m_pAutoclaveMode, o.autoclaveLabelMode);
+    m_pAutoclaveSterDate->SetValue(o.autoclaveSterDate);
+    m_pGenericNum->SetValue(o.genericSampleNum);
+    selectChoice(m_pGenericChoice, o.genericSampleChoice);
+    m_pRepeatTimes->SetValue(o.repeatNumTimes);
+    m_pRepeatNewPage->SetValue(o.repeatOnNewPage);
+    m_pLink0->ChangeValue(o.link0);
+    m_bShowing = false;
+}
+
+void plOptions::storeValues()
+{
+    // Only the main window's page is the document's view; a page built
+    // directly stands alone.
+    if (m_pInstance == this && !m_bShowing)
+        quProtocol_options() = getValues();
+}
 
 void plOptions::useDefaultVals()
 {
-    setNoDay(false);
-    setNoMonth(false);
-    setNoDate(false);
-    setMediaFill(false);
-    setExtra(true);
-    setExtraGowns(0);
-    setExtraAirs(0);
-    setRandomGloves(0);
-    setRandomGoggles(0);
-    setAnaerobeChoice(0);
-    setAutoclaveLabelNum(0);
-    setAutoclaveLabelMode(0);
-    setAutoclaveSterDate(false);
-    setAutoclaveCode("");
-    setWO("");
-    setRepeatNumTimes(0);
-    setRepeatOnNewPage(false);
-    setGenericSampleChoice(0);
-    setGenericSampleNum(0);
-}
-
-// ---- the "options" element ----
-
-// One stored option: its key, its type, and how the page reads and sets it.
-// A key missing on reading gives true for a flag, 0 for a number and the
-// empty text for a text.
-struct plOptions::Key
-{
-    enum Type { FLAG, NUMBER, TEXT };
-    const char* name;
-    Type type;
-    bool (plOptions::*getFlag)() const;
-    void (plOptions::*setFlag)(bool);
-    int (plOptions::*getNumber)() const;
-    void (plOptions::*setNumber)(int);
-    wxString (plOptions::*getText)() const;
-    void (plOptions::*setText)(const wxString&);
-
-    static constexpr Key flag(const char* name, bool (plOptions::*get)() const, void (plOptions::*set)(bool))
-    {
-        return {name, FLAG, get, set, nullptr, nullptr, nullptr, nullptr};
-    }
-    static constexpr Key number(const char* name, int (plOptions::*get)() const, void (plOptions::*set)(int))
-    {
-        return {name, NUMBER, nullptr, nullptr, get, set, nullptr, nullptr};
-    }
-    static constexpr Key text(const char* name, wxString (plOptions::*get)() const,
-                              void (plOptions::*set)(const wxString&))
-    {
-        return {name, TEXT, nullptr, nullptr, nullptr, nullptr, get, set};
-    }
-};
-
-const plOptions::Key plOptions::s_aKeys[] = {
-    Key::flag("no_day", &plOptions::getNoDay, &plOptions::setNoDay),
-    Key::flag("no_month", &plOptions::getNoMonth, &plOptions::setNoMonth),
-    Key::flag("no_date", &plOptions::getNoDate, &plOptions::setNoDate),
-    Key::flag("media_fill", &plOptions::getMediaFill, &plOptions::setMediaFill),
-    Key::number("extra_gowns", &plOptions::getExtraGowns, &plOptions::setExtraGowns),
-    Key::number("extra_airs", &plOptions::getExtraAirs, &plOptions::setExtraAirs),
-    Key::number("random_gloves", &plOptions::getRandomGloves, &plOptions::setRandomGloves),
-    Key::number("random_goggles", &plOptions::getRandomGoggles, &plOptions::setRandomGoggles),
-    Key::number("anaerobe_choice", &plOptions::getAnaerobeChoice, &plOptions::setAnaerobeChoice),
-    Key::flag("extra", &plOptions::getExtra, &plOptions::setExtra),
-    Key::number("repeat_times", &plOptions::getRepeatNumTimes, &plOptions::setRepeatNumTimes),
-    Key::flag("repeat_new_page", &plOptions::shouldRepeatOnNewPage, &plOptions::setRepeatOnNewPage),
-    Key::number("notebook_page", &plOptions::getNotebookPageOption, &plOptions::setNotebookPageOption),
-    Key::text("paper_choice", &plOptions::getPaperChoiceOption, &plOptions::setPaperChoiceOption),
-    Key::text("link_0", &plOptions::getLink0, &plOptions::setLink0),
-};
-
-int plOptions::getNotebookPageOption() const { return quFrame_getNotebookPage(); }
-void plOptions::setNotebookPageOption(int page) { quFrame_setNotebookPage(page); }
-
-wxString plOptions::getPaperChoiceOption() const
-{
-    return plPaper::instance() ? plPaper::instance()->getPaperChoiceStr() : wxString();
-}
-
-void plOptions::setPaperChoiceOption(const wxString& name)
-{
-    if (plPaper::instance())
-        plPaper::instance()->setPaperChoiceStr(name);
+    quOptions o = getValues();
+    o.reset();
+    showValues(o);
+    storeValues();
 }
 
 void plOptions::writeXml(TiXmlElement& parent) const
 {
-    TiXmlElement options("options");
-    for (const Key& key : s_aKeys)
-    {
-        switch (key.type)
-        {
-        case Key::FLAG: quXmlSetFirst(key.name, options, (this->*key.getFlag)()); break;
-        case Key::NUMBER: quXmlSetFirst(key.name, options, (this->*key.getNumber)()); break;
-        case Key::TEXT: quXmlSetFirst(key.name, options, (this->*key.getText)()); break;
-        }
-    }
-    parent.InsertEndChild(options);
+    getValues().writeXml(parent);
 }
 
 bool plOptions::createXml(TiXmlElement* parent)
 {
-    TiXmlElement* options = parent ? parent->FirstChildElement("options") : nullptr;
-    if (!options)
+    quOptions o = getValues();
+    if (!o.readXml(parent))
         return false;
-    for (const Key& key : s_aKeys)
+    if (m_pInstance != this)
     {
-        switch (key.type)
-        {
-        case Key::FLAG: (this->*key.setFlag)(quXmlGetFirst_bool(key.name, options, true)); break;
-        case Key::NUMBER: (this->*key.setNumber)(quXmlGetFirst_S32(key.name, options, 0)); break;
-        case Key::TEXT: (this->*key.setText)(quXmlGetFirst_wxString(key.name, options, "")); break;
-        }
+        showValues(o);
+        return true;
     }
+    // Read into the document: its views (this page, the notebook page, the
+    // paper choice) show what was read.
+    quProtocol_options() = o;
+    quProtocol_changed(quDOC_LOADED);
     return true;
 }
 
 // ---- buttons ----
 
-void plOptions::OnButtonCheckEverything(wxCommandEvent&) { checkAllKinds(true, true); }
-void plOptions::OnButtonCheckSurfaces(wxCommandEvent&) { plSurface_checkAll(true); }
-void plOptions::OnButtonCheckGowns(wxCommandEvent&) { plGown_checkAll(true); }
-void plOptions::OnButtonCheckAir(wxCommandEvent&) { plAir_checkAll(true); }
+void plOptions::checkKinds(bool on, std::initializer_list<void (*)(bool)> kinds)
+{
+    for (auto kind : kinds)
+        kind(on);
+    wxCommandEvent changed(plEVT_TICKS_CHANGED, GetId());
+    changed.SetEventObject(this);
+    ProcessWindowEvent(changed);
+}
+
+void plOptions::OnButtonCheckEverything(wxCommandEvent&)
+{
+    checkKinds(true, {checkKind<quGownM>, checkKind<quAirM>, checkKind<quSurfaceM>, checkKind<quWFIM>,
+                      checkKind<quSampleM>});
+}
+void plOptions::OnButtonCheckSurfaces(wxCommandEvent&) { checkKinds(true, {checkKind<quSurfaceM>}); }
+void plOptions::OnButtonCheckGowns(wxCommandEvent&) { checkKinds(true, {checkKind<quGownM>}); }
+void plOptions::OnButtonCheckAir(wxCommandEvent&) { checkKinds(true, {checkKind<quAirM>}); }
 // Water and generic sample ticks are left as they are.
-void plOptions::OnButtonUncheckEverything(wxCommandEvent&) { checkAllKinds(false, false); }
-void plOptions::OnButtonUncheckSurfaces(wxCommandEvent&) { plSurface_checkAll(false); }
-void plOptions::OnButtonUncheckGowns(wxCommandEvent&) { plGown_checkAll(false); }
-void plOptions::OnButtonUncheckAir(wxCommandEvent&) { plAir_checkAll(false); }
+void plOptions::OnButtonUncheckEverything(wxCommandEvent&)
+{
+    checkKinds(false, {checkKind<quGownM>, checkKind<quAirM>, checkKind<quSurfaceM>});
+}
+void plOptions::OnButtonUncheckSurfaces(wxCommandEvent&) { checkKinds(false, {checkKind<quSurfaceM>}); }
+void plOptions::OnButtonUncheckGowns(wxCommandEvent&) { checkKinds(false, {checkKind<quGownM>}); }
+void plOptions::OnButtonUncheckAir(wxCommandEvent&) { checkKinds(false, {checkKind<quAirM>}); }
 
 void plOptions::OnButtonAutoclave28DaysLater(wxCommandEvent&)
 {
-    m_pAutoclaveExpDate->SetValue(fourWeeksAfter(getDate()));
+    m_pAutoclaveExpDate->SetValue(quOptions::fourWeeksAfter(getDate()));
+    storeValues();
 }
 
 void plOptions::OnButtonLink0(wxCommandEvent&)
 {
     const wxString path = s_chooseLinkFile ? s_chooseLinkFile(this) : wxString();
     if (!path.empty())
-        linkProtocol(path);
+        askLink(path);
 }
 
 void plOptions::OnButtonUnlink0(wxCommandEvent&)
 {
-    unlinkProtocol();
+    askLink(wxString());
 }
 
-void plOptions::linkProtocol(const wxString& path)
+void plOptions::askLink(const wxString& path)
 {
-    removeAllLinks();
-    if (path != getLink0())
-        quDoc_markModified();
-    setLink0(path);
-    wxString why;
-    const bool linked = quPrint_linkXml(path, &why);
-    refreshAllChecklists();
-    // The path stays in the field (and is linked again at the next load), but
-    // the user learns that nothing was added.
-    if (!linked && quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(this, "The protocol " + path + " could not be linked: " + why, "Link",
-                                    wxICON_WARNING);
-}
-
-void plOptions::unlinkProtocol()
-{
-    if (!getLink0().empty())
-        quDoc_markModified();
-    setLink0("");
-    removeAllLinks();
-    refreshAllChecklists();
+    wxCommandEvent ask(plEVT_LINK_ASKED, GetId());
+    ask.SetEventObject(this);
+    ask.SetString(path);
+    ProcessWindowEvent(ask);
 }
 
 // ---- free forms ----
 
 namespace
 {
-// Reads one option from the page; without a page, the value of a freshly
-// reset page.
+// Reads one option from the page; without a page, the document's value.
 template <class R>
-R fromPage(R (plOptions::*get)() const, R without)
+R fromPage(R (plOptions::*get)() const, R quOptions::*member)
 {
-    return plOptions::instance() ? (plOptions::instance()->*get)() : without;
+    return plOptions::instance() ? (plOptions::instance()->*get)() : quProtocol_options().*member;
 }
 } // namespace
 
-wxDateTime plOptions_getDate() { return fromPage(&plOptions::getDate, wxDateTime::Today()); }
-bool plOptions_getNoDay() { return fromPage(&plOptions::getNoDay, false); }
-bool plOptions_getNoMonth() { return fromPage(&plOptions::getNoMonth, false); }
-bool plOptions_getNoDate() { return fromPage(&plOptions::getNoDate, false); }
-bool plOptions_getMediaFill() { return fromPage(&plOptions::getMediaFill, false); }
-int plOptions_getDateOrientChoice() { return fromPage(&plOptions::getDateOrientChoice, 0); }
-bool plOptions_getExtra() { return fromPage(&plOptions::getExtra, true); }
-bool plOptions_anaerobeDoubles() { return fromPage(&plOptions::anaerobeDoubles, false); }
-bool plOptions_anaerobeExclusive() { return fromPage(&plOptions::anaerobeExclusive, false); }
-wxString plOptions_getWO() { return fromPage(&plOptions::getWO, wxString()); }
-wxString plOptions_getAutoclaveCode() { return fromPage(&plOptions::getAutoclaveCode, wxString()); }
+wxDateTime plOptions_getDate() { return fromPage(&plOptions::getDate, &quOptions::date); }
+bool plOptions_getNoDay() { return fromPage(&plOptions::getNoDay, &quOptions::noDay); }
+bool plOptions_getNoMonth() { return fromPage(&plOptions::getNoMonth, &quOptions::noMonth); }
+bool plOptions_getNoDate() { return fromPage(&plOptions::getNoDate, &quOptions::noDate); }
+bool plOptions_getMediaFill() { return fromPage(&plOptions::getMediaFill, &quOptions::mediaFill); }
+int plOptions_getDateOrientChoice() { return fromPage(&plOptions::getDateOrientChoice, &quOptions::dateOrient); }
+bool plOptions_getExtra() { return fromPage(&plOptions::getExtra, &quOptions::extra); }
+bool plOptions_anaerobeDoubles() { return plOptions_getAnaerobeChoice() == 1; }
+bool plOptions_anaerobeExclusive() { return plOptions_getAnaerobeChoice() == 2; }
+int plOptions_getAnaerobeChoice() { return fromPage(&plOptions::getAnaerobeChoice, &quOptions::anaerobeChoice); }
+wxString plOptions_getWO() { return fromPage(&plOptions::getWO, &quOptions::wo); }
+wxString plOptions_getAutoclaveCode() { return fromPage(&plOptions::getAutoclaveCode, &quOptions::autoclaveCode); }
 wxDateTime plOptions_getAutoclaveExpDate()
 {
-    return fromPage(&plOptions::getAutoclaveExpDate, fourWeeksAfter(wxDateTime::Today()));
+    return fromPage(&plOptions::getAutoclaveExpDate, &quOptions::autoclaveExpDate);
 }
-int plOptions_getAutoclaveNum() { return fromPage(&plOptions::getAutoclaveLabelNum, 0); }
-int plOptions_getAutoclaveLabelMode() { return fromPage(&plOptions::getAutoclaveLabelMode, 0); }
-bool plOptions_shouldAutoclaveSterDate() { return fromPage(&plOptions::shouldAutoclaveSterDate, false); }
-int plOptions_getGenericSampleNum() { return fromPage(&plOptions::getGenericSampleNum, 0); }
-int plOptions_getGenericSampleChoice() { return fromPage(&plOptions::getGenericSampleChoice, 0); }
-int plOptions_getRepeatNumTimes() { return fromPage(&plOptions::getRepeatNumTimes, 0); }
-bool plOptions_shouldRepeatOnNewPage() { return fromPage(&plOptions::shouldRepeatOnNewPage, false); }
+int plOptions_getAutoclaveNum() { return fromPage(&plOptions::getAutoclaveLabelNum, &quOptions::autoclaveLabelNum); }
+int plOptions_getAutoclaveLabelMode()
+{
+    return fromPage(&plOptions::getAutoclaveLabelMode, &quOptions::autoclaveLabelMode);
+}
+bool plOptions_shouldAutoclaveSterDate()
+{
+    return fromPage(&plOptions::shouldAutoclaveSterDate, &quOptions::autoclaveSterDate);
+}
+int plOptions_getGenericSampleNum() { return fromPage(&plOptions::getGenericSampleNum, &quOptions::genericSampleNum); }
+int plOptions_getGenericSampleChoice()
+{
+    return fromPage(&plOptions::getGenericSampleChoice, &quOptions::genericSampleChoice);
+}
+int plOptions_getRepeatNumTimes() { return fromPage(&plOptions::getRepeatNumTimes, &quOptions::repeatNumTimes); }
+bool plOptions_shouldRepeatOnNewPage()
+{
+    return fromPage(&plOptions::shouldRepeatOnNewPage, &quOptions::repeatOnNewPage);
+}
 
 void plOptions_writeXml(TiXmlElement& parent)
 {
     if (plOptions::instance())
         plOptions::instance()->writeXml(parent);
+    else
+        quProtocol_options().writeXml(parent);
 }
 
 bool plOptions_createXml(TiXmlElement* parent)
 {
-    return plOptions::instance() ? plOptions::instance()->createXml(parent) : false;
+    return plOptions::instance() ? plOptions::instance()->createXml(parent) : quProtocol_options().readXml(parent);
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 
 #include <tinyxml.h>
 #include <wx/datetime.h>
 #include <wx/panel.h>
 #include <wx/string.h>
+
+#include "model/quOptions.h"
 
 class wxCheckBox;
 class wxChoice;
@@ -14,9 +17,9 @@ class wxTextCtrl;
 class wxSizer;
 
 // The "Options" page of the notebook: every print option that is not part of
-// a sample record. The options live in the page's controls and are read from
-// them whenever they are needed; a subset is stored in the protocol as the
-// "options" element.
+// a sample record. The page shows the document's options (quOptions) and
+// keeps them up to date with every change; a subset is stored in the
+// protocol as the "options" element.
 class plOptions : public wxPanel
 {
 public:
@@ -114,6 +117,12 @@ public:
     // and the link path.
     void useDefaultVals();
 
+    // All options as the page shows them (the notebook page and the paper
+    // choice, which other windows show, as the document has them).
+    quOptions getValues() const;
+    // Shows `options` without telling anybody: nothing is stored or marked.
+    void showValues(const quOptions& options);
+
     // Appends the "options" element as the last child of `parent`.
     void writeXml(TiXmlElement& parent) const;
     // Reads the first "options" child of `parent`; false when there is none.
@@ -134,19 +143,18 @@ public:
 private:
     void createPrintSizer();
     void bindStoredOptionEdits();
+    void bindEdits();
     void OnStoredOptionChanged(wxEvent& event);
-    void linkProtocol(const wxString& path);
-    void unlinkProtocol();
-
-    // The "options" keys, in the order they are written and read.
-    struct Key;
-    static const Key s_aKeys[];
-    int getNotebookPageOption() const;
-    void setNotebookPageOption(int page);
-    wxString getPaperChoiceOption() const;
-    void setPaperChoiceOption(const wxString& name);
+    void OnValueEdited(wxEvent& event);
+    // The main window's page writes what it shows into the document.
+    void storeValues();
+    // Ticks or clears whole kinds in the document and says so.
+    void checkKinds(bool on, std::initializer_list<void (*)(bool)> kinds);
+    // Asks the main window to link `path` (unlink when empty).
+    void askLink(const wxString& path);
 
     static plOptions* m_pInstance;
+    bool m_bShowing = false;
 
     wxDatePickerCtrl* m_pDate = nullptr;
     wxCheckBox* m_pNoDay = nullptr;
@@ -175,8 +183,8 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Free forms, forwarding to the page. Without a page they give the reset
-// values (today's date for the dates).
+// Free forms, forwarding to the page. Without a page they give the
+// document's values.
 wxDateTime plOptions_getDate();
 bool plOptions_getNoDay();
 bool plOptions_getNoMonth();
@@ -186,6 +194,7 @@ int plOptions_getDateOrientChoice();
 bool plOptions_getExtra();
 bool plOptions_anaerobeDoubles();
 bool plOptions_anaerobeExclusive();
+int plOptions_getAnaerobeChoice();
 wxString plOptions_getWO();
 wxString plOptions_getAutoclaveCode();
 wxDateTime plOptions_getAutoclaveExpDate();

@@ -15,6 +15,7 @@
 
 #include "core/CXLog.h"
 #include "core/quText.h"
+#include "model/quProtocol.h"
 #include "print/quDialogs.h"
 
 plPaper* plPaper::m_pInstance = nullptr;
@@ -32,6 +33,8 @@ wxEND_EVENT_TABLE()
 plPaper* plPaper::createInstance(wxWindow* parent)
 {
     m_pInstance = new plPaper(parent);
+    m_pInstance->storeValues();
+    m_pInstance->storeChoice();
     m_pInstance->Show(true);
     return m_pInstance;
 }
@@ -85,6 +88,11 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     // paper file just because the page was opened.
     values->GetStaticBox()->MoveBeforeInTabOrder(presets->GetStaticBox());
 
+    for (wxSpinCtrl* spin : m_paSpin)
+    {
+        spin->Bind(wxEVT_SPINCTRL, &plPaper::OnValueEdited, this);
+        spin->Bind(wxEVT_TEXT, &plPaper::OnValueEdited, this);
+    }
     use5167();
     rebuildPresets();
 }
@@ -103,6 +111,7 @@ int plPaper::getValue(Field field) const
 void plPaper::setValue(Field field, int value)
 {
     m_paSpin[field]->SetValue(value);
+    storeValues();
 }
 
 quPaperValues plPaper::getValues() const
@@ -117,6 +126,27 @@ void plPaper::setValues(const quPaperValues& values)
 {
     for (int i = 0; i < quPaperFieldCount; ++i)
         m_paSpin[i]->SetValue(values.*quPaper_fields()[i].member);
+    storeValues();
+}
+
+void plPaper::storeValues()
+{
+    // Only the main window's page is the document's view; a page built
+    // directly stands alone.
+    if (m_pInstance == this)
+        quProtocol_paper() = getValues();
+}
+
+void plPaper::storeChoice()
+{
+    if (m_pInstance == this)
+        quProtocol_options().paperChoice = getPaperChoiceStr();
+}
+
+void plPaper::OnValueEdited(wxEvent& event)
+{
+    event.Skip();
+    storeValues();
 }
 
 void plPaper::usePreset(void (quPaperValues::*preset)())
@@ -129,24 +159,10 @@ void plPaper::usePreset(void (quPaperValues::*preset)())
 void plPaper::rebuildPresets()
 {
     m_pPaperList->Clear();
-    std::vector<wxString> names;
-    if (wxDirExists("Paper"))
-    {
-        wxDir dir("Paper");
-        wxString file;
-        for (bool more = dir.IsOpened() && dir.GetFirst(&file, "*.xml", wxDIR_FILES); more;
-             more = dir.GetNext(&file))
-            names.push_back(file.Left(file.length() - 4));
-    }
-    // Sorted as a person reads them; names differing only in case keep a
-    // fixed order among themselves.
-    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) {
-        const int folded = a.CmpNoCase(b);
-        return folded != 0 ? folded < 0 : a.Cmp(b) < 0;
-    });
-    for (const wxString& name : names)
+    for (const wxString& name : quPaper_names())
         m_pPaperList->Append(name);
     m_pPaperList->SetSelection(wxNOT_FOUND);
+    storeChoice();
 }
 
 wxString plPaper::getPaperChoiceStr() const
@@ -168,12 +184,13 @@ void plPaper::setPaperChoice(int index)
     if (index < 0 || index >= static_cast<int>(m_pPaperList->GetCount()))
         return;
     m_pPaperList->SetSelection(index);
+    storeChoice();
     createXml(paperPath(m_pPaperList->GetString(index)));
 }
 
 wxString plPaper::paperPath(const wxString& name)
 {
-    return "Paper/" + name + ".xml";
+    return quPaper_path(name);
 }
 
 bool plPaper::writeXml(const wxString& path, wxString* why)
@@ -206,6 +223,7 @@ bool plPaper::createXml(TiXmlElement* root)
 
 void plPaper::OnPaperChoice(wxCommandEvent&)
 {
+    storeChoice();
     const wxString name = getPaperChoiceStr();
     if (!name.empty())
         createXml(paperPath(name));

@@ -3,7 +3,7 @@
 #include <tinyxml.h>
 #include <wx/panel.h>
 
-#include "print/quPaperValues.h"
+#include "model/quPaperValues.h"
 
 class wxListBox;
 class wxSpinCtrl;
@@ -11,8 +11,8 @@ class wxCommandEvent;
 
 // The "Paper" page: the label stock's fifteen values in spin controls, the
 // three built-in stocks, and the list of paper files in the "Paper" folder of
-// the working directory. The values live only in the controls; readers take
-// them through the getters (or all at once through getValues()).
+// the working directory. The page shows the document's paper values and
+// keeps them up to date with every change.
 class plPaper : public wxPanel
 {
 public:
@@ -103,6 +103,11 @@ public:
     void OnRefreshButton(wxCommandEvent& event);
 
 private:
+    // The main window's page keeps the document's paper values and paper
+    // choice equal to what it shows.
+    void storeValues();
+    void storeChoice();
+    void OnValueEdited(wxEvent& event);
     void usePreset(void (quPaperValues::*preset)());
     // Asks for a file name in the paper folder and saves there.
     void saveAs();

@@ -2,8 +2,7 @@
 
 #include "core/CXLog.h"
 #include "labels/quPrintM.h"
-#include "panels/plOptions.h"
-#include "print/plPaper.h"
+#include "model/quProtocol.h"
 
 quPrintout::quPrintout(const char* title) : wxPrintout(title ? title : "")
 {
@@ -22,7 +21,7 @@ quPrintout::~quPrintout() = default;
 void quPrintout::reset()
 {
     if (!m_pLabels)
-        m_paper = plPaper_getValues();
+        m_paper = quProtocol_paper();
     m_font = wxFont(m_paper.fontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                     wxEmptyString, wxFONTENCODING_DEFAULT);
     g_cLog.line("MarginX: (30)%i", m_paper.marginX);
@@ -56,10 +55,11 @@ quPageRequest quPrintout::pageRequest(int index) const
     }
     else
     {
-        request.offsetX = plPaper_getOffsetX();
-        request.offsetY = plPaper_getOffsetY();
-        request.lines = plPaper_getLabelLines();
-        request.dateOrient = plOptions_getDateOrientChoice();
+        const quPaperValues& paper = quProtocol_paper();
+        request.offsetX = paper.offsetX;
+        request.offsetY = paper.offsetY;
+        request.lines = paper.labelLines;
+        request.dateOrient = quProtocol_options().dateOrient;
     }
     return request;
 }
@@ -72,18 +72,25 @@ int quPrintout::getPageCount() const
 
 wxString quPrintout::getNothingToPrintReason() const
 {
-    if (getPageCount() > 0)
-        return wxString();
-    if (labels().isOverflow())
-        return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"
-                                "Lower the repeat count or the generic sample and autoclave counts on the Options page.",
-                                quPrintM::s_iMaxLabels);
-    if (labels().getPrintNum() == 0)
-        return "Nothing to print: there are no labels.\n"
-               "Tick the sampling points to print, or ask for extra, autoclave or generic labels on the Options page.";
-    return wxString::Format("Nothing to print: the paper has no label cells (%d rows, %d columns).\n"
-                            "Choose a paper or set Rows and Cols on the Paper page.",
-                            m_paper.rows, m_paper.cols);
+    quPaperValues paper = m_paper;
+    const quPageRequest request = pageRequest(0);
+    paper.offsetX = request.offsetX;
+    paper.offsetY = request.offsetY;
+    return quSheet_nothingToPrintReason(labels(), paper);
+}
+
+quPdfRequest quPrintout::pdfRequest() const
+{
+    const quPageRequest request = pageRequest(0);
+    quPdfRequest pdf;
+    pdf.paper = m_paper;
+    pdf.paper.offsetX = request.offsetX;
+    pdf.paper.offsetY = request.offsetY;
+    pdf.paper.labelLines = request.lines;
+    pdf.dateOrient = request.dateOrient;
+    pdf.outlines = m_bDrawRect;
+    pdf.title = GetTitle();
+    return pdf;
 }
 
 bool quPrintout::OnBeginDocument(int startPage, int endPage)

@@ -2,9 +2,10 @@
 #include <wx/font.h>
 #include <wx/print.h>
 
-#include "print/quLabelPainter.h"
-#include "print/quPaperValues.h"
-#include "print/quSheetLayout.h"
+#include "print/quDCPainter.h"
+#include "labels/quPdfExport.h"
+#include "labels/quSheetLayout.h"
+#include "model/quPaperValues.h"
 
 class quPrintM;
 
@@ -14,11 +15,11 @@ class quPrintM;
 //
 // The grid values are copied when the printout is built. The first-page
 // offsets, the label line count and the date orientation are read from the
-// Paper and Options pages whenever a page is drawn.
+// document whenever a page is drawn.
 class quPrintout : public wxPrintout
 {
 public:
-    // Takes the Paper page's values and rebuilds the label list from the
+    // Takes the document's paper values and rebuilds the label list from the
     // ticked records and the options.
     explicit quPrintout(const char* title);
     // A printout of given values and of `labels` as they are, that reads
@@ -49,6 +50,11 @@ public:
     // 850 x 1100 logical page onto the sheet: outlines when asked, then the
     // labels.
     void drawPage(wxDC& dc, int page);
+
+    // What the PDF export of this printout's pages takes, with the values of
+    // now.
+    quPdfRequest pdfRequest() const;
+    const quPrintM& getLabels() const { return labels(); }
 
     const quSheetLayout& getLayout() const { return m_layout; }
     const wxFont& getFont() const { return m_font; }

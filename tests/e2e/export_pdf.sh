@@ -4,7 +4,7 @@
 # Letter, hold every label as real text (Unicode included) and put each
 # label's texts inside its own cell, filled column by column, page after page.
 # Also: the export's errors end the program with a non-zero status and a
-# message that says what is wrong.
+# message that says what is wrong. Every export here runs with no display.
 # Called as: bash export_pdf.sh <path-to-quillon> <source-dir>
 set -euo pipefail
 quillon=$1
@@ -15,12 +15,9 @@ cp -r "$src/sample/Paper" "$work/Paper"
 cp "$src/tests/e2e/fixtures/print_round.xml" "$work/round.xml"
 cd "$work"
 
+# The export runs without a display and without an X server at all.
 run() {
-    if [ -n "${DISPLAY:-}" ]; then
-        timeout 120 "$quillon" "$@"
-    else
-        timeout 120 xvfb-run -a "$quillon" "$@"
-    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$quillon" "$@"
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -66,11 +63,4 @@ expect_error 1 "no paper \"Letter 99\".*5167 Zudiz" --export-pdf none.pdf --pape
 expect_error 2 "usage" --export-pdf none.pdf
 expect_error 1 "cannot export" --export-pdf no/such/folder/x.pdf round.xml
 [ ! -e none.pdf ] || fail "a failed export left a file"
-# Without a display the export says how to run it.
-set +e
-msg=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$quillon" --export-pdf none.pdf round.xml 2>&1)
-got=$?
-set -e
-[ "$got" != 0 ] && echo "$msg" | grep -q "xvfb-run -a quillon --export-pdf" \
-    || fail "without a display the export said ($got): $msg"
 echo "ok: errors"

@@ -27,6 +27,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 fail() {
+    [ -f "$ws/log.txt" ] && { echo "--- run log:"; tail -n 20 "$ws/log.txt"; } >&2 || true
     echo "FAIL: $*" >&2
     if [ -n "${work:-}" ] && [ -f "$work/cups/log/error_log" ]; then
         echo "--- print server log (last lines):" >&2

@@ -15,7 +15,7 @@
 
 #include "core/quXmlFile.h"
 #include "model/quProtocol.h"
-#include "print/quPaperValues.h"
+#include "model/quPaperValues.h"
 
 namespace
 {

@@ -35,8 +35,18 @@ protected:
         quPrint_freeAll();
     }
 
+    // Ticks a row as a click on its box does.
+    static void tickRow(plChecklistColumn* column, int row)
+    {
+        column->getListBox()->Check(row, true);
+        wxCommandEvent toggled(wxEVT_CHECKLISTBOX, plChecklistColumn::ID_LIST);
+        toggled.SetEventObject(column->getListBox());
+        toggled.SetInt(row);
+        column->getListBox()->GetEventHandler()->ProcessEvent(toggled);
+    }
+
     // Puts one record in gown column 2 and one in water column 1 (their own
-    // check flags cleared) and ticks their rows in the columns only.
+    // check flags cleared) and ticks their rows in the columns.
     void tickInColumns()
     {
         quGownM* gowns = quGownM::instance(2);
@@ -47,8 +57,8 @@ protected:
         water->setCheck(0, false);
         plGown::instance(2)->refresh();
         plWFI::instance(1)->refresh();
-        plGown::instance(2)->getListBox()->Check(0, true);
-        plWFI::instance(1)->getListBox()->Check(0, true);
+        tickRow(plGown::instance(2), 0);
+        tickRow(plWFI::instance(1), 0);
     }
 };
 } // namespace

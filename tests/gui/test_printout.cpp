@@ -129,7 +129,7 @@ wxImage printOnSheet(quPrintout& printout, int page, int width, int height, bool
     return sheet.ConvertToImage();
 }
 
-wxRect half(const wxRect& r)
+wxRect half(const quRect& r)
 {
     return wxRect(r.x / 2, r.y / 2, r.width / 2, r.height / 2);
 }
@@ -143,7 +143,7 @@ TEST_F(PrintCommands, PrintoutTakesTheGridWhenBuiltAndTheOffsetsWhenDrawing)
     EXPECT_EQ(printout.GetTitle(), "Quillon Printout");
     EXPECT_TRUE(printout.getDrawRect());
     EXPECT_EQ(printout.getLayout().rows(), 20);
-    EXPECT_EQ(printout.getLayout().cell(1, 0), wxRect(235, 50, 170, 50));
+    EXPECT_EQ(printout.getLayout().cell(1, 0), quRect(235, 50, 170, 50));
     EXPECT_EQ(printout.getFont().GetPointSize(), 8);
     EXPECT_EQ(printout.getFont().GetFamily(), wxFONTFAMILY_SWISS);
     EXPECT_EQ(printout.getPageCount(), 2);
@@ -152,7 +152,7 @@ TEST_F(PrintCommands, PrintoutTakesTheGridWhenBuiltAndTheOffsetsWhenDrawing)
     plPaper::instance()->setRows(10);
     plPaper::instance()->setColSize(100);
     EXPECT_EQ(printout.getLayout().rows(), 20);
-    EXPECT_EQ(printout.getLayout().cell(1, 0), wxRect(235, 50, 170, 50));
+    EXPECT_EQ(printout.getLayout().cell(1, 0), quRect(235, 50, 170, 50));
     // ... the first-page offsets do.
     plPaper::instance()->setOffsetX(3);
     plPaper::instance()->setOffsetY(10);
@@ -192,7 +192,7 @@ TEST_F(PrintCommands, PagesAreFittedToTheSheetAndLabelsLandInTheirCells)
         // Page 2 holds labels 80 to 84 in column 0, rows 0 to 4.
         for (int row = 0; row < 5; ++row)
             EXPECT_GT(inkIn(image, half(layout.textRect(layout.cell(0, row))).Deflate(1)), 10) << "row " << row;
-        for (const wxRect& empty : {layout.cell(0, 5), layout.cell(1, 0), layout.cell(3, 19)})
+        for (const quRect& empty : {layout.cell(0, 5), layout.cell(1, 0), layout.cell(3, 19)})
             EXPECT_EQ(inkIn(image, half(empty).Deflate(2)), 0) << empty.x << "," << empty.y;
         // Outside the grid (the top margin) nothing is drawn; the outlines
         // are drawn on every cell when asked for.

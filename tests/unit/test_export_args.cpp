@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "print/quExportCommand.h"
+#include "labels/quExportCommand.h"
 
 TEST(ExportArgs, ReadsOutputPaperAndProtocolInAnyOrder)
 {

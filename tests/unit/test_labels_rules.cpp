@@ -7,7 +7,7 @@
 
 #include "labels/quPrintM.h"
 #include "model/quLists.h"
-#include "print/quSheetLayout.h"
+#include "labels/quSheetLayout.h"
 
 // Shows a label in failure messages: left texts, right texts, date.
 void PrintTo(const quPrint& label, std::ostream* os)

@@ -14,8 +14,8 @@
 #include "model/quProtocol.h"
 #include "quTestSupport.h"
 
-// The document operations without a window: the options page does not exist
-// here, so files are written without "options" and nothing is linked on load.
+// The document operations without a window: the records and the options of
+// the document, saved and loaded as the program does.
 
 namespace
 {
@@ -81,6 +81,7 @@ TEST_F(ProtocolFiles, NewDocumentSavedAndLoadedAgainHoldsThePlaceholders)
     for (const char* tag : {"quGown", "quSurface", "quAir", "quWFI", "quLiqSample"})
         for (int c = 0; c < 4; ++c)
             expected.push_back(tag + std::to_string(c));
+    expected.push_back("options");
     EXPECT_EQ(rootChildren(text), expected);
 
     quSurfaceM::instance(2)->createSurface(-1, "x", "", "", "", "", "", false, false, false);
@@ -219,10 +220,10 @@ TEST_F(ProtocolFiles, LinkAddsMarkedRecordsThatSaveLeavesOut)
 
     const wxString saved = m_dir.file("saved.xml");
     ASSERT_TRUE(quPrint_writeXml(saved));
-    // 22 own records, less the 15 blank placeholders that linked records
-    // filled: those are linked records now.
-    EXPECT_EQ(rootChildren(own).size(), 22u);
-    EXPECT_EQ(rootChildren(quTest::readFile(saved)).size(), 7u);
+    // 22 own records and the options, less the 15 blank placeholders that
+    // linked records filled: those are linked records now.
+    EXPECT_EQ(rootChildren(own).size(), 23u);
+    EXPECT_EQ(rootChildren(quTest::readFile(saved)).size(), 8u);
     EXPECT_EQ(quTest::readFile(saved).find("quGown3"), std::string::npos);
 
     wxString why;
@@ -297,4 +298,52 @@ TEST_F(ProtocolFiles, SaveIntoReadOnlyFolderFailsAndLeavesTheFileIntact)
     EXPECT_EQ(quTest::readFile(path), "<quSample><quGown0><name val=\"old\"/></quGown0></quSample>");
     wxArrayString left;
     EXPECT_EQ(wxDir::GetAllFiles(folder, &left, "", wxDIR_FILES | wxDIR_HIDDEN), 1u) << "no temporary file is left";
+}
+
+TEST_F(ProtocolFiles, OptionsAreSavedLoadedAndResetWithTheDocument)
+{
+    quOptions& options = quProtocol_options();
+    options.repeatNumTimes = 3;
+    options.extra = false;
+    options.anaerobeChoice = 2;
+    options.paperChoice = "5160 Air";
+    options.wo = "WO-1"; // not stored
+    const wxString path = m_dir.file("options.xml");
+    ASSERT_TRUE(quPrint_writeXml(path));
+    const std::string text = quTest::readFile(path);
+    EXPECT_NE(text.find("<repeat_times val=\"3\" />"), std::string::npos) << text;
+    EXPECT_NE(text.find("<paper_choice val=\"5160 Air\" />"), std::string::npos) << text;
+    EXPECT_EQ(text.find("WO-1"), std::string::npos) << "the work order is not stored";
+
+    // Load starts from the reset values and reads the stored ones over them.
+    options.wo = "WO-2";
+    options.repeatNumTimes = 9;
+    ASSERT_TRUE(quPrint_createXml(path));
+    EXPECT_EQ(options.repeatNumTimes, 3);
+    EXPECT_FALSE(options.extra);
+    EXPECT_EQ(options.anaerobeChoice, 2);
+    EXPECT_EQ(options.paperChoice, "5160 Air");
+    EXPECT_EQ(options.wo, "") << "not stored: back to its reset value";
+
+    quPrint_resetAll();
+    EXPECT_EQ(options.repeatNumTimes, 0);
+    EXPECT_TRUE(options.extra) << "the reset value of \"extra\" is ticked";
+    EXPECT_EQ(options.paperChoice, "5160 Air") << "New keeps the paper";
+}
+
+TEST_F(ProtocolFiles, LoadAndLinkTellTheViewOnce)
+{
+    fillDocument();
+    const wxString path = m_dir.file("told.xml");
+    ASSERT_TRUE(quPrint_writeXml(path));
+    std::vector<quDocChange> told;
+    quProtocol_setListener([&told](quDocChange change) { told.push_back(change); });
+    quPrint_createXml(path);
+    quProtocol_link(path);
+    quProtocol_unlink();
+    quPrint_resetAll();
+    quPrint_createXml(m_dir.file("missing.xml"));
+    quProtocol_setListener(nullptr);
+    const std::vector<quDocChange> expected = {quDOC_LOADED, quDOC_LINKS, quDOC_LINKS, quDOC_CLEARED, quDOC_LOADED};
+    EXPECT_EQ(told, expected);
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/quXml.h"
-#include "print/quPaperValues.h"
+#include "model/quPaperValues.h"
 #include "quTestSupport.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "labels/quPrintM.h"
-#include "print/quLabelPainter.h"
-#include "print/quSheetLayout.h"
+#include "labels/quLabelPainter.h"
+#include "labels/quSheetLayout.h"
 
 namespace
 {
@@ -28,16 +28,16 @@ void fill(quPrintM& list, int n)
 // Records what a page draw would put on the sheet.
 struct Recorder : quLabelPainter
 {
-    std::vector<wxRect> outlines;
+    std::vector<quRect> outlines;
     std::vector<quLabelText> texts;
-    void outline(const wxRect& cell) override { outlines.push_back(cell); }
+    void outline(const quRect& cell) override { outlines.push_back(cell); }
     void text(const quLabelText& text) override { texts.push_back(text); }
 };
 
 // The cell (col, row) of the 5167 grid, worked out from its numbers.
-wxRect cell5167(int col, int row)
+quRect cell5167(int col, int row)
 {
-    return wxRect(30 + col * (170 + 35), 50 + row * 50, 170, 50);
+    return quRect(30 + col * (170 + 35), 50 + row * 50, 170, 50);
 }
 
 struct Placed { int label; int col; int row; };
@@ -87,7 +87,7 @@ TEST(SheetLayout, GridIsColumnFirstFromTheMargins)
 
     quPaperValues gaps = stock5167();
     gaps.rowGapY = 7;
-    EXPECT_EQ(quSheetLayout(gaps).cell(2, 3), wxRect(30 + 2 * 205, 50 + 3 * 57, 170, 50));
+    EXPECT_EQ(quSheetLayout(gaps).cell(2, 3), quRect(30 + 2 * 205, 50 + 3 * 57, 170, 50));
 
     Recorder rec;
     quSheet_drawOutlines(rec, layout);
@@ -207,7 +207,7 @@ quPrint sixLines()
 
 TEST(SheetLayout, LabelLinesDecideHowManyLinesAreDrawn)
 {
-    const wxRect text(100, 200, 160, 90);
+    const quRect text(100, 200, 160, 90);
     struct Case { int lines; int drawn; };
     const Case cases[] = {{0, 3}, {1, 3}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 6}, {100, 6}};
     for (const Case& c : cases)
@@ -223,7 +223,7 @@ TEST(SheetLayout, LabelLinesDecideHowManyLinesAreDrawn)
             EXPECT_EQ(right.kind, quLabelText::RIGHT);
             EXPECT_EQ(right.text, wxString::Format("right%d", line));
             // Each line moves down by the line height; its size stays.
-            EXPECT_EQ(left.rect, wxRect(100, 200 + 15 * line, 160, 90)) << "line " << line;
+            EXPECT_EQ(left.rect, quRect(100, 200 + 15 * line, 160, 90)) << "line " << line;
             EXPECT_EQ(right.rect, left.rect);
         }
     }
@@ -231,7 +231,7 @@ TEST(SheetLayout, LabelLinesDecideHowManyLinesAreDrawn)
 
 TEST(SheetLayout, DateGoesWhereTheOrientationSays)
 {
-    const wxRect text(34, 50, 162, 50);
+    const quRect text(34, 50, 162, 50);
     struct Case { int orient; quLabelText::Kind kind; int line; };
     const Case cases[] = {{quDATE_NE, quLabelText::RIGHT, 0},
                           {quDATE_NW, quLabelText::LEFT, 0},
@@ -249,7 +249,7 @@ TEST(SheetLayout, DateGoesWhereTheOrientationSays)
         EXPECT_EQ(date.line, c.line);
         if (c.kind != quLabelText::ROTATED)
         {
-            EXPECT_EQ(date.rect, wxRect(34, 50 + 15 * c.line, 162, 50));
+            EXPECT_EQ(date.rect, quRect(34, 50 + 15 * c.line, 162, 50));
         }
     }
     for (int orient : {-1, 5, 99})
@@ -259,7 +259,7 @@ TEST(SheetLayout, DateGoesWhereTheOrientationSays)
 
 TEST(SheetLayout, VerticalDateAnchorSitsBesideLineTwo)
 {
-    const wxRect text(34, 50, 162, 50);
+    const quRect text(34, 50, 162, 50);
     const auto texts = quSheet_labelTexts(sixLines(), text, 15, 6, quDATE_VERTICAL_E);
     const quLabelText* date = nullptr;
     for (const quLabelText& t : texts)
@@ -274,7 +274,7 @@ TEST(SheetLayout, VerticalDateAnchorSitsBesideLineTwo)
     {
         if (t.kind == quLabelText::ROTATED)
         {
-            EXPECT_EQ(t.anchor, wxPoint(34 + 162 - 1 - 16 + 4, 50 + 32 + 8));
+            EXPECT_EQ(t.anchor, quPoint(34 + 162 - 1 - 16 + 4, 50 + 32 + 8));
         }
     }
 }
@@ -285,23 +285,23 @@ TEST(SheetLayout, BordersWiderThanTheCellLeaveAZeroWidthTextAtTheCentre)
     wide.textBorderX = 100; // cell width 170
     wide.textBorderY = 30;  // cell height 50
     const quSheetLayout layout(wide);
-    const wxRect cell = layout.cell(1, 2);
-    const wxRect text = layout.textRect(cell);
+    const quRect cell = layout.cell(1, 2);
+    const quRect text = layout.textRect(cell);
     EXPECT_EQ(text.width, 0);
     EXPECT_EQ(text.x, cell.x + 85);
     EXPECT_EQ(text.height, 0);
     EXPECT_EQ(text.y, cell.y + 25);
 
     quPaperValues normal = stock5167();
-    const wxRect inner = quSheetLayout(normal).textRect(cell5167(0, 0));
-    EXPECT_EQ(inner, wxRect(34, 50, 162, 50));
+    const quRect inner = quSheetLayout(normal).textRect(cell5167(0, 0));
+    EXPECT_EQ(inner, quRect(34, 50, 162, 50));
 }
 
 TEST(SheetLayout, EmptyTextsAreNotDrawn)
 {
     quPrint label;
     label.setLine1Right("R1");
-    const auto texts = quSheet_labelTexts(label, wxRect(0, 0, 100, 50), 10, 6, quDATE_NE);
+    const auto texts = quSheet_labelTexts(label, quRect(0, 0, 100, 50), 10, 6, quDATE_NE);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "R1");
     EXPECT_EQ(texts[0].rect.y, 10);

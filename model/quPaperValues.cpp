@@ -1,4 +1,8 @@
-#include "print/quPaperValues.h"
+#include "model/quPaperValues.h"
+
+#include <algorithm>
+#include <wx/dir.h>
+#include <wx/filefn.h>
 
 #include "core/CXLog.h"
 #include "core/quText.h"
@@ -119,4 +123,29 @@ bool quPaper_saveFile(const wxString& path, const quPaperValues& values, wxStrin
         return false;
     }
     return true;
+}
+
+std::vector<wxString> quPaper_names()
+{
+    std::vector<wxString> names;
+    if (wxDirExists("Paper"))
+    {
+        wxDir dir("Paper");
+        wxString file;
+        for (bool more = dir.IsOpened() && dir.GetFirst(&file, "*.xml", wxDIR_FILES); more;
+             more = dir.GetNext(&file))
+            names.push_back(file.Left(file.length() - 4));
+    }
+    // Sorted as a person reads them; names differing only in case keep a
+    // fixed order among themselves.
+    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) {
+        const int folded = a.CmpNoCase(b);
+        return folded != 0 ? folded < 0 : a.Cmp(b) < 0;
+    });
+    return names;
+}
+
+wxString quPaper_path(const wxString& name)
+{
+    return "Paper/" + name + ".xml";
 }

@@ -1,38 +1,22 @@
 #pragma once
-#include <wx/dc.h>
-
-#include "print/quSheetLayout.h"
+#include "labels/quSheetLayout.h"
 
 class quPrintM;
 
 // What drawing a label sheet does, one call per cell outline and per text.
-// The printout paints on a device context (quDCPainter); a recording
-// painter shows what would be drawn without one.
+// The printout paints on a device context, the PDF export on cairo, and a
+// recording painter shows what would be drawn without either.
 class quLabelPainter
 {
 public:
     virtual ~quLabelPainter() = default;
-    virtual void outline(const wxRect& cell) = 0;
+    virtual void outline(const quRect& cell) = 0;
     virtual void text(const quLabelText& text) = 0;
 };
 
-// Paints on a device context with its current pen, brush and font: a text
-// with the toolkit's label drawing (top-aligned, left or right, no bitmap,
-// not clipped), the date of "Vertical E" as rotated text.
-class quDCPainter : public quLabelPainter
-{
-public:
-    explicit quDCPainter(wxDC& dc) : m_dc(dc) {}
-    void outline(const wxRect& cell) override;
-    void text(const quLabelText& text) override;
-
-private:
-    wxDC& m_dc;
-};
-
 // What is drawn on one page besides the grid: the first-page offsets and the
-// label line count as read from the paper page, the date orientation from
-// the options.
+// label line count as read from the paper, the date orientation from the
+// options.
 struct quPageRequest
 {
     int pageIndex = 0; // 0 for the first page
@@ -48,3 +32,9 @@ void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout);
 // empty.
 void quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
                         const quPageRequest& request);
+
+// Pages that `labels` fill on `paper` with its first-page offsets.
+int quSheet_pageCount(const quPrintM& labels, const quPaperValues& paper);
+// Why there are no pages ("Nothing to print: ..."), or the empty text when
+// there are.
+wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValues& paper);

@@ -1,4 +1,4 @@
-#include "print/quSheetLayout.h"
+#include "labels/quSheetLayout.h"
 
 #include "labels/quPrint.h"
 
@@ -11,19 +11,17 @@ quSheetLayout::quSheetLayout(const quPaperValues& paper)
 {
     if (m_rows == 0 || m_cols == 0)
         m_rows = m_cols = 0;
-    m_grid.assign(m_cols, std::vector<wxRect>(m_rows));
+    m_grid.assign(m_cols, std::vector<quRect>(m_rows));
     for (int c = 0; c < m_cols; ++c)
         for (int r = 0; r < m_rows; ++r)
-            m_grid[c][r] = wxRect(paper.marginX + c * (paper.colSize + paper.rowGapX),
+            m_grid[c][r] = quRect(paper.marginX + c * (paper.colSize + paper.rowGapX),
                                   paper.marginY + r * (paper.rowSize + paper.rowGapY), paper.colSize,
                                   paper.rowSize);
 }
 
-wxRect quSheetLayout::textRect(const wxRect& cell) const
+quRect quSheetLayout::textRect(const quRect& cell) const
 {
-    wxRect text = cell;
-    text.Deflate(m_textBorderX, m_textBorderY);
-    return text;
+    return cell.deflated(m_textBorderX, m_textBorderY);
 }
 
 int quSheetLayout::pageCount(int labels, int offsetX, int offsetY) const
@@ -58,20 +56,20 @@ std::vector<quSheetCell> quSheetLayout::pageCells(int pageIndex, int labels, int
     return filled;
 }
 
-std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const wxRect& textRect, int lineTextHeight,
+std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const quRect& textRect, int lineTextHeight,
                                             int lines, int dateOrient)
 {
     std::vector<quLabelText> texts;
-    auto add = [&texts](quLabelText::Kind kind, const wxString& text, const wxRect& rect, int line) {
+    auto add = [&texts](quLabelText::Kind kind, const wxString& text, const quRect& rect, int line) {
         if (!text.empty())
-            texts.push_back({kind, text, rect, wxPoint(), line});
+            texts.push_back({kind, text, rect, quPoint(), line});
     };
     const wxString date = label.getDate();
     int printed = 3;
     if (lines > 3)
         printed = lines > 6 ? 6 : lines;
 
-    wxRect lineRect = textRect;
+    quRect lineRect = textRect;
     for (int line = 0; line < printed; ++line)
     {
         if (line > 0)
@@ -88,7 +86,7 @@ std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const wxRect& 
             add(quLabelText::RIGHT, date, lineRect, line);
         else if (line == 2 && dateOrient == quDATE_VERTICAL_E && !date.empty())
             texts.push_back({quLabelText::ROTATED, date, lineRect,
-                             wxPoint(lineRect.GetRight() - lineTextHeight + 4, lineRect.y + lineTextHeight / 2),
+                             quPoint(lineRect.right() - lineTextHeight + 4, lineRect.y + lineTextHeight / 2),
                              line});
     }
     return texts;

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
-#include <wx/gdicmn.h>
 #include <wx/string.h>
 
-#include "print/quPaperValues.h"
+#include "core/quGeometry.h"
+#include "model/quPaperValues.h"
 
 class quPrint;
 
@@ -38,11 +38,11 @@ public:
     int lineTextHeight() const { return m_lineTextHeight; }
 
     // Cell (col, row); the grid is indexed column first.
-    const wxRect& cell(int col, int row) const { return m_grid[col][row]; }
+    const quRect& cell(int col, int row) const { return m_grid[col][row]; }
     // The cell shrunk by the text borders on each side; where the borders
     // eat the whole cell the text rectangle has no size and sits at the
     // cell's centre (as the toolkit's rectangle deflation does).
-    wxRect textRect(const wxRect& cell) const;
+    quRect textRect(const quRect& cell) const;
 
     // Pages needed for `labels` labels when the first page starts at cell
     // (offsetX, offsetY): 0 without labels or without cells.
@@ -58,7 +58,7 @@ private:
     int m_textBorderX = 0;
     int m_textBorderY = 0;
     int m_lineTextHeight = 0;
-    std::vector<std::vector<wxRect>> m_grid;
+    std::vector<std::vector<quRect>> m_grid;
 };
 
 // One text of a label as it is drawn: into a line rectangle, top-aligned and
@@ -69,8 +69,8 @@ struct quLabelText
     enum Kind { LEFT, RIGHT, ROTATED };
     Kind kind;
     wxString text;
-    wxRect rect;   // LEFT and RIGHT: the line rectangle
-    wxPoint anchor; // ROTATED: the text's anchor point
+    quRect rect;   // LEFT and RIGHT: the line rectangle
+    quPoint anchor; // ROTATED: the text's anchor point
     int line;      // label line 0 to 5
 };
 
@@ -87,5 +87,5 @@ enum quDateOrient
 // The texts of one label in drawing order: lines 0 to 2 always, 3 to 5 as
 // `lines` allows (more than 3, 4, 5), each line's left then right text, the
 // date after the texts of its line. Empty texts are left out.
-std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const wxRect& textRect, int lineTextHeight,
+std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const quRect& textRect, int lineTextHeight,
                                             int lines, int dateOrient);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <vector>
 #include <tinyxml.h>
 #include <wx/string.h>
 
@@ -71,5 +72,11 @@ bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values);
 // read or holds no "quPaper" element (a run-log line says which). `why`, when
 // given, receives the reason in words.
 bool quPaper_loadFile(const wxString& path, quPaperValues& values, wxString* why = nullptr);
+// The paper files of the "Paper" folder of the working directory, by name
+// (file name without ".xml"), in reading order.
+std::vector<wxString> quPaper_names();
+// "Paper/<name>.xml"
+wxString quPaper_path(const wxString& name);
+
 // Saves a paper file (no XML declaration); false when it could not be written.
 bool quPaper_saveFile(const wxString& path, const quPaperValues& values, wxString* why = nullptr);
