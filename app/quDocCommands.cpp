@@ -11,6 +11,7 @@
 #include "app/quFrame.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "core/quText.h"
 #include "model/quProtocol.h"
 #include "panels/plArea.h"
 
@@ -34,18 +35,18 @@ void tell(const wxString& message, const wxString& caption, long icon)
         quDoc_dialogs().showMessage(parentWindow(), message, caption, icon);
 }
 
-void documentIsClean(const wxString& file)
+void documentIsClean(const wxString& file, const quFileStamp& stamp = quFileStamp())
 {
-    quDoc_setFile(file);
+    quDoc_setFile(file, stamp);
     quDoc_markClean();
     quDoc_setModified(false);
 }
 
 // Writes the document to `path`; a failure is shown and changes nothing.
-bool writeTo(const wxString& path)
+bool writeTo(const wxString& path, quFileStamp* stamp = nullptr)
 {
     wxString why;
-    if (quPrint_writeXml(path, &why))
+    if (quPrint_writeXml(path, &why, stamp))
         return true;
     tell("The protocol could not be saved to\n" + path + "\nbecause " + why +
              ".\n\nNothing was changed: the file on disk is as it was and the edits are still open.",
@@ -87,11 +88,28 @@ void standardMessage(wxWindow* parent, const wxString& message, const wxString& 
 {
     wxMessageBox(message, caption, wxOK | icon, parent);
 }
+
+int standardAskFileChanged(wxWindow* parent, const wxString& path)
+{
+    wxMessageDialog dialog(parent,
+                           "The protocol file\n" + path +
+                               "\nwas changed by another program or another Quillon since it was opened here.\n\n"
+                               "Overwrite that change with this version, reload the file (the edits made here are "
+                               "lost), or cancel?",
+                           "Save Protocol", wxYES_NO | wxCANCEL | wxICON_WARNING);
+    dialog.SetYesNoCancelLabels("&Overwrite", "&Reload", "Cancel");
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    default: return wxCANCEL;
+    }
+}
 } // namespace
 
 quDocDialogs quDoc_standardDialogs()
 {
-    return quDocDialogs{standardOpen, standardSave, standardAsk, standardMessage};
+    return quDocDialogs{standardOpen, standardSave, standardAsk, standardMessage, standardAskFileChanged};
 }
 
 quDocDialogs& quDoc_dialogs()
@@ -150,8 +168,9 @@ bool quDoc_open()
 bool quDoc_load(const wxString& path, bool report)
 {
     wxString why;
-    const bool loaded = quPrint_createXml(path, &why);
-    documentIsClean(loaded ? path : wxString());
+    quFileStamp stamp;
+    const bool loaded = quPrint_createXml(path, &why, &stamp);
+    documentIsClean(loaded ? path : wxString(), stamp);
     if (!loaded && report)
         tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
              "Open Protocol", wxICON_ERROR);
@@ -165,9 +184,24 @@ bool quDoc_save()
     const wxString file = quDoc_getFile();
     if (file.empty())
         return quDoc_saveAs();
-    if (!writeTo(file))
+    // A file removed meanwhile holds nothing to lose: it is written again.
+    if (quDoc_fileChange() == quFileChange::Changed)
+    {
+        g_cLog.line("FileSave: %s was changed by another program", quLogText(file).c_str());
+        const int answer =
+            quDoc_dialogs().askFileChanged ? quDoc_dialogs().askFileChanged(parentWindow(), file) : wxCANCEL;
+        if (answer == wxNO)
+        {
+            quDoc_load(file, true);
+            return false;
+        }
+        if (answer != wxYES)
+            return false;
+    }
+    quFileStamp stamp;
+    if (!writeTo(file, &stamp))
         return false;
-    documentIsClean(file);
+    documentIsClean(file, stamp);
     return true;
 }
 

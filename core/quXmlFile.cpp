@@ -741,6 +741,16 @@ quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded)
     return now.sameContent(loaded) ? quFileChange::Unchanged : quFileChange::Changed;
 }
 
+bool quXmlSameFile(const wxString& a, const wxString& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    struct stat sa, sb;
+    if (::stat(fsPath(a).c_str(), &sa) != 0 || ::stat(fsPath(b).c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // ---- Saving ----
 
 namespace

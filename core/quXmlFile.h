@@ -85,6 +85,10 @@ enum class quFileChange
 };
 quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded);
 
+// Whether two paths name the same existing file (links followed, the same
+// file reached by different paths included).
+bool quXmlSameFile(const wxString& a, const wxString& b);
+
 // The deepest element nesting of an XML text, found without parsing it.
 // Comments, CDATA sections, declarations and quoted attribute values are
 // skipped. Stops counting once `limit` is exceeded.

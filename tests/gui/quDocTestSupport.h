@@ -37,6 +37,11 @@ public:
             [this](wxWindow*, const wxString& message, const wxString&, long icon) {
                 messages.push_back(message);
                 icons.push_back(icon);
+            },
+            [this](wxWindow*, const wxString& path) {
+                ++fileChangedAsked;
+                changedPath = path;
+                return fileChangedAnswer;
             }};
     }
     ~FakeDialogs() { quDoc_dialogs() = m_saved; }
@@ -47,10 +52,15 @@ public:
     wxString openPath;
     wxString savePath;
     int answer = wxCANCEL;
+    // To "the file was changed by another program": wxYES overwrites, wxNO
+    // reloads, wxCANCEL cancels.
+    int fileChangedAnswer = wxCANCEL;
     // What was asked.
     int openAsked = 0;
     int saveAsked = 0;
     int changesAsked = 0;
+    int fileChangedAsked = 0;
+    wxString changedPath;
     wxString saveFolder;
     wxString askedName;
     std::vector<wxString> messages;

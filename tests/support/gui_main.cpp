@@ -73,6 +73,10 @@ int main(int argc, char** argv)
         [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-changes question"; return int(wxCANCEL); },
         [](wxWindow*, const wxString& message, const wxString&, long) {
             ADD_FAILURE() << "unexpected message box: " << message.ToStdString();
+        },
+        [](wxWindow*, const wxString& path) {
+            ADD_FAILURE() << "unexpected question about a changed file: " << path.ToStdString();
+            return int(wxCANCEL);
         }};
     // An event loop must exist for yields and modal-free dialogs to work.
     wxEventLoop loop;

@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "core/quDocState.h"
 #include "core/quXml.h"
