@@ -14,6 +14,7 @@
 #include "core/quText.h"
 #include "model/quProtocol.h"
 #include "panels/plArea.h"
+#include "print/quDialogs.h"
 
 namespace
 {
@@ -31,8 +32,7 @@ wxWindow* parentWindow()
 
 void tell(const wxString& message, const wxString& caption, long icon)
 {
-    if (quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(parentWindow(), message, caption, icon);
+    quDialog_message(message, caption, wxOK | icon, parentWindow());
 }
 
 void documentIsClean(const wxString& file, const quFileStamp& stamp = quFileStamp())
@@ -54,69 +54,24 @@ bool writeTo(const wxString& path, quFileStamp* stamp = nullptr)
     return false;
 }
 
-wxString standardOpen(wxWindow* parent)
+wxString chooseOpenFile(wxWindow* parent)
 {
     wxFileDialog dialog(parent, "Open Quillon File", "", "Quillon.xml", "Text files (*.xml)|*.xml",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.SetDirectory(wxGetCwd());
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    wxString path;
+    return quDialog_file(dialog, path) ? path : wxString();
 }
 
-wxString standardSave(wxWindow* parent, const wxString& folder)
+wxString chooseSaveFile(wxWindow* parent, const wxString& folder)
 {
     wxFileDialog dialog(parent, "Save ziZoriv File", "", "quSample.xml", "Text files (*.xml)|*.xml",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.SetDirectory(folder);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
-}
-
-int standardAsk(wxWindow* parent, const wxString& name)
-{
-    const wxString what = name.empty() ? wxString("The new protocol") : "The protocol \"" + name + "\"";
-    wxMessageDialog dialog(parent, what + " has unsaved changes.\nDo you want to save them?", "Quillon",
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    dialog.SetYesNoCancelLabels("&Save", "&Discard", "Cancel");
-    switch (dialog.ShowModal())
-    {
-    case wxID_YES: return wxYES;
-    case wxID_NO: return wxNO;
-    default: return wxCANCEL;
-    }
-}
-
-void standardMessage(wxWindow* parent, const wxString& message, const wxString& caption, long icon)
-{
-    wxMessageBox(message, caption, wxOK | icon, parent);
-}
-
-int standardAskFileChanged(wxWindow* parent, const wxString& path)
-{
-    wxMessageDialog dialog(parent,
-                           "The protocol file\n" + path +
-                               "\nwas changed by another program or another Quillon since it was opened here.\n\n"
-                               "Overwrite that change with this version, reload the file (the edits made here are "
-                               "lost), or cancel?",
-                           "Save Protocol", wxYES_NO | wxCANCEL | wxICON_WARNING);
-    dialog.SetYesNoCancelLabels("&Overwrite", "&Reload", "Cancel");
-    switch (dialog.ShowModal())
-    {
-    case wxID_YES: return wxYES;
-    case wxID_NO: return wxNO;
-    default: return wxCANCEL;
-    }
+    wxString path;
+    return quDialog_file(dialog, path) ? path : wxString();
 }
 } // namespace
-
-quDocDialogs quDoc_standardDialogs()
-{
-    return quDocDialogs{standardOpen, standardSave, standardAsk, standardMessage, standardAskFileChanged};
-}
-
-quDocDialogs& quDoc_dialogs()
-{
-    static quDocDialogs s_dialogs = quDoc_standardDialogs();
-    return s_dialogs;
-}
 
 void quDoc_markClean()
 {
@@ -138,8 +93,7 @@ bool quDoc_confirmDiscard()
         return true;
     const wxString file = quDoc_getFile();
     const wxString name = file.empty() ? wxString() : wxFileName(file).GetName();
-    const int answer = quDoc_dialogs().askSaveChanges ? quDoc_dialogs().askSaveChanges(parentWindow(), name)
-                                                      : wxCANCEL;
+    const int answer = quDialog_saveChanges(parentWindow(), name);
     if (answer == wxNO)
         return true;
     if (answer == wxYES)
@@ -158,8 +112,7 @@ bool quDoc_new()
 
 bool quDoc_open()
 {
-    const wxString path = quDoc_dialogs().chooseOpenFile ? quDoc_dialogs().chooseOpenFile(parentWindow())
-                                                         : wxString();
+    const wxString path = chooseOpenFile(parentWindow());
     if (path.empty() || !quDoc_confirmDiscard())
         return false;
     return quDoc_load(path, true);
@@ -188,8 +141,7 @@ bool quDoc_save()
     if (quDoc_fileChange() == quFileChange::Changed)
     {
         g_cLog.line("FileSave: %s was changed by another program", quLogText(file).c_str());
-        const int answer =
-            quDoc_dialogs().askFileChanged ? quDoc_dialogs().askFileChanged(parentWindow(), file) : wxCANCEL;
+        const int answer = quDialog_fileChanged(parentWindow(), file);
         if (answer == wxNO)
         {
             quDoc_load(file, true);
@@ -208,9 +160,7 @@ bool quDoc_save()
 bool quDoc_saveAs()
 {
     g_cLog.line("FileSaveAs");
-    const wxString path = quDoc_dialogs().chooseSaveFile
-                              ? quDoc_dialogs().chooseSaveFile(parentWindow(), plArea_getDirectoryActive())
-                              : wxString();
+    const wxString path = chooseSaveFile(parentWindow(), plArea_getDirectoryActive());
     if (path.empty() || !writeTo(path))
         return false;
     // The saved protocol is reopened from the tree, which now lists it.

@@ -174,12 +174,10 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
     // A protocol linked to itself would show and print every record twice.
     if (!path.empty() && quXmlSameFile(path, quDoc_getFile()))
     {
-        if (quDoc_dialogs().showMessage)
-            quDoc_dialogs().showMessage(plOptions::instance(),
-                                        "The protocol " + path +
-                                            " is the open protocol itself and is not linked: a protocol linked "
-                                            "to itself would show and print every record twice.",
-                                        "Link", wxICON_WARNING);
+        quDialog_message("The protocol " + path +
+                             " is the open protocol itself and is not linked: a protocol linked to itself would "
+                             "show and print every record twice.",
+                         "Link", wxOK | wxICON_WARNING, plOptions::instance());
         return;
     }
     if (path != quProtocol_options().link0)
@@ -192,9 +190,9 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
     wxString why;
     // The path stays set (and is linked again at the next load), but the
     // user learns that nothing was added.
-    if (!quProtocol_link(path, &why) && quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(plOptions::instance(), "The protocol " + path + " could not be linked: " + why,
-                                    "Link", wxICON_WARNING);
+    if (!quProtocol_link(path, &why))
+        quDialog_message("The protocol " + path + " could not be linked: " + why, "Link", wxOK | wxICON_WARNING,
+                         plOptions::instance());
 }
 
 void quFrame::OnTicksChanged(wxCommandEvent&)

@@ -9,7 +9,7 @@
 #include <wx/utils.h>
 
 #include "app/quApp.h"
-#include "app/quDocCommands.h"
+#include "print/quDialogs.h"
 #include "app/quFrame.h"
 #include "quGuiTest.h"
 
@@ -65,19 +65,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "the application did not start\n");
         return 2;
     }
-    // No test may open a modal dialog of the file commands: one that asks
-    // without having replaced them fails and is answered with Cancel.
-    quDoc_dialogs() = quDocDialogs{
-        [](wxWindow*) { ADD_FAILURE() << "unexpected open-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-changes question"; return int(wxCANCEL); },
-        [](wxWindow*, const wxString& message, const wxString&, long) {
-            ADD_FAILURE() << "unexpected message box: " << message.ToStdString();
-        },
-        [](wxWindow*, const wxString& path) {
-            ADD_FAILURE() << "unexpected question about a changed file: " << path.ToStdString();
-            return int(wxCANCEL);
-        }};
+    // No test may wait for a user: a dialog that no test answers fails the
+    // test at once and is cancelled.
+    quDialog_setUnexpectedHandler(
+        [](const wxString& what) { ADD_FAILURE() << "unexpected dialog: " << what.ToStdString(); });
     // An event loop must exist for yields and modal-free dialogs to work.
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
