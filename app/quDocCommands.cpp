@@ -137,7 +137,9 @@ bool quDoc_save()
     const wxString file = quDoc_getFile();
     if (file.empty())
         return quDoc_saveAs();
-    // A file removed meanwhile holds nothing to lose: it is written again.
+    // Only a change that a save would lose is asked about: a file removed
+    // meanwhile is written again, and one that cannot be read (a folder now)
+    // fails with its reason when written.
     if (quDoc_fileChange() == quFileChange::Changed)
     {
         g_cLog.line("FileSave: %s was changed by another program", quLogText(file).c_str());

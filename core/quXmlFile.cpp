@@ -583,8 +583,11 @@ bool parsePrepared(std::string& prepared, TiXmlDocument& doc, wxString* why)
     doc.Parse(prepared.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc.Error())
     {
-        setWhy(why, wxString::Format("it is not a readable XML file (%s, line %d)",
-                                     doc.ErrorDesc() ? doc.ErrorDesc() : "error", doc.ErrorRow()));
+        const wxString desc = doc.ErrorDesc() ? wxString(doc.ErrorDesc()) : wxString("error");
+        // The parser knows no line for some errors (the text ended early).
+        setWhy(why, doc.ErrorRow() > 0
+                        ? wxString::Format("it is not a readable XML file (%s, line %d)", desc, doc.ErrorRow())
+                        : wxString::Format("it is not a readable XML file (%s)", desc));
         return false;
     }
     return true;
@@ -732,7 +735,7 @@ quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded)
     struct stat st;
     int openErr = 0;
     if (!readWhole(path, text, st, nullptr, &openErr))
-        return openErr == ENOENT || openErr == ENOTDIR ? quFileChange::Removed : quFileChange::Changed;
+        return openErr == ENOENT || openErr == ENOTDIR ? quFileChange::Removed : quFileChange::Unreadable;
     quFileStamp now;
     now.known = true;
     now.size = static_cast<long long>(text.size());

@@ -80,8 +80,9 @@ bool quXmlPrepareText(const std::string& text, std::string* out, wxString* why =
 enum class quFileChange
 {
     Unchanged,
-    Changed,
-    Removed, // the file is gone
+    Changed,    // it holds other bytes
+    Removed,    // the file is gone
+    Unreadable, // it cannot be read to compare (a folder now, no permission)
 };
 quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded);
 

@@ -134,15 +134,16 @@ void plPaper::setValues(const quPaperValues& values)
 
 wxString plPaper::getProblemText() const
 {
-    return m_pProblem->GetLabel();
+    return m_problemText;
 }
 
 void plPaper::showProblem()
 {
     const wxString problem = quPaper_problem(getValues());
     const wxString text = problem.empty() ? wxString() : "Labels cannot be printed on this paper: " + problem + ".";
-    if (m_pProblem->GetLabel() == text)
+    if (m_problemText == text)
         return;
+    m_problemText = text;
     m_pProblem->SetLabel(text);
     m_pProblem->Wrap(FromDIP(400));
     Layout();

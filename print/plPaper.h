@@ -124,6 +124,7 @@ private:
     std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
     wxListBox* m_pPaperList = nullptr;
     wxStaticText* m_pProblem = nullptr;
+    wxString m_problemText; // as shown, before wrapping
 
     wxDECLARE_EVENT_TABLE();
 };

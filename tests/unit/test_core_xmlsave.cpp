@@ -272,6 +272,8 @@ TEST(XmlSave, ChangeByAnotherWriterIsDetected)
 
     ::unlink(path.fn_str());
     EXPECT_EQ(quXmlFileChanged(path, theirs), quFileChange::Removed);
+    ASSERT_TRUE(wxFileName::Mkdir(path));
+    EXPECT_EQ(quXmlFileChanged(path, theirs), quFileChange::Unreadable);
 }
 
 // kill -9 during saves, again and again: the file is always the old or a new
