@@ -60,32 +60,58 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
 
 namespace
 {
-int fail(const wxString& message)
+int fail(const wxString& message, int status = 1)
 {
     fprintf(stderr, "quillon: %s\n", quLogText(message).c_str());
-    return 1;
+    return status;
+}
+
+void warn(const wxString& message)
+{
+    fprintf(stderr, "quillon: warning: %s\n", quLogText(message).c_str());
 }
 
 // The paper to print on: `name` from the Paper folder, else a paper file of
-// that path. Without a name, the protocol's own paper choice when its file
-// reads, else the 5167 stock.
-bool choosePaper(const wxString& name, quPaperValues& paper, wxString& error)
+// that path; a named paper that cannot be read is an error. Without a name,
+// the protocol's own paper choice when its file reads (a warning says so
+// when it does not), else the 5167 stock. `described` names the paper for
+// messages.
+bool choosePaper(const wxString& name, quPaperValues& paper, wxString& described, wxString& error)
 {
     paper = quPaperValues();
     paper.use5167();
+    described = "the 5167 stock";
+    wxString why;
     if (name.empty())
     {
         const wxString stored = quProtocol_options().paperChoice;
         if (!stored.empty() && wxFileExists(quPaper_path(stored)))
-            quPaper_loadFile(quPaper_path(stored), paper);
+        {
+            if (quPaper_loadFile(quPaper_path(stored), paper, &why))
+                described = "\"" + stored + "\"";
+            else
+                warn("the protocol's paper \"" + stored + "\" cannot be read (" + why +
+                     "); the labels are laid out on the 5167 stock");
+        }
         return true;
     }
+    described = "\"" + name + "\"";
     const std::vector<wxString> names = quPaper_names();
     for (const wxString& known : names)
         if (known == name)
-            return quPaper_loadFile(quPaper_path(name), paper, &error);
-    if (wxFileExists(name) && quPaper_loadFile(name, paper))
-        return true;
+        {
+            if (quPaper_loadFile(quPaper_path(name), paper, &why))
+                return true;
+            error = "the paper \"" + name + "\" (" + quPaper_path(name) + ") cannot be read: " + why;
+            return false;
+        }
+    if (wxFileExists(name))
+    {
+        if (quPaper_loadFile(name, paper, &why))
+            return true;
+        error = "the paper file " + name + " cannot be read: " + why;
+        return false;
+    }
     wxString known;
     for (const wxString& n : names)
         known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
@@ -101,10 +127,15 @@ int quExport_run(const quExportArgs& args)
     if (!quPrint_createXml(args.protocol, &why))
         return fail("cannot read the protocol " + args.protocol + ": " + why);
     if (!why.empty())
-        fprintf(stderr, "quillon: warning: %s\n", quLogText(why).c_str());
+        warn(why);
     quPdfRequest request;
-    if (!choosePaper(args.paper, request.paper, why))
-        return fail(why);
+    wxString paperName;
+    // A paper that cannot be used ends the program like a wrong argument.
+    if (!choosePaper(args.paper, request.paper, paperName, why))
+        return fail(why, 2);
+    const wxString problem = quPaper_problem(request.paper);
+    if (!problem.empty())
+        return fail("labels cannot be printed on the paper " + paperName + ": " + problem, 2);
     quProtocol_paper() = request.paper;
     request.dateOrient = quProtocol_options().dateOrient;
 
