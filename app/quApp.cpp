@@ -11,6 +11,7 @@
 #include "core/quWorkspace.h"
 #include "core/quXml.h"
 #include "print/quDialogs.h"
+#include "print/quPrintRecord.h"
 #include "quInstallLayout.h"
 
 namespace
@@ -77,6 +78,9 @@ bool quApp::OnInit()
     g_pPageSetupData->SetMarginTopLeft(wxPoint(200, 13));
     g_pPageSetupData->SetMarginBottomRight(wxPoint(200, 13));
 
+    // Jobs that could not be written to the print history last time go in
+    // now; the user hears of it once the window is up.
+    CallAfter([] { quPrintRecord_addPending(quFrame::instance()); });
     return true;
 }
 

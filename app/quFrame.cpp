@@ -27,6 +27,8 @@
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
 #include "labels/quPdfExport.h"
+#include "print/quHistoryWindow.h"
+#include "print/quPrintRecord.h"
 #include "print/quPrintout.h"
 
 #include "app/quillon.xpm"
@@ -44,6 +46,7 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_PREVIEW, quFrame::PrintPreview)
     EVT_MENU(quFrame::ID_PAGESETUP, quFrame::PageSetup)
     EVT_MENU(quFrame::ID_EXPORT_PDF, quFrame::ExportPdf)
+    EVT_MENU(quFrame::ID_HISTORY, quFrame::PrintHistory)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
     EVT_CLOSE(quFrame::OnClose)
@@ -87,6 +90,7 @@ void quFrame::createMenuBar()
     print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "");
     print->AppendSeparator();
     print->Append(ID_EXPORT_PDF, "Export PDF...", "");
+    print->Append(ID_HISTORY, "Print History...", "");
 
     wxMenu* help = new wxMenu;
     help->Append(wxID_ABOUT, "About Quillon", "");
@@ -323,6 +327,21 @@ void quFrame::About(wxCommandEvent&)
 
 namespace
 {
+// The preview's own print button prints like Print and goes on record too.
+class quRecordingPreview : public wxPrintPreview
+{
+public:
+    using wxPrintPreview::wxPrintPreview;
+    bool Print(bool interactive) override
+    {
+        if (!wxPrintPreview::Print(interactive))
+            return false;
+        if (const quPrintout* printout = dynamic_cast<const quPrintout*>(GetPrintoutForPrinting()))
+            quPrintRecord_print("Print", *printout, GetPrintDialogData(), GetFrame());
+        return true;
+    }
+};
+
 // True when the printout has pages; otherwise tells the user why nothing
 // would be printed.
 bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* parent)
@@ -349,7 +368,7 @@ void quFrame::PrintPreview(wxCommandEvent&)
         delete shown;
         return;
     }
-    wxPrintPreview* preview = new wxPrintPreview(shown, printed, &printDialogData);
+    wxPrintPreview* preview = new quRecordingPreview(shown, printed, &printDialogData);
     if (!preview->IsOk())
     {
         delete preview;
@@ -376,6 +395,7 @@ void quFrame::PrintExecute(wxCommandEvent&)
     {
     case quPRINT_DONE:
         *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
+        quPrintRecord_print("Print", printout, printer.GetPrintDialogData(), this);
         break;
     case quPRINT_ERROR:
         quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
@@ -410,9 +430,19 @@ void quFrame::ExportPdf(wxCommandEvent&)
     if (!quDialog_file(dialog, path))
         return;
     wxString why;
-    if (!quPdf_export(printout.getLabels(), printout.pdfRequest(), path, &why))
+    const quPdfRequest request = printout.pdfRequest();
+    if (!quPdf_export(printout.getLabels(), request, path, &why))
+    {
         quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
                          wxOK | wxICON_ERROR, this);
+        return;
+    }
+    quPrintRecord_export("Export PDF", printout.getLabels(), request, path, this);
+}
+
+void quFrame::PrintHistory(wxCommandEvent&)
+{
+    quHistoryWindow::showWindow(this);
 }
 
 int quFrame_getNotebookPage()

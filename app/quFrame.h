@@ -12,7 +12,7 @@ public:
     enum { EDITOR_NONE = 0, EDITOR_SURFACE, EDITOR_GOWN, EDITOR_AIR, EDITOR_WFI, EDITOR_SAMPLE };
     // Menu command ids.
     enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
-           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8 };
+           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_HISTORY = 9 };
 
     quFrame();
 
@@ -47,6 +47,7 @@ public:
     void PrintPreview(wxCommandEvent& event);
     void PageSetup(wxCommandEvent& event);
     void ExportPdf(wxCommandEvent& event);
+    void PrintHistory(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);
     // What the panels tell the window.

@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <cstring>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include "core/CXLog.h"
+#include "core/quHistory.h"
 #include "core/quText.h"
+#include "labels/quHistoryCommand.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
+#include "labels/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "quVersion.h"
@@ -143,8 +147,26 @@ int quExport_run(const quExportArgs& args)
     labels.create();
     if (!quPdf_export(labels, request, args.output, &why))
         return fail("cannot export " + args.output + ": " + why);
-    fprintf(stdout, "Wrote %s: %d pages, %d labels\n", quLogText(args.output).c_str(),
+
+    // On record in the print history; a history that cannot be written
+    // does not undo the export, it only says so.
+    quHistoryJob job = quPrintJob_document(labels, request.paper, quProtocol_options(), args.protocol);
+    job.command = args.commandLine.empty() ? quCommandLine_text({"--export-pdf", args.output, args.protocol})
+                                           : args.commandLine;
+    wxFileName output(args.output);
+    output.MakeAbsolute();
+    job.pdfPath = output.GetFullPath();
+    quHistory history;
+    const bool recorded = history.record(job) == quHISTORY_RECORDED;
+    const wxString message = history.takeMessage();
+    if (!message.empty())
+        fprintf(stderr, "quillon: warning: %s\n", quLogText(message).c_str());
+
+    fprintf(stdout, "Wrote %s: %d pages, %d labels", quLogText(args.output).c_str(),
             quSheet_pageCount(labels, request.paper), labels.getPrintNum());
+    if (recorded)
+        fprintf(stdout, "; print history job %lld", job.id);
+    fprintf(stdout, "\n");
     return 0;
 }
 
@@ -161,10 +183,14 @@ bool quCommandLine_run(int argc, char** argv, int& status)
     std::vector<wxString> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(quFromFileText(argv[i]));
+    quHistoryArgs historyArgs;
+    wxString historyError;
+    const bool historyOk = quHistory_parseArgs(args, historyArgs, historyError);
     quExportArgs exportArgs;
     wxString error;
     const bool argsOk = quExport_parseArgs(args, exportArgs, error);
-    if (!exportArgs.requested)
+    exportArgs.commandLine = quCommandLine_text(args);
+    if (!exportArgs.requested && historyArgs.command == quHistoryArgs::NONE)
         return false;
 
     // The toolkit's base only: no application object of the window program.
@@ -179,6 +205,18 @@ bool quCommandLine_run(int argc, char** argv, int& status)
     for (const wxString& arg : args)
         if (arg == "--log")
             g_cLog.create();
+    if (historyArgs.command != quHistoryArgs::NONE)
+    {
+        if (!historyOk)
+        {
+            fprintf(stderr, "quillon: %s\nusage: %s\n", quLogText(historyError).c_str(),
+                    historyArgs.command == quHistoryArgs::HISTORY ? quHistoryUsage : quReprintUsage);
+            status = 2;
+            return true;
+        }
+        status = quHistory_run(historyArgs);
+        return true;
+    }
     if (!argsOk)
     {
         fprintf(stderr, "quillon: %s\nusage: %s\n", error.utf8_str().data(), quExportUsage);

@@ -13,6 +13,8 @@ struct quExportArgs
     wxString output;
     wxString paper;
     wxString protocol;
+    // The command as typed, for the print history.
+    wxString commandLine;
 };
 
 // How the export is called, for messages.
@@ -29,7 +31,8 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
 // for any other failure; reports on stdout and stderr.
 int quExport_run(const quExportArgs& args);
 
-// The program's entry for commands that need no window: when the arguments
+// The program's entry for commands that need no window (the export, and
+// "history" and "reprint", labels/quHistoryCommand.h): when the arguments
 // (argv[0] the program) ask for one, runs it, sets `status` to the exit
 // status and returns true; otherwise returns false and the window program
 // starts. "--version" prints "quillon <version>" and is answered first;

@@ -1,6 +1,7 @@
 #include "print/quDialogs.h"
 
 #include <utility>
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
@@ -136,6 +137,20 @@ int quDialog_pageSetup(wxPageSetupDialog& dialog)
     if (refused("page setup dialog"))
         return wxID_CANCEL;
     return dialog.ShowModal();
+}
+
+int quDialog_show(wxDialog& dialog)
+{
+    if (hook<quShowHook>())
+        return hook<quShowHook>()(dialog);
+    if (refused("dialog \"" + dialog.GetTitle() + "\""))
+        return wxID_CANCEL;
+    return dialog.ShowModal();
+}
+
+quShowHook quDialog_setShowHook(quShowHook hook)
+{
+    return replace(std::move(hook));
 }
 
 quPrintHook quDialog_setPrintHook(quPrintHook hook)
