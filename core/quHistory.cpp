@@ -600,8 +600,10 @@ void quHistory::close()
 
 bool quHistory::openFile(bool readOnly, wxString& why)
 {
+    // One connection per store, used by one thread at a time: no locking
+    // inside SQLite between threads (the file locks between programs stay).
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    const int rc = sqlite3_open_v2(quToFileText(path()).c_str(), &m_pDb, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(quToFileText(path()).c_str(), &m_pDb, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         why = m_pDb ? lastError() : wxString(sqlite3_errstr(rc));
