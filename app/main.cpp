@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "app/quApp.h"
-#include "labels/quExportCommand.h"
+#include "labels/quCommandLine.h"
 
 wxIMPLEMENT_APP_NO_MAIN(quApp);
 

@@ -6,7 +6,6 @@
 #include "app/quFrame.h"
 #include "core/CXLog.h"
 #include "core/quXml.h"
-#include "labels/quExportCommand.h"
 
 
 bool quApp::OnInit()

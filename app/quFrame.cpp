@@ -15,6 +15,7 @@
 #include "app/quDocView.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "core/quVersion.h"
 #include "core/quXml.h"
 #include "panels/plArea.h"
 #include "model/quProtocol.h"
@@ -306,7 +307,8 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
+    wxMessageBox("Quillon " QU_VERSION "\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION,
+                 this);
 }
 
 namespace

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <wx/filefn.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "core/CXLog.h"
 #include "core/quText.h"
+#include "labels/quCliJob.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
 #include "labels/quPrintM.h"
@@ -78,18 +77,7 @@ bool choosePaper(const wxString& name, quPaperValues& paper, wxString& error)
             quPaper_loadFile(quPaper_path(stored), paper);
         return true;
     }
-    const std::vector<wxString> names = quPaper_names();
-    for (const wxString& known : names)
-        if (known == name)
-            return quPaper_loadFile(quPaper_path(name), paper, &error);
-    if (wxFileExists(name) && quPaper_loadFile(name, paper))
-        return true;
-    wxString known;
-    for (const wxString& n : names)
-        known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
-    error = "there is no paper \"" + name + "\" (papers in the Paper folder: " +
-            (known.empty() ? wxString("none") : known) + ")";
-    return false;
+    return quCli_findPaper(name, paper, error);
 }
 } // namespace
 
@@ -113,37 +101,4 @@ int quExport_run(const quExportArgs& args)
     fprintf(stdout, "Wrote %s: %d pages, %d labels\n", quLogText(args.output).c_str(),
             quSheet_pageCount(labels, request.paper), labels.getPrintNum());
     return 0;
-}
-
-bool quCommandLine_run(int argc, char** argv, int& status)
-{
-    std::vector<wxString> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(quFromFileText(argv[i]));
-    quExportArgs exportArgs;
-    wxString error;
-    const bool argsOk = quExport_parseArgs(args, exportArgs, error);
-    if (!exportArgs.requested)
-        return false;
-
-    // The toolkit's base only: no application object of the window program.
-    wxAppConsole::SetInitializerFunction(nullptr);
-    wxInitializer base;
-    if (!base.IsOk())
-    {
-        fprintf(stderr, "quillon: cannot start\n");
-        status = 1;
-        return true;
-    }
-    for (const wxString& arg : args)
-        if (arg == "--log")
-            g_cLog.create();
-    if (!argsOk)
-    {
-        fprintf(stderr, "quillon: %s\nusage: %s\n", error.utf8_str().data(), quExportUsage);
-        status = 2;
-        return true;
-    }
-    status = quExport_run(exportArgs);
-    return true;
 }

@@ -26,9 +26,3 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
 // Runs the export without any window. Returns the exit status: 0 when the
 // file was written; reports on stdout and stderr.
 int quExport_run(const quExportArgs& args);
-
-// The program's entry for commands that need no window: when the arguments
-// (argv[0] the program) ask for one, runs it, sets `status` to the exit
-// status and returns true; otherwise returns false and the window program
-// starts. "--log" opens the run log here too.
-bool quCommandLine_run(int argc, char** argv, int& status);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  libwxgtk3.2-dev libtinyxml-dev libcairo2-dev libpango1.0-dev
+  libwxgtk3.2-dev libtinyxml-dev libcairo2-dev libpango1.0-dev libcups2-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   clang libclang-rt-14-dev
