@@ -62,7 +62,7 @@ bool quCli_parseDate(const wxString& text, wxDateTime& date, wxString& error)
     }
     if (month < 1 || month > 12)
     {
-        error = "takes a date as YYYY-MM-DD: \"" + text + "\" has no month " + wxString::Format("%ld", month);
+        error = text + wxString::Format(" is not a date: there is no month %ld", month);
         return false;
     }
     const wxDateTime::Month m = static_cast<wxDateTime::Month>(month - 1);
@@ -225,7 +225,7 @@ public:
     {
         wxString why;
         if (!quCli_parseDate(value, date, why))
-            return fail(option + " " + (why.StartsWith("takes") ? why : value + ": " + why));
+            return fail(option + (why.StartsWith("takes") ? " " : ": ") + why);
         return true;
     }
 

@@ -104,6 +104,9 @@ int tickedPoints()
 // went wrong without stopping the load (a linked protocol that is missing).
 bool prepareProtocol(const wxString& path, const quCliJobArgs& args, wxString& why, wxString& warning)
 {
+    // Each protocol loads as into a freshly started program: nothing of the
+    // protocol before (its link, a date placement) carries over.
+    quProtocol_options() = quOptions();
     wxString reason;
     if (!quPrint_createXml(path, &reason))
     {
