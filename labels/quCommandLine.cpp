@@ -126,7 +126,7 @@ const std::vector<quCliCommand>& quCli_commands()
         {"export", "[OPTION...] OUT.pdf PROTOCOL...", "write the label sheets of the protocols to a PDF file",
          &runExport},
         {"print", "[OPTION...] PROTOCOL...",
-         "print the label sheets of the protocols on a printer, without a dialog", &runPrint},
+         "send the label sheets of the protocols to a printer, without a dialog", &runPrint},
     };
     return s_commands;
 }
