@@ -77,6 +77,8 @@ int runJobCommand(quCliAction action, const std::vector<wxString>& args, const q
         g_cLog.create();
     if (parsed.listPrinters)
         return quCli_listPrinters(parsed, io);
+    // After a successful job the report holds what was printed: the labels
+    // with their sheets, the paper, the options of each protocol.
     quCliJobReport report;
     return quCli_runJob(parsed, report, io);
 }

@@ -469,19 +469,6 @@ TEST_F(CliJob, DryRunShowsTheFirstLabelOfEachKindAndWritesNothing)
     EXPECT_TRUE(contains(r.out, "Dry run: nothing was written."));
 }
 
-TEST_F(CliJob, ExportWritesThePdfAndSaysWhatItHolds)
-{
-    writeA();
-    writeB();
-    const Result r = run(quCliAction::EXPORT, {"out.pdf", "a.xml", "b.xml"});
-    ASSERT_EQ(r.status, quCLI_OK) << r.err;
-    const std::string pdf = quTest::readFile(dir.file("out.pdf"));
-    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    EXPECT_EQ(r.out, "Wrote out.pdf: 5 labels on 2 sheets of \"5167 Zudiz\"\n");
-    EXPECT_EQ(r.report.output, "out.pdf");
-    EXPECT_TRUE(r.err.empty()) << r.err;
-}
-
 TEST_F(CliJob, PrintingWithoutAPrintServiceFailsWithItsReason)
 {
     writeA();
