@@ -13,6 +13,7 @@
 #include "core/quDocState.h"
 #include "model/quProtocol.h"
 #include "panels/plArea.h"
+#include "print/quDialogs.h"
 
 namespace
 {
@@ -30,8 +31,7 @@ wxWindow* parentWindow()
 
 void tell(const wxString& message, const wxString& caption, long icon)
 {
-    if (quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(parentWindow(), message, caption, icon);
+    quDialog_message(message, caption, wxOK | icon, parentWindow());
 }
 
 void documentIsClean(const wxString& file)
@@ -53,52 +53,24 @@ bool writeTo(const wxString& path)
     return false;
 }
 
-wxString standardOpen(wxWindow* parent)
+wxString chooseOpenFile(wxWindow* parent)
 {
     wxFileDialog dialog(parent, "Open Quillon File", "", "Quillon.xml", "Text files (*.xml)|*.xml",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.SetDirectory(wxGetCwd());
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    wxString path;
+    return quDialog_file(dialog, path) ? path : wxString();
 }
 
-wxString standardSave(wxWindow* parent, const wxString& folder)
+wxString chooseSaveFile(wxWindow* parent, const wxString& folder)
 {
     wxFileDialog dialog(parent, "Save ziZoriv File", "", "quSample.xml", "Text files (*.xml)|*.xml",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.SetDirectory(folder);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
-}
-
-int standardAsk(wxWindow* parent, const wxString& name)
-{
-    const wxString what = name.empty() ? wxString("The new protocol") : "The protocol \"" + name + "\"";
-    wxMessageDialog dialog(parent, what + " has unsaved changes.\nDo you want to save them?", "Quillon",
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    dialog.SetYesNoCancelLabels("&Save", "&Discard", "Cancel");
-    switch (dialog.ShowModal())
-    {
-    case wxID_YES: return wxYES;
-    case wxID_NO: return wxNO;
-    default: return wxCANCEL;
-    }
-}
-
-void standardMessage(wxWindow* parent, const wxString& message, const wxString& caption, long icon)
-{
-    wxMessageBox(message, caption, wxOK | icon, parent);
+    wxString path;
+    return quDialog_file(dialog, path) ? path : wxString();
 }
 } // namespace
-
-quDocDialogs quDoc_standardDialogs()
-{
-    return quDocDialogs{standardOpen, standardSave, standardAsk, standardMessage};
-}
-
-quDocDialogs& quDoc_dialogs()
-{
-    static quDocDialogs s_dialogs = quDoc_standardDialogs();
-    return s_dialogs;
-}
 
 void quDoc_markClean()
 {
@@ -120,8 +92,7 @@ bool quDoc_confirmDiscard()
         return true;
     const wxString file = quDoc_getFile();
     const wxString name = file.empty() ? wxString() : wxFileName(file).GetName();
-    const int answer = quDoc_dialogs().askSaveChanges ? quDoc_dialogs().askSaveChanges(parentWindow(), name)
-                                                      : wxCANCEL;
+    const int answer = quDialog_saveChanges(parentWindow(), name);
     if (answer == wxNO)
         return true;
     if (answer == wxYES)
@@ -140,8 +111,7 @@ bool quDoc_new()
 
 bool quDoc_open()
 {
-    const wxString path = quDoc_dialogs().chooseOpenFile ? quDoc_dialogs().chooseOpenFile(parentWindow())
-                                                         : wxString();
+    const wxString path = chooseOpenFile(parentWindow());
     if (path.empty() || !quDoc_confirmDiscard())
         return false;
     return quDoc_load(path, true);
@@ -174,9 +144,7 @@ bool quDoc_save()
 bool quDoc_saveAs()
 {
     g_cLog.line("FileSaveAs");
-    const wxString path = quDoc_dialogs().chooseSaveFile
-                              ? quDoc_dialogs().chooseSaveFile(parentWindow(), plArea_getDirectoryActive())
-                              : wxString();
+    const wxString path = chooseSaveFile(parentWindow(), plArea_getDirectoryActive());
     if (path.empty() || !writeTo(path))
         return false;
     // The saved protocol is reopened from the tree, which now lists it.

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include <wx/string.h>
 
 class wxWindow;
@@ -16,25 +14,9 @@ class wxWindow;
 //   records or stored options are offered for saving (Save / Discard /
 //   Cancel). Ticks for a print round do not count as edits.
 
-// The dialogs these commands show. They are replaceable so that tests can
-// answer them without a modal window.
-struct quDocDialogs
-{
-    // Full path of an existing file to open; empty when cancelled.
-    std::function<wxString(wxWindow* parent)> chooseOpenFile;
-    // Full path to save to, starting in `folder`; empty when cancelled.
-    std::function<wxString(wxWindow* parent, const wxString& folder)> chooseSaveFile;
-    // The open protocol (`name`, empty for a new one) has unsaved edits:
-    // wxYES saves them, wxNO discards them, wxCANCEL keeps the document.
-    std::function<int(wxWindow* parent, const wxString& name)> askSaveChanges;
-    // A failure (wxICON_ERROR) or a warning (wxICON_WARNING) for the user.
-    std::function<void(wxWindow* parent, const wxString& message, const wxString& caption, long icon)> showMessage;
-};
-
-// The dialogs in use; the program's own are installed at start.
-quDocDialogs& quDoc_dialogs();
-// The program's own dialogs.
-quDocDialogs quDoc_standardDialogs();
+// Their dialogs go through print/quDialogs.h: the open and save file
+// choosers ("Open Quillon File", "Save ziZoriv File"), the save-changes
+// question and the messages.
 
 // True when an edit was reported (quDoc_markModified, which also marks the
 // title) or the document differs from what was last loaded, saved or cleared.

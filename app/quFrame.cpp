@@ -15,7 +15,6 @@
 #include "app/quDocView.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
-#include "core/quVersion.h"
 #include "core/quXml.h"
 #include "panels/plArea.h"
 #include "model/quProtocol.h"
@@ -30,6 +29,7 @@
 #include "print/quPrintout.h"
 
 #include "app/quillon.xpm"
+#include "quVersion.h"
 
 quFrame* quFrame::m_pFrame = nullptr;
 
@@ -181,9 +181,9 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
     wxString why;
     // The path stays set (and is linked again at the next load), but the
     // user learns that nothing was added.
-    if (!quProtocol_link(path, &why) && quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(plOptions::instance(), "The protocol " + path + " could not be linked: " + why,
-                                    "Link", wxICON_WARNING);
+    if (!quProtocol_link(path, &why))
+        quDialog_message("The protocol " + path + " could not be linked: " + why, "Link", wxOK | wxICON_WARNING,
+                         plOptions::instance());
 }
 
 void quFrame::OnTicksChanged(wxCommandEvent&)
@@ -307,8 +307,8 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    wxMessageBox("Quillon " QU_VERSION "\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION,
-                 this);
+    quDialog_message("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About",
+                     wxOK | wxICON_INFORMATION, this);
 }
 
 namespace

@@ -5,8 +5,8 @@
 
 #include "core/CXLog.h"
 #include "core/quText.h"
-#include "core/quVersion.h"
 #include "labels/quExportCommand.h"
+#include "quVersion.h"
 
 namespace
 {
@@ -135,7 +135,7 @@ const std::vector<quCliCommand>& quCli_commands()
 
 wxString quCli_versionText()
 {
-    return wxString(QU_PROGRAM_NAME) + " " + QU_VERSION;
+    return wxString("quillon ") + QU_VERSION;
 }
 
 wxString quCli_usage()
@@ -178,7 +178,7 @@ wxString quCli_commandHelp(const quCliCommand& command)
 bool quCli_isCommandLine(const std::vector<wxString>& args)
 {
     for (const wxString& arg : args)
-        if (arg == "--export-pdf")
+        if (arg == "--export-pdf" || arg == "--version")
             return true;
     const size_t i = firstWord(args);
     if (i >= args.size())
@@ -190,6 +190,13 @@ bool quCli_isCommandLine(const std::vector<wxString>& args)
 
 int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
 {
+    // "--version" is answered first, wherever it stands.
+    for (const wxString& arg : args)
+        if (arg == "--version")
+        {
+            say(io.out, quCli_versionText() + "\n");
+            return quCLI_OK;
+        }
     for (const wxString& arg : args)
         if (arg == "--export-pdf")
         {
@@ -218,11 +225,6 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
     {
         const quCliCommand* command = i + 1 < args.size() ? findCommand(args[i + 1]) : nullptr;
         say(io.out, command ? quCli_commandHelp(*command) : quCli_usage());
-        return quCLI_OK;
-    }
-    if (word == "--version")
-    {
-        say(io.out, quCli_versionText() + "\n");
         return quCLI_OK;
     }
     if (const quCliCommand* command = findCommand(word))

@@ -27,7 +27,8 @@ const std::vector<quCliCommand>& quCli_commands();
 // Whether the arguments (without the program name) are for the command line
 // rather than the window program.
 bool quCli_isCommandLine(const std::vector<wxString>& args);
-// Runs the command line; the exit status.
+// Runs the command line; the exit status. "--version" is answered first,
+// wherever it stands.
 int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io = quCliIo());
 
 // The help texts: the program's, and one command's.

@@ -24,20 +24,63 @@ Hook replace(Hook replacement)
 {
     return std::exchange(hook<Hook>(), std::move(replacement));
 }
+
+quUnexpectedDialogHandler& unexpected()
+{
+    static quUnexpectedDialogHandler s_handler;
+    return s_handler;
+}
+
+// True when no real dialog may be shown: the handler was told.
+bool refused(const wxString& what)
+{
+    if (!unexpected())
+        return false;
+    unexpected()(what);
+    return true;
+}
 } // namespace
+
+void quDialog_setUnexpectedHandler(quUnexpectedDialogHandler handler)
+{
+    unexpected() = std::move(handler);
+}
 
 int quDialog_message(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
     g_cLog.line("Message \"%s\": %s", quLogText(caption).c_str(), quLogText(text).c_str());
     if (hook<quMessageHook>())
         return hook<quMessageHook>()(text, caption, style, parent);
+    if (refused("message \"" + caption + "\": " + text))
+        return wxCANCEL;
     return wxMessageBox(text, caption, style, parent);
+}
+
+int quDialog_saveChanges(wxWindow* parent, const wxString& name)
+{
+    const wxString what = name.empty() ? wxString("The new protocol") : "The protocol \"" + name + "\"";
+    const wxString text = what + " has unsaved changes.\nDo you want to save them?";
+    const long style = wxYES_NO | wxCANCEL | wxICON_QUESTION;
+    if (hook<quMessageHook>())
+        return hook<quMessageHook>()(text, "Quillon", style, parent);
+    if (refused("question: " + text))
+        return wxCANCEL;
+    wxMessageDialog dialog(parent, text, "Quillon", style);
+    dialog.SetYesNoCancelLabels("&Save", "&Discard", "Cancel");
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    default: return wxCANCEL;
+    }
 }
 
 bool quDialog_file(wxFileDialog& dialog, wxString& path)
 {
     if (hook<quFileDialogHook>())
         return hook<quFileDialogHook>()(dialog, path);
+    if (refused("file dialog \"" + dialog.GetMessage() + "\""))
+        return false;
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath();
@@ -58,6 +101,8 @@ quPrintResult quDialog_print(wxPrinter& printer, wxWindow* parent, wxPrintout& p
 {
     if (hook<quPrintHook>())
         return hook<quPrintHook>()(printer, parent, printout);
+    if (refused("print dialog"))
+        return quPRINT_CANCELLED;
     if (printer.Print(parent, &printout, true))
         return quPRINT_DONE;
     return wxPrinter::GetLastError() == wxPRINTER_ERROR ? quPRINT_ERROR : quPRINT_CANCELLED;
@@ -67,6 +112,8 @@ int quDialog_pageSetup(wxPageSetupDialog& dialog)
 {
     if (hook<quPageSetupHook>())
         return hook<quPageSetupHook>()(dialog);
+    if (refused("page setup dialog"))
+        return wxID_CANCEL;
     return dialog.ShowModal();
 }
 

@@ -8,9 +8,13 @@ class wxPrinter;
 class wxPrintout;
 class wxWindow;
 
-// Every modal question the print and paper commands ask goes through these
-// two calls, so that the logic around a dialog runs without showing it:
-// tests install hooks that answer instead of the user.
+// Every modal dialog of the program goes through these calls: messages,
+// questions, file choosers (open, save, the protocol to link, the paper
+// file, the PDF), print and page setup. The logic around a dialog thus runs
+// without showing it: tests install hooks that answer instead of the user,
+// and with the unexpected-dialog handler set (the window tests set it), a
+// dialog that no hook answers calls the handler and is cancelled instead of
+// waiting for a user.
 
 // A message box; returns the button pressed (wxOK, wxYES, wxNO, wxCANCEL).
 // Its caption and text also go to the run log.
@@ -18,6 +22,10 @@ int quDialog_message(const wxString& text, const wxString& caption, long style, 
 // Shows a prepared file dialog; true with the chosen full path when the user
 // confirmed it.
 bool quDialog_file(wxFileDialog& dialog, wxString& path);
+// The open protocol (`name`, empty for a new one) has unsaved edits: wxYES
+// saves them, wxNO discards them, wxCANCEL keeps the document. Asked through
+// the message hook with the style wxYES_NO | wxCANCEL | wxICON_QUESTION.
+int quDialog_saveChanges(wxWindow* parent, const wxString& name);
 
 // How a print through the platform's print dialog ended.
 enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };
@@ -36,3 +44,9 @@ quMessageHook quDialog_setMessageHook(quMessageHook hook);
 quFileDialogHook quDialog_setFileHook(quFileDialogHook hook);
 quPrintHook quDialog_setPrintHook(quPrintHook hook);
 quPageSetupHook quDialog_setPageSetupHook(quPageSetupHook hook);
+
+// Called with a description of any dialog that no hook answers; the dialog is
+// then cancelled (wxCANCEL, no file, quPRINT_CANCELLED) instead of shown. An
+// empty handler (the program's) shows the real dialogs.
+using quUnexpectedDialogHandler = std::function<void(const wxString& what)>;
+void quDialog_setUnexpectedHandler(quUnexpectedDialogHandler handler);

@@ -9,6 +9,10 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   clang libclang-rt-14-dev
+  # The Debian package and its checks (tests/e2e/package.sh): dpkg-shlibdeps
+  # finds the package's dependencies, the validators check the desktop entry
+  # and the AppStream metainfo.
+  dpkg-dev desktop-file-utils appstream
 )
 # The print system test (tests/e2e/print_cups.sh) prints through a private
 # CUPS server into a PDF queue and answers the print dialog with xdotool.

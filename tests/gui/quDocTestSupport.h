@@ -4,42 +4,57 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/filedlg.h>
 
 #include "app/quDocCommands.h"
 #include "core/quDocState.h"
 #include "model/quProtocol.h"
+#include "print/quDialogs.h"
 #include "quGuiTest.h"
 
 namespace quTest
 {
 // Answers the dialogs of the file commands for the lifetime of the object
-// and records what was asked.
+// and records what was asked: the open and save file choosers, the
+// save-changes question and the messages.
 class FakeDialogs
 {
 public:
-    FakeDialogs() : m_saved(quDoc_dialogs())
+    FakeDialogs()
     {
-        quDoc_dialogs() = quDocDialogs{
-            [this](wxWindow*) {
-                ++openAsked;
-                return openPath;
-            },
-            [this](wxWindow*, const wxString& folder) {
+        m_savedFile = quDialog_setFileHook([this](wxFileDialog& dialog, wxString& path) {
+            if (dialog.GetWindowStyle() & wxFD_SAVE)
+            {
                 ++saveAsked;
-                saveFolder = folder;
-                return savePath;
-            },
-            [this](wxWindow*, const wxString& name) {
+                saveFolder = dialog.GetDirectory();
+                path = savePath;
+            }
+            else
+            {
+                ++openAsked;
+                path = openPath;
+            }
+            return !path.empty();
+        });
+        m_savedMessage = quDialog_setMessageHook([this](const wxString& text, const wxString&, long style, wxWindow*) {
+            if (style & wxYES_NO)
+            {
                 ++changesAsked;
-                askedName = name;
+                const int open = text.Find('"');
+                const int close = text.Find('"', true);
+                askedName = open != wxNOT_FOUND && close > open ? text.Mid(open + 1, close - open - 1) : wxString();
                 return answer;
-            },
-            [this](wxWindow*, const wxString& message, const wxString&, long icon) {
-                messages.push_back(message);
-                icons.push_back(icon);
-            }};
+            }
+            messages.push_back(text);
+            icons.push_back(style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION | wxICON_QUESTION));
+            return int(wxOK);
+        });
     }
-    ~FakeDialogs() { quDoc_dialogs() = m_saved; }
+    ~FakeDialogs()
+    {
+        quDialog_setFileHook(m_savedFile);
+        quDialog_setMessageHook(m_savedMessage);
+    }
     FakeDialogs(const FakeDialogs&) = delete;
     FakeDialogs& operator=(const FakeDialogs&) = delete;
 
@@ -57,7 +72,8 @@ public:
     std::vector<long> icons;
 
 private:
-    quDocDialogs m_saved;
+    quFileDialogHook m_savedFile;
+    quMessageHook m_savedMessage;
 };
 
 // A workspace folder made the working folder for one test; the document

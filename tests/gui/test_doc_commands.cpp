@@ -10,6 +10,7 @@
 #include "model/quLists.h"
 #include "panels/plArea.h"
 #include "quDocTestSupport.h"
+#include "quVersion.h"
 
 namespace
 {
@@ -220,4 +221,16 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
     EXPECT_EQ(quDoc_getFile(), other);
     EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The About box names the program and shows the version the build was made
+// with, the one "quillon --version" prints and the package carries.
+TEST(DocCommands, AboutShowsTheVersion)
+{
+    quTest::FakeDialogs dialogs;
+    command(wxID_ABOUT);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION);
+    EXPECT_EQ(dialogs.icons[0], long(wxICON_INFORMATION));
+    EXPECT_STRNE(QU_VERSION, "");
 }

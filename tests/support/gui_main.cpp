@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
-#include "app/quDocCommands.h"
+#include "print/quDialogs.h"
 #include "app/quFrame.h"
 #include "quGuiTest.h"
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     s_workspace = new quTest::TempDir;
+    // A workspace of its own (a folder with "Protocols"), so that the start
+    // stays in it and does not go looking for the user's ~/Quillon.
+    wxMkdir(s_workspace->file("Protocols"));
     wxSetWorkingDirectory(s_workspace->path());
 
     quTest::installAssertHandler();
@@ -65,15 +69,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "the application did not start\n");
         return 2;
     }
-    // No test may open a modal dialog of the file commands: one that asks
-    // without having replaced them fails and is answered with Cancel.
-    quDoc_dialogs() = quDocDialogs{
-        [](wxWindow*) { ADD_FAILURE() << "unexpected open-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-changes question"; return int(wxCANCEL); },
-        [](wxWindow*, const wxString& message, const wxString&, long) {
-            ADD_FAILURE() << "unexpected message box: " << message.ToStdString();
-        }};
+    // No test may wait for a user: a dialog that no test answers fails the
+    // test at once and is cancelled.
+    quDialog_setUnexpectedHandler(
+        [](const wxString& what) { ADD_FAILURE() << "unexpected dialog: " << what.ToStdString(); });
     // An event loop must exist for yields and modal-free dialogs to work.
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);

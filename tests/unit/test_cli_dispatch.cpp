@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/quVersion.h"
+#include "quVersion.h"
 #include "labels/quCommandLine.h"
 #include "quTestSupport.h"
 
@@ -141,8 +141,8 @@ TEST(CliDispatch, MistakesEndWithStatusTwoAndAHint)
 
 TEST(CliManual, DocumentsEveryCommandOptionAndExitStatus)
 {
-    const std::string page = quTest::readFile(quTest::sourceDir() + "/doc/quillon.1");
-    ASSERT_FALSE(page.empty()) << "doc/quillon.1 is missing";
+    const std::string page = quTest::readFile(quTest::sourceDir() + "/data/quillon.1.in");
+    ASSERT_FALSE(page.empty()) << "data/quillon.1.in is missing";
     // In the page's roff source a minus sign of an option is written \-.
     const auto roff = [](const std::string& text) {
         std::string out;
@@ -162,5 +162,5 @@ TEST(CliManual, DocumentsEveryCommandOptionAndExitStatus)
         EXPECT_TRUE(has(page, other)) << other;
     for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n"})
         EXPECT_TRUE(has(page, status)) << status;
-    EXPECT_TRUE(has(page, std::string("quillon ") + QU_VERSION)) << "the page names the version it documents";
+    EXPECT_TRUE(has(page, "\"Quillon @PROJECT_VERSION@\"")) << "the build fills in the version";
 }
