@@ -1,22 +1,19 @@
 #include "labels/quExportCommand.h"
 
 #include <cstdio>
-#include <cstring>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "core/CXLog.h"
 #include "core/quHistory.h"
 #include "core/quText.h"
 #include "labels/quHistoryCommand.h"
+#include "labels/quCliJob.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
 #include "labels/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
-#include "quVersion.h"
 
 const char* const quExportUsage = "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml";
 
@@ -168,61 +165,4 @@ int quExport_run(const quExportArgs& args)
         fprintf(stdout, "; print history job %lld", job.id);
     fprintf(stdout, "\n");
     return 0;
-}
-
-bool quCommandLine_run(int argc, char** argv, int& status)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0)
-        {
-            printf("quillon %s\n", QU_VERSION);
-            status = 0;
-            return true;
-        }
-
-    std::vector<wxString> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(quFromFileText(argv[i]));
-    quHistoryArgs historyArgs;
-    wxString historyError;
-    const bool historyOk = quHistory_parseArgs(args, historyArgs, historyError);
-    quExportArgs exportArgs;
-    wxString error;
-    const bool argsOk = quExport_parseArgs(args, exportArgs, error);
-    exportArgs.commandLine = quCommandLine_text(args);
-    if (!exportArgs.requested && historyArgs.command == quHistoryArgs::NONE)
-        return false;
-
-    // The toolkit's base only: no application object of the window program.
-    wxAppConsole::SetInitializerFunction(nullptr);
-    wxInitializer base;
-    if (!base.IsOk())
-    {
-        fprintf(stderr, "quillon: cannot start\n");
-        status = 1;
-        return true;
-    }
-    for (const wxString& arg : args)
-        if (arg == "--log")
-            g_cLog.create();
-    if (historyArgs.command != quHistoryArgs::NONE)
-    {
-        if (!historyOk)
-        {
-            fprintf(stderr, "quillon: %s\nusage: %s\n", quLogText(historyError).c_str(),
-                    historyArgs.command == quHistoryArgs::HISTORY ? quHistoryUsage : quReprintUsage);
-            status = 2;
-            return true;
-        }
-        status = quHistory_run(historyArgs);
-        return true;
-    }
-    if (!argsOk)
-    {
-        fprintf(stderr, "quillon: %s\nusage: %s\n", error.utf8_str().data(), quExportUsage);
-        status = 2;
-        return true;
-    }
-    status = quExport_run(exportArgs);
-    return true;
 }

@@ -30,11 +30,3 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
 // not exist or cannot be read, or one that labels cannot be printed on), 1
 // for any other failure; reports on stdout and stderr.
 int quExport_run(const quExportArgs& args);
-
-// The program's entry for commands that need no window (the export, and
-// "history" and "reprint", labels/quHistoryCommand.h): when the arguments
-// (argv[0] the program) ask for one, runs it, sets `status` to the exit
-// status and returns true; otherwise returns false and the window program
-// starts. "--version" prints "quillon <version>" and is answered first;
-// "--log" opens the run log for the others too.
-bool quCommandLine_run(int argc, char** argv, int& status);

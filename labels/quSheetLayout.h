@@ -82,6 +82,10 @@ enum quDateOrient
     quDATE_SE,     // line 2, right-aligned
     quDATE_VERTICAL_E // rotated along the right edge, beside line 2
 };
+// The placements by the captions the Options page gives them, in index order.
+constexpr int quDateOrientCount = 5;
+constexpr const char* quDateOrientCaptions[quDateOrientCount] = {"Horizontal NE", "Horizontal NW", "Horizontal SW",
+                                                                 "Horizontal SE", "Vertical E"};
 
 // The texts of one label in drawing order: lines 0 to 2 always, 3 to 5 as
 // `lines` allows (more than 3, 4, 5), each line's left then right text, the
