@@ -15,6 +15,7 @@
 #include "app/quDocView.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "core/quXmlFile.h"
 #include "core/quXml.h"
 #include "panels/plArea.h"
 #include "model/quProtocol.h"
@@ -175,6 +176,15 @@ void quFrame::OnProtocolChosen(wxCommandEvent& event)
 void quFrame::OnLinkAsked(wxCommandEvent& event)
 {
     const wxString path = event.GetString();
+    // A protocol linked to itself would show and print every record twice.
+    if (!path.empty() && quXmlSameFile(path, quDoc_getFile()))
+    {
+        quDialog_message("The protocol " + path +
+                             " is the open protocol itself and is not linked: a protocol linked to itself would "
+                             "show and print every record twice.",
+                         "Link", wxOK | wxICON_WARNING, plOptions::instance());
+        return;
+    }
     if (path != quProtocol_options().link0)
         quDoc_markModified();
     if (path.empty())

@@ -1,26 +1,19 @@
 #include "labels/quExportCommand.h"
 
 #include <cstdio>
-#include <climits>
-#include <cstring>
-#include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "core/CXLog.h"
 #include "core/quHistory.h"
 #include "core/quText.h"
 #include "labels/quHistoryCommand.h"
+#include "labels/quCliJob.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
 #include "labels/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
-#include "core/quWorkspace.h"
-#include "quInstallLayout.h"
-#include "quVersion.h"
 
 const char* const quExportUsage = "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml";
 
@@ -68,32 +61,58 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
 
 namespace
 {
-int fail(const wxString& message)
+int fail(const wxString& message, int status = 1)
 {
     fprintf(stderr, "quillon: %s\n", quLogText(message).c_str());
-    return 1;
+    return status;
+}
+
+void warn(const wxString& message)
+{
+    fprintf(stderr, "quillon: warning: %s\n", quLogText(message).c_str());
 }
 
 // The paper to print on: `name` from the Paper folder, else a paper file of
-// that path. Without a name, the protocol's own paper choice when its file
-// reads, else the 5167 stock.
-bool choosePaper(const wxString& name, quPaperValues& paper, wxString& error)
+// that path; a named paper that cannot be read is an error. Without a name,
+// the protocol's own paper choice when its file reads (a warning says so
+// when it does not), else the 5167 stock. `described` names the paper for
+// messages.
+bool choosePaper(const wxString& name, quPaperValues& paper, wxString& described, wxString& error)
 {
     paper = quPaperValues();
     paper.use5167();
+    described = "the 5167 stock";
+    wxString why;
     if (name.empty())
     {
         const wxString stored = quProtocol_options().paperChoice;
         if (!stored.empty() && wxFileExists(quPaper_path(stored)))
-            quPaper_loadFile(quPaper_path(stored), paper);
+        {
+            if (quPaper_loadFile(quPaper_path(stored), paper, &why))
+                described = "\"" + stored + "\"";
+            else
+                warn("the protocol's paper \"" + stored + "\" cannot be read (" + why +
+                     "); the labels are laid out on the 5167 stock");
+        }
         return true;
     }
+    described = "\"" + name + "\"";
     const std::vector<wxString> names = quPaper_names();
     for (const wxString& known : names)
         if (known == name)
-            return quPaper_loadFile(quPaper_path(name), paper, &error);
-    if (wxFileExists(name) && quPaper_loadFile(name, paper))
-        return true;
+        {
+            if (quPaper_loadFile(quPaper_path(name), paper, &why))
+                return true;
+            error = "the paper \"" + name + "\" (" + quPaper_path(name) + ") cannot be read: " + why;
+            return false;
+        }
+    if (wxFileExists(name))
+    {
+        if (quPaper_loadFile(name, paper, &why))
+            return true;
+        error = "the paper file " + name + " cannot be read: " + why;
+        return false;
+    }
     wxString known;
     for (const wxString& n : names)
         known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
@@ -109,10 +128,15 @@ int quExport_run(const quExportArgs& args)
     if (!quPrint_createXml(args.protocol, &why))
         return fail("cannot read the protocol " + args.protocol + ": " + why);
     if (!why.empty())
-        fprintf(stderr, "quillon: warning: %s\n", quLogText(why).c_str());
+        warn(why);
     quPdfRequest request;
-    if (!choosePaper(args.paper, request.paper, why))
-        return fail(why);
+    wxString paperName;
+    // A paper that cannot be used ends the program like a wrong argument.
+    if (!choosePaper(args.paper, request.paper, paperName, why))
+        return fail(why, 2);
+    const wxString problem = quPaper_problem(request.paper);
+    if (!problem.empty())
+        return fail("labels cannot be printed on the paper " + paperName + ": " + problem, 2);
     quProtocol_paper() = request.paper;
     request.dateOrient = quProtocol_options().dateOrient;
 
@@ -141,83 +165,4 @@ int quExport_run(const quExportArgs& args)
         fprintf(stdout, "; print history job %lld", job.id);
     fprintf(stdout, "\n");
     return 0;
-}
-
-namespace
-{
-// The example data installed with the program is no workspace to keep a
-// print history in (see quHistory::setInstalledDataFolder): it lies at the
-// installed data path relative to the window program, which lies at its
-// installed path relative to this program.
-void keepNoHistoryInInstalledData()
-{
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return;
-    self[n] = '\0';
-    const wxFileName program(quFromFileText(self));
-    const wxFileName gui(program.GetPath() + "/" + QU_GUI_FROM_PROGRAM);
-    const wxString data = gui.GetPath() + "/" + QU_DATA_FROM_GUI_PROGRAM;
-    if (quWorkspace_isWorkspace(quToFileText(data)))
-        quHistory::setInstalledDataFolder(data);
-}
-} // namespace
-
-bool quCommandLine_run(int argc, char** argv, int& status)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0)
-        {
-            printf("quillon %s\n", QU_VERSION);
-            status = 0;
-            return true;
-        }
-
-    std::vector<wxString> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(quFromFileText(argv[i]));
-    quHistoryArgs historyArgs;
-    wxString historyError;
-    const bool historyOk = quHistory_parseArgs(args, historyArgs, historyError);
-    quExportArgs exportArgs;
-    wxString error;
-    const bool argsOk = quExport_parseArgs(args, exportArgs, error);
-    exportArgs.commandLine = quCommandLine_text(args);
-    if (!exportArgs.requested && historyArgs.command == quHistoryArgs::NONE)
-        return false;
-
-    // The toolkit's base only: no application object of the window program.
-    wxAppConsole::SetInitializerFunction(nullptr);
-    wxInitializer base;
-    if (!base.IsOk())
-    {
-        fprintf(stderr, "quillon: cannot start\n");
-        status = 1;
-        return true;
-    }
-    for (const wxString& arg : args)
-        if (arg == "--log")
-            g_cLog.create();
-    keepNoHistoryInInstalledData();
-    if (historyArgs.command != quHistoryArgs::NONE)
-    {
-        if (!historyOk)
-        {
-            fprintf(stderr, "quillon: %s\nusage: %s\n", quLogText(historyError).c_str(),
-                    historyArgs.command == quHistoryArgs::HISTORY ? quHistoryUsage : quReprintUsage);
-            status = 2;
-            return true;
-        }
-        status = quHistory_run(historyArgs);
-        return true;
-    }
-    if (!argsOk)
-    {
-        fprintf(stderr, "quillon: %s\nusage: %s\n", error.utf8_str().data(), quExportUsage);
-        status = 2;
-        return true;
-    }
-    status = quExport_run(exportArgs);
-    return true;
 }

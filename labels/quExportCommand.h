@@ -26,13 +26,7 @@ extern const char* const quExportUsage;
 bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wxString& error);
 
 // Runs the export without any window. Returns the exit status: 0 when the
-// file was written; reports on stdout and stderr.
+// file was written, 2 when the paper cannot be used (a named paper that does
+// not exist or cannot be read, or one that labels cannot be printed on), 1
+// for any other failure; reports on stdout and stderr.
 int quExport_run(const quExportArgs& args);
-
-// The program's entry for commands that need no window (the export, and
-// "history" and "reprint", labels/quHistoryCommand.h): when the arguments
-// (argv[0] the program) ask for one, runs it, sets `status` to the exit
-// status and returns true; otherwise returns false and the window program
-// starts. "--version" prints "quillon <version>" and is answered first;
-// "--log" opens the run log for the others too.
-bool quCommandLine_run(int argc, char** argv, int& status);

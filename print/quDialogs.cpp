@@ -76,6 +76,27 @@ int quDialog_saveChanges(wxWindow* parent, const wxString& name)
     }
 }
 
+int quDialog_fileChanged(wxWindow* parent, const wxString& path)
+{
+    const wxString text = "The protocol file\n" + path +
+                          "\nwas changed by another program or another Quillon since it was opened here.\n\n"
+                          "Overwrite that change with this version, reload the file (the edits made here are "
+                          "lost), or cancel?";
+    const long style = wxYES_NO | wxCANCEL | wxICON_WARNING;
+    if (hook<quMessageHook>())
+        return hook<quMessageHook>()(text, "Save Protocol", style, parent);
+    if (refused("question: " + text))
+        return wxCANCEL;
+    wxMessageDialog dialog(parent, text, "Save Protocol", style);
+    dialog.SetYesNoCancelLabels("&Overwrite", "&Reload", "Cancel");
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    default: return wxCANCEL;
+    }
+}
+
 bool quDialog_file(wxFileDialog& dialog, wxString& path)
 {
     if (hook<quFileDialogHook>())

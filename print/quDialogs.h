@@ -27,6 +27,12 @@ bool quDialog_file(wxFileDialog& dialog, wxString& path);
 // saves them, wxNO discards them, wxCANCEL keeps the document. Asked through
 // the message hook with the style wxYES_NO | wxCANCEL | wxICON_QUESTION.
 int quDialog_saveChanges(wxWindow* parent, const wxString& name);
+// The open protocol's file (`path`) was changed by another program or
+// instance since it was loaded or saved: wxYES overwrites that change, wxNO
+// reloads the file (the edits made here are dropped), wxCANCEL keeps both.
+// Asked through the message hook with the caption "Save Protocol" and the
+// style wxYES_NO | wxCANCEL | wxICON_WARNING.
+int quDialog_fileChanged(wxWindow* parent, const wxString& path);
 
 // How a print through the platform's print dialog ended.
 enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "labels/quCommandLine.h"
 #include "labels/quExportCommand.h"
 #include "quVersion.h"
 
