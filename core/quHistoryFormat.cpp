@@ -1,3 +1,4 @@
+#include <ctime>
 #include "core/quHistoryFormat.h"
 
 #include <set>
@@ -261,11 +262,22 @@ wxString quHistory_localTime(const wxString& utc)
     if (year < 1970 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59 ||
         day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
         return utc;
-    wxDateTime time(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
-                    static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
-                    static_cast<wxDateTime::wxDateTime_t>(second));
-    time.MakeFromTimezone(wxDateTime::UTC);
-    return time.Format("%Y-%m-%d %H:%M:%S");
+    // The C library's zone, read now: the toolkit keeps the zone it saw first.
+    struct tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    const time_t when = timegm(&t);
+    tzset();
+    struct tm local = {};
+    if (!localtime_r(&when, &local))
+        return utc;
+    char text[32];
+    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }
 
 wxString quHistory_workspacePath(const wxString& path, const wxString& workspace)

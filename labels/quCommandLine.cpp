@@ -201,7 +201,7 @@ const std::vector<quCliCommand>& quCli_commands()
         {"print", "[OPTION...] PROTOCOL...",
          "send the label sheets of the protocols to a printer, without a dialog", &runPrint},
         {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record", &runHistory},
-        {"reprint", "JOB [--labels 3-5,9] [--first-cell R,C] (--printer NAME | --export OUT.pdf)",
+        {"reprint", "JOB [--labels L] [--first-cell R,C] --printer Q|--export F",
          "print recorded labels again, with the same texts and date", &runReprint},
     };
     return s_commands;

@@ -121,7 +121,7 @@ TEST(CliDispatch, MistakesEndWithStatusTwoAndAHint)
 {
     struct Case { Args args; const char* message; };
     const Case cases[] = {
-        {{"exprot", "o.pdf"}, "quillon: unknown command \"exprot\" (commands: export, print)\nTry 'quillon --help'.\n"},
+        {{"exprot", "o.pdf"}, "quillon: unknown command \"exprot\" (commands: export, print, history, reprint)\nTry 'quillon --help'.\n"},
         {{"--dry-run", "p.xml"}, "quillon: --dry-run goes after a command"},
         {{"--date=2026-01-01"}, "quillon: --date goes after a command"},
         {{"export", "--tick", "maybe", "o.pdf", "p.xml"},
