@@ -201,7 +201,7 @@ const std::vector<quCliCommand>& quCli_commands()
         {"print", "[OPTION...] PROTOCOL...",
          "send the label sheets of the protocols to a printer, without a dialog", &runPrint},
         {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record", &runHistory},
-        {"reprint", "JOB [--labels L] [--first-cell R,C] --printer Q|--export F",
+        {"reprint", "ID [--labels L] [--first-cell R,C] --printer Q|--export F",
          "print recorded labels again, with the same texts and date", &runReprint},
     };
     return s_commands;
@@ -285,6 +285,7 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
                 say(io.err, "quillon: " + error + "\nusage: " + quExportUsage + "\n");
                 return quCLI_USAGE;
             }
+            exportArgs.commandLine = quCommandLine_text(args);
             return quExport_run(exportArgs);
         }
 
