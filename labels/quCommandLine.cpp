@@ -3,6 +3,8 @@
 #include "labels/quHistoryCommand.h"
 #include "labels/quPrintJob.h"
 #include "core/quHistory.h"
+#include <climits>
+#include <unistd.h>
 #include <wx/filename.h>
 
 #include <wx/app.h>
@@ -11,6 +13,8 @@
 #include "core/CXLog.h"
 #include "core/quText.h"
 #include "labels/quExportCommand.h"
+#include "core/quWorkspace.h"
+#include "quInstallLayout.h"
 #include "quVersion.h"
 
 namespace
@@ -197,7 +201,7 @@ const std::vector<quCliCommand>& quCli_commands()
         {"print", "[OPTION...] PROTOCOL...",
          "send the label sheets of the protocols to a printer, without a dialog", &runPrint},
         {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record", &runHistory},
-        {"reprint", "JOB [--labels L] [--first-cell R,C] --printer Q|--export F",
+        {"reprint", "ID [--labels L] [--first-cell R,C] --printer Q|--export F",
          "print recorded labels again, with the same texts and date", &runReprint},
     };
     return s_commands;
@@ -281,6 +285,7 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
                 say(io.err, "quillon: " + error + "\nusage: " + quExportUsage + "\n");
                 return quCLI_USAGE;
             }
+            exportArgs.commandLine = quCommandLine_text(args);
             return quExport_run(exportArgs);
         }
 
@@ -315,6 +320,27 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
     return quCLI_USAGE;
 }
 
+namespace
+{
+// The example data installed with the program is no workspace to keep a
+// print history in (see quHistory::setInstalledDataFolder): it lies at the
+// installed data path relative to the window program, which lies at its
+// installed path relative to this program.
+void keepNoHistoryInInstalledData()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return;
+    self[n] = '\0';
+    const wxFileName program(quFromFileText(self));
+    const wxFileName gui(program.GetPath() + "/" + QU_GUI_FROM_PROGRAM);
+    const wxString data = gui.GetPath() + "/" + QU_DATA_FROM_GUI_PROGRAM;
+    if (quWorkspace_isWorkspace(quToFileText(data)))
+        quHistory::setInstalledDataFolder(data);
+}
+} // namespace
+
 bool quCommandLine_run(int argc, char** argv, int& status)
 {
     std::vector<wxString> args;
@@ -332,6 +358,7 @@ bool quCommandLine_run(int argc, char** argv, int& status)
         status = 1;
         return true;
     }
+    keepNoHistoryInInstalledData();
     status = quCli_dispatch(args);
     return true;
 }
