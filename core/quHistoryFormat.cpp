@@ -1,5 +1,6 @@
 #include "core/quHistoryFormat.h"
 
+#include <ctime>
 #include <set>
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -261,11 +262,22 @@ wxString quHistory_localTime(const wxString& utc)
     if (year < 1970 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59 ||
         day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
         return utc;
-    wxDateTime time(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
-                    static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
-                    static_cast<wxDateTime::wxDateTime_t>(second));
-    time.MakeFromTimezone(wxDateTime::UTC);
-    return time.Format("%Y-%m-%d %H:%M:%S");
+    // The C library's conversion: it follows the time zone in force now
+    // (the toolkit keeps the offset it saw first).
+    std::tm given{};
+    given.tm_year = year - 1900;
+    given.tm_mon = month - 1;
+    given.tm_mday = day;
+    given.tm_hour = hour;
+    given.tm_min = minute;
+    given.tm_sec = second;
+    const std::time_t when = timegm(&given);
+    std::tm local{};
+    if (!localtime_r(&when, &local))
+        return utc;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return wxString(text);
 }
 
 wxString quHistory_workspacePath(const wxString& path, const wxString& workspace)
