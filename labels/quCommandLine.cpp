@@ -312,6 +312,8 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
                 say(io.err, "quillon: " + error + "\nusage: " + quExportUsage + "\n");
                 return quCLI_USAGE;
             }
+            // The print history keeps the command as it was typed.
+            exportArgs.commandLine = quCommandLine_text(args);
             return quExport_run(exportArgs);
         }
 
