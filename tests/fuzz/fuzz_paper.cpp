@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const quFuzz::InFolder inFolder;
     quFuzz::writeBytes("paper.xml", data, size);
     quPaperValues paper;
     if (!quPaper_loadFile("paper.xml", paper))
