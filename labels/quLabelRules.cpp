@@ -75,7 +75,10 @@ wxString quPrintM::mediaFillMark() const
 
 void quPrintM::appendBlanks(int count)
 {
-    // A page larger than a build holds stops it at once.
+    // A stopped build adds nothing; a page larger than a build holds stops
+    // it at once.
+    if (m_bOverflow)
+        return;
     if (count > 0 && static_cast<long long>(size()) + count > s_iMaxLabels)
     {
         m_bOverflow = true;
