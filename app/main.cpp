@@ -9,7 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "labels/quExportCommand.h"
+#include "labels/quCommandLine.h"
+#include "quInstallLayout.h"
 
 namespace
 {
@@ -33,7 +34,11 @@ int main(int argc, char** argv)
     if (quCommandLine_run(argc, argv, status))
         return status;
 
-    const std::string candidates[] = {ownFolder() + "/quillon-gui", QU_GUI_PROGRAM};
+    // Beside this program in its build folder; where the package or
+    // `cmake --install` put it, found from this program's folder whatever the
+    // prefix; where the configured prefix puts it.
+    const std::string candidates[] = {ownFolder() + "/quillon-gui", ownFolder() + "/" QU_GUI_FROM_PROGRAM,
+                                      QU_GUI_PROGRAM};
     for (const std::string& program : candidates)
     {
         if (access(program.c_str(), X_OK) != 0)

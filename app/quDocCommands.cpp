@@ -11,6 +11,7 @@
 #include "app/quFrame.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "core/quText.h"
 #include "model/quProtocol.h"
 #include "panels/plArea.h"
 #include "print/quDialogs.h"
@@ -34,18 +35,18 @@ void tell(const wxString& message, const wxString& caption, long icon)
     quDialog_message(message, caption, wxOK | icon, parentWindow());
 }
 
-void documentIsClean(const wxString& file)
+void documentIsClean(const wxString& file, const quFileStamp& stamp = quFileStamp())
 {
-    quDoc_setFile(file);
+    quDoc_setFile(file, stamp);
     quDoc_markClean();
     quDoc_setModified(false);
 }
 
 // Writes the document to `path`; a failure is shown and changes nothing.
-bool writeTo(const wxString& path)
+bool writeTo(const wxString& path, quFileStamp* stamp = nullptr)
 {
     wxString why;
-    if (quPrint_writeXml(path, &why))
+    if (quPrint_writeXml(path, &why, stamp))
         return true;
     tell("The protocol could not be saved to\n" + path + "\nbecause " + why +
              ".\n\nNothing was changed: the file on disk is as it was and the edits are still open.",
@@ -120,8 +121,9 @@ bool quDoc_open()
 bool quDoc_load(const wxString& path, bool report)
 {
     wxString why;
-    const bool loaded = quPrint_createXml(path, &why);
-    documentIsClean(loaded ? path : wxString());
+    quFileStamp stamp;
+    const bool loaded = quPrint_createXml(path, &why, &stamp);
+    documentIsClean(loaded ? path : wxString(), stamp);
     if (!loaded && report)
         tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
              "Open Protocol", wxICON_ERROR);
@@ -135,9 +137,25 @@ bool quDoc_save()
     const wxString file = quDoc_getFile();
     if (file.empty())
         return quDoc_saveAs();
-    if (!writeTo(file))
+    // Only a change that a save would lose is asked about: a file removed
+    // meanwhile is written again, and one that cannot be read (a folder now)
+    // fails with its reason when written.
+    if (quDoc_fileChange() == quFileChange::Changed)
+    {
+        g_cLog.line("FileSave: %s was changed by another program", quLogText(file).c_str());
+        const int answer = quDialog_fileChanged(parentWindow(), file);
+        if (answer == wxNO)
+        {
+            quDoc_load(file, true);
+            return false;
+        }
+        if (answer != wxYES)
+            return false;
+    }
+    quFileStamp stamp;
+    if (!writeTo(file, &stamp))
         return false;
-    documentIsClean(file);
+    documentIsClean(file, stamp);
     return true;
 }
 

@@ -9,6 +9,10 @@ class wxWindow;
 //   with no such file (after New, a failed load or Save As) it is Save As.
 // - Saving replaces the file only once the new one is completely written; a
 //   failure is shown to the user and changes nothing.
+// - Save first compares the file with what was loaded or last saved: when
+//   another program or instance changed it meanwhile, the user chooses
+//   between overwriting that change, reloading the file (dropping the
+//   edits) and cancelling (quDialog_fileChanged).
 // - A failed load is shown to the user with the file and the reason.
 // - Before the document is replaced or the program ends, unsaved edits of
 //   records or stored options are offered for saving (Save / Discard /
@@ -36,6 +40,7 @@ bool quDoc_open();
 // Loads `path` as the document. A failure leaves the document cleared and is
 // shown to the user when `report` is set.
 bool quDoc_load(const wxString& path, bool report);
-// File Save and File Save As.
+// File Save and File Save As. Save asks first when the file was changed by
+// another program since it was loaded or saved; true only when it saved.
 bool quDoc_save();
 bool quDoc_saveAs();

@@ -15,6 +15,7 @@
 #include "app/quDocView.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "core/quXmlFile.h"
 #include "core/quXml.h"
 #include "panels/plArea.h"
 #include "model/quProtocol.h"
@@ -26,9 +27,12 @@
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
 #include "labels/quPdfExport.h"
+#include "print/quHistoryWindow.h"
+#include "print/quPrintRecord.h"
 #include "print/quPrintout.h"
 
 #include "app/quillon.xpm"
+#include "quVersion.h"
 
 quFrame* quFrame::m_pFrame = nullptr;
 
@@ -42,6 +46,7 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_PREVIEW, quFrame::PrintPreview)
     EVT_MENU(quFrame::ID_PAGESETUP, quFrame::PageSetup)
     EVT_MENU(quFrame::ID_EXPORT_PDF, quFrame::ExportPdf)
+    EVT_MENU(quFrame::ID_HISTORY, quFrame::PrintHistory)
     EVT_MENU(quFrame::ID_PRINT_TEST_SHEET, quFrame::PrintTestSheet)
     EVT_MENU(quFrame::ID_EXPORT_TEST_SHEET, quFrame::ExportTestSheet)
     EVT_MENU(wxID_ABOUT, quFrame::About)
@@ -87,6 +92,7 @@ void quFrame::createMenuBar()
     print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "");
     print->AppendSeparator();
     print->Append(ID_EXPORT_PDF, "Export PDF...", "");
+    print->Append(ID_HISTORY, "Print History...", "");
     print->AppendSeparator();
     print->Append(ID_PRINT_TEST_SHEET, "Print Test Sheet", "");
     print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet PDF...", "");
@@ -177,6 +183,15 @@ void quFrame::OnProtocolChosen(wxCommandEvent& event)
 void quFrame::OnLinkAsked(wxCommandEvent& event)
 {
     const wxString path = event.GetString();
+    // A protocol linked to itself would show and print every record twice.
+    if (!path.empty() && quXmlSameFile(path, quDoc_getFile()))
+    {
+        quDialog_message("The protocol " + path +
+                             " is the open protocol itself and is not linked: a protocol linked to itself would "
+                             "show and print every record twice.",
+                         "Link", wxOK | wxICON_WARNING, plOptions::instance());
+        return;
+    }
     if (path != quProtocol_options().link0)
         quDoc_markModified();
     if (path.empty())
@@ -326,11 +341,27 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
+    quDialog_message("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About",
+                     wxOK | wxICON_INFORMATION, this);
 }
 
 namespace
 {
+// The preview's own print button prints like Print and goes on record too.
+class quRecordingPreview : public wxPrintPreview
+{
+public:
+    using wxPrintPreview::wxPrintPreview;
+    bool Print(bool interactive) override
+    {
+        if (!wxPrintPreview::Print(interactive))
+            return false;
+        if (const quPrintout* printout = dynamic_cast<const quPrintout*>(GetPrintoutForPrinting()))
+            quPrintRecord_print("Print", *printout, GetPrintDialogData(), GetFrame());
+        return true;
+    }
+};
+
 // True when the printout has pages; otherwise tells the user why nothing
 // would be printed.
 bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* parent)
@@ -356,8 +387,9 @@ bool goOnWithCutLabels(const quPrintout& printout, const wxString& caption, cons
 }
 
 // Prints through the print dialog; a finished print keeps the dialog's
-// settings, a failed or cancelled one says so.
-void printWithDialog(wxPrintout& printout, wxWindow* parent)
+// settings (also in `used` when given) and gives true, a failed or cancelled
+// one says so.
+bool printWithDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData* used = nullptr)
 {
     wxPrintDialogData printDialogData(*g_pPrintData);
     wxPrinter printer(&printDialogData);
@@ -365,7 +397,9 @@ void printWithDialog(wxPrintout& printout, wxWindow* parent)
     {
     case quPRINT_DONE:
         *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
-        break;
+        if (used)
+            *used = printer.GetPrintDialogData();
+        return true;
     case quPRINT_ERROR:
         quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
                          "Printing", wxOK, parent);
@@ -374,6 +408,7 @@ void printWithDialog(wxPrintout& printout, wxWindow* parent)
         quDialog_message("You canceled printing", "Printing", wxOK, parent);
         break;
     }
+    return false;
 }
 } // namespace
 
@@ -392,7 +427,7 @@ void quFrame::PrintPreview(wxCommandEvent&)
         delete shown;
         return;
     }
-    wxPrintPreview* preview = new wxPrintPreview(shown, printed, &printDialogData);
+    wxPrintPreview* preview = new quRecordingPreview(shown, printed, &printDialogData);
     if (!preview->IsOk())
     {
         delete preview;
@@ -414,7 +449,9 @@ void quFrame::PrintExecute(wxCommandEvent&)
     if (!hasPages(printout, "Printing", this) ||
         !goOnWithCutLabels(printout, "Printing", "Print them anyway?", this))
         return;
-    printWithDialog(printout, this);
+    wxPrintDialogData used;
+    if (printWithDialog(printout, this, &used))
+        quPrintRecord_print("Print", printout, used, this);
 }
 
 void quFrame::PageSetup(wxCommandEvent&)
@@ -441,9 +478,19 @@ void quFrame::ExportPdf(wxCommandEvent&)
     if (!quDialog_file(dialog, path))
         return;
     wxString why;
-    if (!quPdf_export(printout.getLabels(), printout.pdfRequest(), path, &why))
+    const quPdfRequest request = printout.pdfRequest();
+    if (!quPdf_export(printout.getLabels(), request, path, &why))
+    {
         quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
                          wxOK | wxICON_ERROR, this);
+        return;
+    }
+    quPrintRecord_export("Export PDF", printout.getLabels(), request, path, this);
+}
+
+void quFrame::PrintHistory(wxCommandEvent&)
+{
+    quHistoryWindow::showWindow(this);
 }
 
 void quFrame::PrintTestSheet(wxCommandEvent&)

@@ -12,8 +12,8 @@ public:
     enum { EDITOR_NONE = 0, EDITOR_SURFACE, EDITOR_GOWN, EDITOR_AIR, EDITOR_WFI, EDITOR_SAMPLE };
     // Menu command ids.
     enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
-           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_PRINT_TEST_SHEET = 9,
-           ID_EXPORT_TEST_SHEET = 10 };
+           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_HISTORY = 9, ID_PRINT_TEST_SHEET = 10,
+           ID_EXPORT_TEST_SHEET = 11 };
 
     quFrame();
 
@@ -48,6 +48,7 @@ public:
     void PrintPreview(wxCommandEvent& event);
     void PageSetup(wxCommandEvent& event);
     void ExportPdf(wxCommandEvent& event);
+    void PrintHistory(wxCommandEvent& event);
     // The test sheet of the current paper, printed or exported to PDF.
     void PrintTestSheet(wxCommandEvent& event);
     void ExportTestSheet(wxCommandEvent& event);

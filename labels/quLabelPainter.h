@@ -63,8 +63,9 @@ quFitReport quSheet_fitReport(const quPrintM& labels, const quSheetLayout& layou
 // printable area of the printer as a dashed rectangle.
 void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout, const quRect& printable);
 
-// Pages that `labels` fill on `paper` with its first-page offsets.
+// Pages that `labels` fill on `paper` with its first-page offsets; 0 on a
+// paper that labels cannot be printed on (quPaper_problem).
 int quSheet_pageCount(const quPrintM& labels, const quPaperValues& paper);
-// Why there are no pages ("Nothing to print: ..."), or the empty text when
-// there are.
+// Why there are no pages ("Nothing to print: ...", the paper's problem
+// first), or the empty text when there are.
 wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValues& paper);

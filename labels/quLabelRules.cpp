@@ -75,6 +75,15 @@ wxString quPrintM::mediaFillMark() const
 
 void quPrintM::appendBlanks(int count)
 {
+    // A stopped build adds nothing; a page larger than a build holds stops
+    // it at once.
+    if (m_bOverflow)
+        return;
+    if (count > 0 && static_cast<long long>(size()) + count > s_iMaxLabels)
+    {
+        m_bOverflow = true;
+        return;
+    }
     const quPrint blank;
     for (int i = 0; i < count; ++i)
         append(blank);
@@ -281,17 +290,33 @@ void quPrintM::createRandomGoggles()
     appendUnnamedPlates(*this, m_in.randomGoggles, &s_rGoggle, 1, dateText(), mediaFillMark());
 }
 
+// A count times the cells of a sheet, held at a number far beyond what a
+// build may hold instead of overflowing.
+static long long perSheet(long long count, int cells)
+{
+    const long long beyond = 4LL * quPrintM::s_iMaxLabels;
+    if (count <= 0 || cells <= 0)
+        return 0;
+    return count > beyond / cells ? beyond : count * cells;
+}
+
 void quPrintM::createGenericSamples()
 {
-    int n = m_in.genericSampleNum;
+    long long n = m_in.genericSampleNum;
     const bool threeLines = m_in.paper.labelLines <= 5;
     if (m_in.genericSampleChoice == 1)
     {
-        n *= m_in.paper.cells();
+        n = perSheet(n, m_in.paper.cells());
         if (threeLines)
             n /= 2;
     }
-    for (int i = 0; i < n; ++i)
+    // More labels than a build holds stop it at once, not after a million.
+    if (n > 0 && size() + (threeLines ? 2 * n : n) > s_iMaxLabels)
+    {
+        m_bOverflow = true;
+        return;
+    }
+    for (long long i = 0; i < n && !m_bOverflow; ++i)
     {
         if (threeLines)
             createGenericSample3();
@@ -323,11 +348,16 @@ void quPrintM::createGenericSample6()
 
 void quPrintM::createAutoclave()
 {
-    int n = m_in.autoclaveLabelNum;
+    long long n = m_in.autoclaveLabelNum;
     if (m_in.autoclaveLabelMode == 1)
-        n *= m_in.paper.cells();
+        n = perSheet(n, m_in.paper.cells());
     if (n <= 0)
         return;
+    if (size() + n > s_iMaxLabels)
+    {
+        m_bOverflow = true;
+        return;
+    }
     const wxString exp = "Exp Date: " + getAutoclaveExpDate(m_in.autoclaveExpDate);
     quPrint label;
     label.setLine0Left("Code: " + m_in.autoclaveCode);
@@ -340,6 +370,6 @@ void quPrintM::createAutoclave()
     {
         label.setLine1Left(exp);
     }
-    for (int i = 0; i < n; ++i)
+    for (long long i = 0; i < n && !m_bOverflow; ++i)
         append(label);
 }

@@ -7,6 +7,7 @@
 
 class wxListBox;
 class wxSpinCtrl;
+class wxStaticText;
 class wxCommandEvent;
 
 // The number of label lines the paper prints changed (GetInt(): the paper's
@@ -97,6 +98,9 @@ public:
     bool createXml(TiXmlElement* root);
 
     wxListBox* getPaperList() const { return m_pPaperList; }
+    // The line under the values that says why labels cannot be printed on
+    // the values shown (quPaper_problem), empty when they can.
+    wxString getProblemText() const;
     wxSpinCtrl* getSpin(Field field) const { return m_paSpin[field]; }
     // The calibration's spin controls, in quPaper_calibrationFields() order.
     wxSpinCtrl* getCalibrationSpin(int index) const { return m_paCalibration[index]; }
@@ -114,6 +118,8 @@ private:
     // choice equal to what it shows.
     void storeValues();
     void storeChoice();
+    // Shows or clears the reason why the values cannot be printed on.
+    void showProblem();
     void OnValueEdited(wxEvent& event);
     void usePreset(void (quPaperValues::*preset)());
     // Asks for a file name in the paper folder and saves there.
@@ -125,6 +131,8 @@ private:
     std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
     std::array<wxSpinCtrl*, quPaperCalibrationCount> m_paCalibration{};
     wxListBox* m_pPaperList = nullptr;
+    wxStaticText* m_pProblem = nullptr;
+    wxString m_problemText; // as shown, before wrapping
 
     wxDECLARE_EVENT_TABLE();
 };

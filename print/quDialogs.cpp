@@ -1,6 +1,7 @@
 #include "print/quDialogs.h"
 
 #include <utility>
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
@@ -75,6 +76,27 @@ int quDialog_saveChanges(wxWindow* parent, const wxString& name)
     }
 }
 
+int quDialog_fileChanged(wxWindow* parent, const wxString& path)
+{
+    const wxString text = "The protocol file\n" + path +
+                          "\nwas changed by another program or another Quillon since it was opened here.\n\n"
+                          "Overwrite that change with this version, reload the file (the edits made here are "
+                          "lost), or cancel?";
+    const long style = wxYES_NO | wxCANCEL | wxICON_WARNING;
+    if (hook<quMessageHook>())
+        return hook<quMessageHook>()(text, "Save Protocol", style, parent);
+    if (refused("question: " + text))
+        return wxCANCEL;
+    wxMessageDialog dialog(parent, text, "Save Protocol", style);
+    dialog.SetYesNoCancelLabels("&Overwrite", "&Reload", "Cancel");
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    default: return wxCANCEL;
+    }
+}
+
 bool quDialog_file(wxFileDialog& dialog, wxString& path)
 {
     if (hook<quFileDialogHook>())
@@ -115,6 +137,20 @@ int quDialog_pageSetup(wxPageSetupDialog& dialog)
     if (refused("page setup dialog"))
         return wxID_CANCEL;
     return dialog.ShowModal();
+}
+
+int quDialog_show(wxDialog& dialog)
+{
+    if (hook<quShowHook>())
+        return hook<quShowHook>()(dialog);
+    if (refused("dialog \"" + dialog.GetTitle() + "\""))
+        return wxID_CANCEL;
+    return dialog.ShowModal();
+}
+
+quShowHook quDialog_setShowHook(quShowHook hook)
+{
+    return replace(std::move(hook));
 }
 
 quPrintHook quDialog_setPrintHook(quPrintHook hook)

@@ -2,6 +2,7 @@
 #include <functional>
 #include <wx/string.h>
 
+class wxDialog;
 class wxFileDialog;
 class wxPageSetupDialog;
 class wxPrinter;
@@ -26,6 +27,12 @@ bool quDialog_file(wxFileDialog& dialog, wxString& path);
 // saves them, wxNO discards them, wxCANCEL keeps the document. Asked through
 // the message hook with the style wxYES_NO | wxCANCEL | wxICON_QUESTION.
 int quDialog_saveChanges(wxWindow* parent, const wxString& name);
+// The open protocol's file (`path`) was changed by another program or
+// instance since it was loaded or saved: wxYES overwrites that change, wxNO
+// reloads the file (the edits made here are dropped), wxCANCEL keeps both.
+// Asked through the message hook with the caption "Save Protocol" and the
+// style wxYES_NO | wxCANCEL | wxICON_WARNING.
+int quDialog_fileChanged(wxWindow* parent, const wxString& path);
 
 // How a print through the platform's print dialog ended.
 enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };
@@ -33,17 +40,22 @@ enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };
 quPrintResult quDialog_print(wxPrinter& printer, wxWindow* parent, wxPrintout& printout);
 // Shows the page setup dialog modally; returns how it was closed.
 int quDialog_pageSetup(wxPageSetupDialog& dialog);
+// Shows one of the program's own dialogs modally; returns how it was closed
+// (wxID_OK, wxID_CANCEL, ...).
+int quDialog_show(wxDialog& dialog);
 
 using quMessageHook = std::function<int(const wxString& text, const wxString& caption, long style, wxWindow* parent)>;
 using quFileDialogHook = std::function<bool(wxFileDialog& dialog, wxString& path)>;
 using quPrintHook = std::function<quPrintResult(wxPrinter& printer, wxWindow* parent, wxPrintout& printout)>;
 using quPageSetupHook = std::function<int(wxPageSetupDialog& dialog)>;
+using quShowHook = std::function<int(wxDialog& dialog)>;
 // Replace the real dialogs (an empty hook restores them); each returns the
 // hook it replaced.
 quMessageHook quDialog_setMessageHook(quMessageHook hook);
 quFileDialogHook quDialog_setFileHook(quFileDialogHook hook);
 quPrintHook quDialog_setPrintHook(quPrintHook hook);
 quPageSetupHook quDialog_setPageSetupHook(quPageSetupHook hook);
+quShowHook quDialog_setShowHook(quShowHook hook);
 
 // Called with a description of any dialog that no hook answers; the dialog is
 // then cancelled (wxCANCEL, no file, quPRINT_CANCELLED) instead of shown. An

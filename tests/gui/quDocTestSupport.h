@@ -16,7 +16,8 @@ namespace quTest
 {
 // Answers the dialogs of the file commands for the lifetime of the object
 // and records what was asked: the open and save file choosers, the
-// save-changes question and the messages.
+// save-changes question, the question about a file changed by another
+// program and the messages.
 class FakeDialogs
 {
 public:
@@ -36,7 +37,14 @@ public:
             }
             return !path.empty();
         });
-        m_savedMessage = quDialog_setMessageHook([this](const wxString& text, const wxString&, long style, wxWindow*) {
+        m_savedMessage = quDialog_setMessageHook([this](const wxString& text, const wxString& caption, long style,
+                                                        wxWindow*) {
+            if ((style & wxYES_NO) && caption == "Save Protocol")
+            {
+                ++fileChangedAsked;
+                fileChangedText = text;
+                return fileChangedAnswer;
+            }
             if (style & wxYES_NO)
             {
                 ++changesAsked;
@@ -62,10 +70,15 @@ public:
     wxString openPath;
     wxString savePath;
     int answer = wxCANCEL;
+    // To "the file was changed by another program": wxYES overwrites, wxNO
+    // reloads, wxCANCEL cancels.
+    int fileChangedAnswer = wxCANCEL;
     // What was asked.
     int openAsked = 0;
     int saveAsked = 0;
     int changesAsked = 0;
+    int fileChangedAsked = 0;
+    wxString fileChangedText;
     wxString saveFolder;
     wxString askedName;
     std::vector<wxString> messages;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
@@ -610,6 +612,35 @@ TEST_F(Options, LinkMergesTheChosenProtocolAsLinkedRecords)
     EXPECT_EQ(quGownM::instance(1)->getName(0), "own gown");
     EXPECT_EQ(quAirM::instance(0)->size(), 0);
     EXPECT_EQ(plAir::instance(0)->getListBox()->GetCount(), 0u);
+}
+
+// The open protocol chosen as its own link (by its path or through a
+// symbolic link to it): refused with a message, nothing changes.
+TEST_F(Options, LinkToTheOpenProtocolItselfIsRefused)
+{
+    recordMessages();
+    quTest::TempDir folder;
+    const wxString own = folder.write("Own.xml", "<quSample><quGown1><name val=\"own gown\"/></quGown1></quSample>");
+    const wxString alias = folder.file("Alias.xml");
+    ASSERT_EQ(::symlink(own.fn_str(), alias.fn_str()), 0);
+    ASSERT_TRUE(quPrint_createXml(own));
+    quDoc_setFile(own);
+    quDoc_setModified(false);
+    m_page->setLink0("before.xml");
+    quDoc_setModified(false);
+
+    for (const wxString& chosen : {own, alias})
+    {
+        chooseLink(chosen);
+        quTest::click(m_page, plOptions::ID_LINK);
+        EXPECT_EQ(m_page->getLink0(), "before.xml") << chosen;
+        EXPECT_EQ(quGownM::instance(1)->size(), 1) << chosen;
+        EXPECT_FALSE(quDoc_isModified()) << chosen;
+    }
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(messages()[0].StartsWith("Link: ")) << messages()[0];
+    EXPECT_NE(messages()[0].Find("itself"), wxNOT_FOUND) << messages()[0];
+    quDoc_setFile(wxString());
 }
 
 TEST_F(Options, UnlinkEmptiesPathAndRemovesLinkedRecords)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     s_workspace = new quTest::TempDir;
+    // A workspace of its own (a folder with "Protocols"), so that the start
+    // stays in it and does not go looking for the user's ~/Quillon.
+    wxMkdir(s_workspace->file("Protocols"));
     wxSetWorkingDirectory(s_workspace->path());
 
     quTest::installAssertHandler();
