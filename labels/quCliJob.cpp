@@ -525,6 +525,13 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
     quPdfRequest request;
     request.paper = paper;
     request.dateOrient = report.dateOrient;
+    // Labels that can only be drawn cut are named before the pages are
+    // written or sent; the job goes on. (Measured with the fonts the PDF
+    // is drawn with, so a dry run, which opens no font, does not say.)
+    const quFitReport fit = quPdf_fitReport(job, request);
+    report.cutLabels = fit.cutLabels;
+    if (fit.cutLabels > 0)
+        warn(io, fit.message() + " (cut at the label's edge)");
     if (args.action == quCliAction::EXPORT)
     {
         report.output = args.output;
