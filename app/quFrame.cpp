@@ -493,8 +493,25 @@ void quFrame::PrintHistory(wxCommandEvent&)
     quHistoryWindow::showWindow(this);
 }
 
+namespace
+{
+// True when the test sheet of `paper` can be laid out; otherwise tells the
+// user why not.
+bool testSheetFits(const quPaperValues& paper, const wxString& caption, wxWindow* parent)
+{
+    const wxString problem = quPaper_gridProblem(paper);
+    if (problem.empty())
+        return true;
+    quDialog_message("The test sheet cannot be laid out on this paper: " + problem + ".", caption,
+                     wxOK | wxICON_INFORMATION, parent);
+    return false;
+}
+} // namespace
+
 void quFrame::PrintTestSheet(wxCommandEvent&)
 {
+    if (!testSheetFits(quProtocol_paper(), "Printing", this))
+        return;
     quTestSheetPrintout printout(quProtocol_paper());
     printWithDialog(printout, this);
 }
@@ -502,6 +519,8 @@ void quFrame::PrintTestSheet(wxCommandEvent&)
 void quFrame::ExportTestSheet(wxCommandEvent&)
 {
     const quPaperValues paper = quProtocol_paper();
+    if (!testSheetFits(paper, "Export PDF", this))
+        return;
     const wxString choice = quProtocol_options().paperChoice;
     const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
     wxFileDialog dialog(this, "Export Test Sheet as PDF", wxGetCwd(), name, "PDF files (*.pdf)|*.pdf",

@@ -163,6 +163,9 @@ int exportTestSheet(const quExportArgs& args)
     // A paper that cannot be used ends the program like a wrong argument.
     if (!choosePaper(args.paper, paper, paperName, why))
         return fail(why, 2);
+    const wxString problem = quPaper_gridProblem(paper);
+    if (!problem.empty())
+        return fail("the test sheet cannot be laid out on the paper " + paperName + ": " + problem, 2);
     if (!quPdf_exportTestSheet(paper, args.output, &why))
         return fail("cannot export " + args.output + ": " + why);
     fprintf(stdout, "Wrote %s: test sheet of %d cells\n", quLogText(args.output).c_str(), paper.cells());
