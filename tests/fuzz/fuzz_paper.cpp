@@ -26,6 +26,8 @@ struct Checker : quLabelPainter
     {
         if (text.kind != quLabelText::ROTATED)
             check(text.clip);
+        if (!(text.points >= 0))
+            quFuzz::fail("a text is drawn at no size");
     }
     static void check(const quRect& r)
     {
