@@ -11,10 +11,25 @@ namespace
 {
 constexpr double kEps = 1e-6;
 
-// The whole units a measured length takes, rounded up.
+// Longer than any sheet by far, and far enough from INT_MAX that sums and
+// differences with page positions cannot overflow (a paper file may ask for
+// any font size).
+constexpr int kLongest = 1 << 24;
+
+// The whole units a measured length takes, rounded up; at most kLongest.
 int units(double length)
 {
-    return length <= kEps ? 0 : static_cast<int>(std::ceil(length - kEps));
+    if (!(length > kEps))
+        return 0;
+    return length >= kLongest ? kLongest : static_cast<int>(std::ceil(length - kEps));
+}
+
+// `v` without its fraction, held within kLongest either way.
+int truncated(double v)
+{
+    if (!(v > -kLongest))
+        return -kLongest;
+    return v >= kLongest ? kLongest : static_cast<int>(v);
 }
 
 // The largest size from `start` down to `floorPts` at which `text` is at most
@@ -256,7 +271,7 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
         const quTextExtent e = f.text.empty() ? quTextExtent() : measure.measure(f.text, f.points);
         const int drawn = units(e.width);
         const int y = !f.text.empty() && f.points < lineSize - kEps
-                          ? lineTop + std::max(0, static_cast<int>(lineBaseline - e.baseline))
+                          ? lineTop + std::max(0, truncated(lineBaseline - e.baseline))
                           : lineTop;
         if (f.kind == quLabelText::LEFT)
         {
