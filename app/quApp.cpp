@@ -1,10 +1,14 @@
 #include "app/quApp.h"
 
 #include <wx/cmndata.h>
+#include <wx/filefn.h>
 #include <wx/print.h>
+#include <wx/stdpaths.h>
 
 #include "app/quFrame.h"
+#include "app/quWorkspace.h"
 #include "core/CXLog.h"
+#include "core/quText.h"
 #include "core/quXml.h"
 #include "labels/quExportCommand.h"
 
@@ -17,6 +21,16 @@ bool quApp::OnInit()
             g_cLog.create();
 
     g_cLog.line("App Created!");
+
+    // Settings (the workspace opened last) go to the desktop's configuration
+    // folder, ~/.config/Quillon.conf.
+    SetAppName("Quillon");
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    const wxString workingDir = wxGetCwd();
+    const wxString workspace = quWorkspace_lookup(workingDir, quWorkspace_remembered(), workingDir);
+    if (workspace != workingDir && wxSetWorkingDirectory(workspace))
+        g_cLog.line("Workspace %s", quLogText(workspace).c_str());
+
     quFrame::createInstance();
 
     g_pPrintData = new wxPrintData;

@@ -14,10 +14,19 @@ namespace plLayout
 {
 // A new horizontal row at the bottom of `group`, starting with `lead` pixels.
 wxBoxSizer* addRow(wxSizer* group, int lead);
-// `control`, then `gap` pixels, then its caption to the right.
+// `control`, then `gap` pixels, then its caption to the right. The caption
+// shows the control's tooltip too, when it has one.
 void addCaptioned(wxSizer* row, wxWindow* control, const wxString& caption, int gap = 4);
-// A choice, 5 pixels, then its caption in a small column set 2 pixels lower.
+// A choice, 5 pixels, then its caption in a small column set 2 pixels lower
+// (with the choice's tooltip, as above).
 void addChoiceCaptioned(wxSizer* row, wxChoice* choice, const wxString& caption);
+// Gives `control` the tooltip `tip` and returns it, for building in place.
+template <class W>
+W* withTip(W* control, const wxString& tip)
+{
+    control->SetToolTip(tip);
+    return control;
+}
 
 // A choice of `items` with the first one selected.
 wxChoice* makeChoice(wxWindow* parent, int id, std::initializer_list<const char*> items);
