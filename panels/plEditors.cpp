@@ -328,16 +328,18 @@ void plEditor<D>::updateValues()
         return;
     typename Kind::Values values = static_cast<D*>(this)->getValues();
     // The box takes a record from the linked protocol into this one; it
-    // never turns one of this protocol's records into a linked one.
+    // never turns one of this protocol's records into a linked one (the
+    // record would not be saved).
     const bool wasLinked = record->isLink();
-    values.link = wasLinked && values.link;
+    if (!wasLinked && values.link)
+    {
+        m_pLinkBox->SetValue(false);
+        return;
+    }
     Kind::update(*list, m_iRow, values);
     record->setLink(values.link);
-    if (m_pLinkBox && (wasLinked != values.link || m_pLinkBox->GetValue() != values.link))
-    {
-        m_pLinkBox->SetValue(values.link);
+    if (wasLinked != values.link)
         enableForRecord(true, values.link);
-    }
     quDoc_markModified();
     plRecordEvent changed(plEVT_RECORD_CHANGED, Kind::id, m_iColumn, m_iRow, false);
     changed.SetEventObject(this);

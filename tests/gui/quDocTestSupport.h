@@ -24,9 +24,10 @@ public:
                 ++openAsked;
                 return openPath;
             },
-            [this](wxWindow*, const wxString& folder) {
+            [this](wxWindow*, const wxString& folder, const wxString& name) {
                 ++saveAsked;
                 saveFolder = folder;
+                saveName = name;
                 return savePath;
             },
             [this](wxWindow*, const wxString& name) {
@@ -37,6 +38,11 @@ public:
             [this](wxWindow*, const wxString& message, const wxString&, long icon) {
                 messages.push_back(message);
                 icons.push_back(icon);
+            },
+            [this](wxWindow*, const wxString& folder) {
+                ++workspaceAsked;
+                workspaceStart = folder;
+                return workspacePath;
             }};
     }
     ~FakeDialogs() { quDoc_dialogs() = m_saved; }
@@ -46,12 +52,16 @@ public:
     // Answers.
     wxString openPath;
     wxString savePath;
+    wxString workspacePath;
     int answer = wxCANCEL;
     // What was asked.
     int openAsked = 0;
     int saveAsked = 0;
     int changesAsked = 0;
+    int workspaceAsked = 0;
     wxString saveFolder;
+    wxString saveName;
+    wxString workspaceStart;
     wxString askedName;
     std::vector<wxString> messages;
     std::vector<long> icons;

@@ -93,7 +93,8 @@ TEST_F(LabelCreate, ReadsColumnTicksOptionsAndPaper)
     EXPECT_EQ(str(list.getAutoclaveSterDate()), "2/2/12");
 
     // Unticking a row in its column drops its labels.
-    plGown::instance(2)->getListBox()->Check(0, false);
+    quTest::toggleRow(plGown::instance(2), 0);
+    ASSERT_FALSE(plGown::instance(2)->isChecked(0));
     quPrint_create();
     EXPECT_EQ(quPrint_size(), 1);
 }

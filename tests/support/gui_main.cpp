@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/fileconf.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
@@ -16,7 +18,8 @@
 namespace
 {
 quTest::TempDir* s_workspace = nullptr;
-}
+quTest::TempDir* s_settings = nullptr;
+} // namespace
 
 namespace quTest
 {
@@ -28,6 +31,11 @@ quFrame* frame()
 wxString workspace()
 {
     return s_workspace ? s_workspace->path() : wxString();
+}
+
+wxString settingsFile()
+{
+    return s_settings ? s_settings->file("Quillon.conf") : wxString();
 }
 
 void yield()
@@ -49,6 +57,9 @@ int main(int argc, char** argv)
 
     s_workspace = new quTest::TempDir;
     wxSetWorkingDirectory(s_workspace->path());
+    // The program's settings go to a file of the test's own, never to the
+    // user's configuration.
+    s_settings = new quTest::TempDir;
 
     quTest::installAssertHandler();
     wxApp::SetInstance(new quApp);
@@ -60,6 +71,8 @@ int main(int argc, char** argv)
         return 2;
     }
     quTest::installAssertHandler();
+    delete wxConfigBase::Set(new wxFileConfig("Quillon", wxString(), quTest::settingsFile(), wxString(),
+                                              wxCONFIG_USE_LOCAL_FILE));
     if (!wxTheApp->CallOnInit())
     {
         fprintf(stderr, "the application did not start\n");
@@ -69,11 +82,21 @@ int main(int argc, char** argv)
     // without having replaced them fails and is answered with Cancel.
     quDoc_dialogs() = quDocDialogs{
         [](wxWindow*) { ADD_FAILURE() << "unexpected open-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-file dialog"; return wxString(); },
+        [](wxWindow*, const wxString&, const wxString&) {
+            ADD_FAILURE() << "unexpected save-file dialog";
+            return wxString();
+        },
         [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-changes question"; return int(wxCANCEL); },
         [](wxWindow*, const wxString& message, const wxString&, long) {
             ADD_FAILURE() << "unexpected message box: " << message.ToStdString();
+        },
+        [](wxWindow*, const wxString&) {
+            ADD_FAILURE() << "unexpected workspace dialog";
+            return wxString();
         }};
+    // Messages the toolkit logs go to the test's output; a log window would
+    // wait for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     // An event loop must exist for yields and modal-free dialogs to work.
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
@@ -85,7 +108,9 @@ int main(int argc, char** argv)
         quFrame::instance()->Destroy();
     quTest::yield();
     wxTheApp->OnExit();
+    delete wxConfigBase::Set(nullptr);
     wxEntryCleanup();
     delete s_workspace;
+    delete s_settings;
     return result;
 }
