@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include "panels/plEvents.h"
+#include "panels/plLayout.h"
 
 plArea* plArea::m_pInstance = nullptr;
 
@@ -77,7 +78,7 @@ private:
 plArea::plArea(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
-    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, "Areas");
+    wxStaticBoxSizer* box = plLayout::makeBox(this, wxVERTICAL, "Areas");
     wxBoxSizer* inner = new wxBoxSizer(wxHORIZONTAL);
     // The tree fills the height its column leaves it, down to a few items,
     // and as much width as the column has: long area names stay readable.
@@ -159,7 +160,11 @@ wxString plArea::getHint() const
         return text;
     for (wxSizerItem* item : m_pHint->GetChildren())
         if (auto* line = dynamic_cast<wxStaticText*>(item->GetWindow()))
-            text += (text.empty() ? "" : "\n") + line->GetLabel();
+        {
+            wxString said = line->GetLabel();
+            said.Replace("\n", " ");
+            text += (text.empty() ? "" : "\n") + said;
+        }
     return text;
 }
 

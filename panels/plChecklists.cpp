@@ -8,6 +8,7 @@
 #include "core/quXml.h"
 #include "model/quLists.h"
 #include "panels/plEvents.h"
+#include "panels/plLayout.h"
 
 // ---- the list box of a column ----
 
@@ -21,10 +22,22 @@ namespace
 // silent when the user clicks it again: highlighted, but not shown in the
 // editor. Every change of the selection here is therefore remembered as the
 // list's own.
+//
+// It also tells a row the user chose from a row the toolkit selects by
+// itself: a GTK list that receives the keyboard focus without a current row
+// selects its first row (for example when the user comes back to the page by
+// its tab). Such a selection is no choice of the user's.
 class plCheckListBox : public wxCheckListBox
 {
 public:
-    using wxCheckListBox::wxCheckListBox;
+    plCheckListBox(wxWindow* parent, int id, const wxSize& size, const wxArrayString& rows, long style,
+                   const wxString& name)
+        : wxCheckListBox(parent, id, wxDefaultPosition, size, rows, style, wxDefaultValidator, name)
+    {
+        Bind(wxEVT_SET_FOCUS, &plCheckListBox::OnFocus, this);
+        Bind(wxEVT_LEFT_DOWN, &plCheckListBox::OnInput, this);
+        Bind(wxEVT_KEY_DOWN, &plCheckListBox::OnInput, this);
+    }
 
     void rememberSelection()
     {
@@ -33,6 +46,27 @@ public:
         if (selected != wxNOT_FOUND)
             m_oldSelections.push_back(selected);
     }
+
+    // True while the list takes the focus without a click or key of the
+    // user's in it: a selection now is the toolkit's.
+    bool isTakingFocus() const { return m_bTakingFocus && !m_bUserInput; }
+
+private:
+    void OnFocus(wxFocusEvent& event)
+    {
+        event.Skip();
+        m_bTakingFocus = true;
+        CallAfter([this] { m_bTakingFocus = false; });
+    }
+    void OnInput(wxEvent& event)
+    {
+        event.Skip();
+        m_bUserInput = true;
+        CallAfter([this] { m_bUserInput = false; });
+    }
+
+    bool m_bTakingFocus = false;
+    bool m_bUserInput = false;
 };
 
 plCheckListBox* listBoxOf(wxCheckListBox* list)
@@ -60,11 +94,11 @@ plChecklistColumn::plChecklistColumn(wxWindow* parent, int index)
 
 void plChecklistColumn::createSizer(const wxString& title, const wxArrayString& rows)
 {
-    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    wxStaticBoxSizer* box = plLayout::makeBox(this, wxVERTICAL, title);
     wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
     inner->SetMinSize(s_listMinSize);
-    m_pListBox = new plCheckListBox(box->GetStaticBox(), ID_LIST, wxDefaultPosition, s_listSize, rows,
-                                    wxLB_SINGLE | wxLB_HSCROLL, wxDefaultValidator, "listBox");
+    m_pListBox = new plCheckListBox(box->GetStaticBox(), ID_LIST, s_listSize, rows, wxLB_SINGLE | wxLB_HSCROLL,
+                                    "listBox");
     m_pListBox->SetMinSize(s_listMinSize);
     inner->Add(m_pListBox, 1, wxEXPAND, 0);
     box->Add(inner, 1, wxEXPAND, 0);
@@ -349,6 +383,12 @@ template <class D>
 void plChecklist<D>::OnSelect(wxCommandEvent& event)
 {
     const int row = event.GetInt();
+    if (listBoxOf(getListBox())->isTakingFocus())
+    {
+        // Not the user's choice: the list stays without a selection.
+        deselect();
+        return;
+    }
     plKind<D>::logSelection(row);
     setColActive(getIndex());
     if (const auto* record = listOf<D>(getIndex())->get(row))

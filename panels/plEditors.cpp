@@ -174,7 +174,7 @@ void addFlagRow(wxBoxSizer* row, wxCheckBox* first, wxCheckBox* second)
 
 plRecordEditor::plRecordEditor(wxWindow* parent, const wxString& caption) : wxPanel(parent, wxID_ANY)
 {
-    m_pBox = new wxStaticBoxSizer(wxVERTICAL, this, caption);
+    m_pBox = plLayout::makeBox(this, wxVERTICAL, caption);
     SetSizer(m_pBox);
 }
 

@@ -3,6 +3,7 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
 
@@ -10,6 +11,20 @@ namespace plLayout
 {
 namespace
 {
+// A static box whose best size is that of its title.
+class plTitledBox : public wxStaticBox
+{
+public:
+    using wxStaticBox::wxStaticBox;
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        const wxSize title = GetTextExtent(GetLabel());
+        return wxSize(title.GetWidth() + 16, title.GetHeight() + 8);
+    }
+};
+
 wxStaticText* captionOf(wxWindow* control, const wxString& text)
 {
     wxStaticText* caption = new wxStaticText(control->GetParent(), wxID_ANY, text);
@@ -18,6 +33,11 @@ wxStaticText* captionOf(wxWindow* control, const wxString& text)
     return caption;
 }
 } // namespace
+
+wxStaticBoxSizer* makeBox(wxWindow* parent, int orient, const wxString& title)
+{
+    return new wxStaticBoxSizer(new plTitledBox(parent, wxID_ANY, title), orient);
+}
 
 wxBoxSizer* addRow(wxSizer* group, int lead)
 {

@@ -7,11 +7,17 @@ class wxBoxSizer;
 class wxChoice;
 class wxSizer;
 class wxSpinCtrl;
+class wxStaticBoxSizer;
 class wxWindow;
 
 // Small building blocks shared by the panels' layouts.
 namespace plLayout
 {
+// A titled box that can be made narrower again after it was wide. (A GTK
+// static box reports the width it was last given as its best width, so a box
+// sizer around one never lets it shrink; this box asks for its title's width.)
+wxStaticBoxSizer* makeBox(wxWindow* parent, int orient, const wxString& title);
+
 // A new horizontal row at the bottom of `group`, starting with `lead` pixels.
 wxBoxSizer* addRow(wxSizer* group, int lead);
 // `control`, then `gap` pixels, then its caption to the right. The caption
