@@ -647,8 +647,8 @@ plSampleCtrl::plSampleCtrl(wxWindow* parent) : plEditor(parent, "Sample")
 {
     m_pLine0 = makeText(box(), 0, 160);
     addRow()->Add(m_pLine0);
-    m_pLot = withTip(makeText(box(), 1, 64), "CPR/Lot number of the sample");
-    m_pItem = withTip(makeText(box(), 2, 52), "Item number of the sample");
+    m_pLot = withTip(makeText(box(), 1, 72), "CPR/Lot number of the sample");
+    m_pItem = withTip(makeText(box(), 2, 60), "Item number of the sample");
     wxBoxSizer* row = addRow();
     row->Add(m_pLot, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
