@@ -1,19 +1,54 @@
-#include <cstdlib>
+// The program `quillon`: commands of the command line run here, on the core
+// alone (no display, no window toolkit); anything else starts the window
+// program, quillon-gui, which lives beside it (or where it is installed),
+// with the same arguments.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
-#include "app/quApp.h"
-#include "labels/quExportCommand.h"
+#include "labels/quCommandLine.h"
+#include "quInstallLayout.h"
 
-wxIMPLEMENT_APP_NO_MAIN(quApp);
+namespace
+{
+// The folder of this program's file.
+std::string ownFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return std::string();
+    path[n] = '\0';
+    std::string folder(path);
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // Commands of the command line run on the core alone: no display, no
-    // window toolkit.
     int status = 0;
     if (quCommandLine_run(argc, argv, status))
         return status;
-    // The program draws nothing with OpenGL: spare the toolkit's probe of it
-    // at start (time and memory), unless the user asked for something else.
-    setenv("GDK_GL", "disable", 0);
-    return wxEntry(argc, argv);
+
+    // Beside this program in its build folder; where the package or
+    // `cmake --install` put it, found from this program's folder whatever the
+    // prefix; where the configured prefix puts it.
+    const std::string candidates[] = {ownFolder() + "/quillon-gui", ownFolder() + "/" QU_GUI_FROM_PROGRAM,
+                                      QU_GUI_PROGRAM};
+    for (const std::string& program : candidates)
+    {
+        if (access(program.c_str(), X_OK) != 0)
+            continue;
+        argv[0] = const_cast<char*>(program.c_str());
+        execv(program.c_str(), argv);
+        fprintf(stderr, "quillon: cannot start the window program %s: %s\n", program.c_str(), strerror(errno));
+        return 1;
+    }
+    fprintf(stderr, "quillon: the window program quillon-gui is missing (looked beside this program and at %s)\n",
+            QU_GUI_PROGRAM);
+    return 1;
 }

@@ -1,37 +1,77 @@
 #include "app/quApp.h"
 
 #include <wx/cmndata.h>
-#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/print.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include "app/quFrame.h"
-#include "app/quWorkspace.h"
+#include "app/quSettings.h"
 #include "core/CXLog.h"
-#include "core/quText.h"
+#include "core/quWorkspace.h"
 #include "core/quXml.h"
-#include "labels/quExportCommand.h"
+#include "print/quDialogs.h"
+#include "print/quPrintRecord.h"
+#include "quInstallLayout.h"
 
+namespace
+{
+// Moves into the workspace of the start (see core/quWorkspace.h): the
+// working folder when it is one, else ~/Quillon, made on first start from the
+// data installed with the program.
+quWorkspaceStart enterWorkspace()
+{
+    const std::string working(wxGetCwd().fn_str());
+    const std::string home(wxGetHomeDir().fn_str());
+    const std::string programDir(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().fn_str());
+    const std::string remembered(quSettings_workspace().fn_str());
+    quWorkspaceStart start = quWorkspace_prepare(working, remembered, home, programDir, QU_DATA_FROM_GUI_PROGRAM);
+    if (start.dir != working && !wxSetWorkingDirectory(wxString(start.dir.c_str(), *wxConvFileName)))
+    {
+        start.why = "cannot change to " + start.dir;
+        start.made = quWorkspaceMade::Failed;
+        start.dir = working;
+    }
+    return start;
+}
+
+void logWorkspace(const quWorkspaceStart& start)
+{
+    if (start.made == quWorkspaceMade::Failed)
+        g_cLog.line("Workspace %s not used: %s", start.choice.dir.c_str(), start.why.c_str());
+    else if (start.made == quWorkspaceMade::Created)
+        g_cLog.line("Workspace %s created", start.dir.c_str());
+    g_cLog.line("Workspace: %s", start.dir.c_str());
+}
+} // namespace
 
 bool quApp::OnInit()
 {
-    // "--log" opens the diagnostic run log "log.txt" in the working folder.
+    // Settings (the workspace opened last) go to the desktop's configuration
+    // folder, ~/.config/Quillon.conf.
+    SetAppName("Quillon");
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    const quWorkspaceStart workspace = enterWorkspace();
+
+    // "--log" opens the diagnostic run log "log.txt" in the workspace.
     for (int i = 1; i < argc; ++i)
         if (argv[i] == "--log")
             g_cLog.create();
 
     g_cLog.line("App Created!");
-
-    // Settings (the workspace opened last) go to the desktop's configuration
-    // folder, ~/.config/Quillon.conf.
-    SetAppName("Quillon");
-    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    const wxString workingDir = wxGetCwd();
-    const wxString workspace = quWorkspace_lookup(workingDir, quWorkspace_remembered(), workingDir);
-    if (workspace != workingDir && wxSetWorkingDirectory(workspace))
-        g_cLog.line("Workspace %s", quLogText(workspace).c_str());
-
+    logWorkspace(workspace);
     quFrame::createInstance();
+    if (workspace.made == quWorkspaceMade::Failed)
+    {
+        // Said once the window is up: the tree then shows the folder the
+        // program works in instead.
+        const wxString message = "Quillon could not use the workspace folder " +
+                                 wxString(workspace.choice.dir.c_str(), *wxConvFileName) + ": " +
+                                 wxString::FromUTF8(workspace.why.c_str()) + "\n\nIt works in " + wxGetCwd() +
+                                 " instead.";
+        CallAfter([message] { quDialog_message(message, "Workspace", wxOK | wxICON_WARNING, quFrame::instance()); });
+    }
 
     g_pPrintData = new wxPrintData;
     // The label stocks are US Letter sheets and the layout is fitted to the
@@ -42,6 +82,9 @@ bool quApp::OnInit()
     g_pPageSetupData->SetMarginTopLeft(wxPoint(200, 13));
     g_pPageSetupData->SetMarginBottomRight(wxPoint(200, 13));
 
+    // Jobs that could not be written to the print history last time go in
+    // now; the user hears of it once the window is up.
+    CallAfter([] { quPrintRecord_addPending(quFrame::instance()); });
     return true;
 }
 

@@ -10,13 +10,15 @@
 #include <wx/msgdlg.h>
 
 #include "app/quFrame.h"
-#include "app/quWorkspace.h"
+#include "app/quSettings.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
 #include "core/quText.h"
 #include "model/quProtocol.h"
+#include "core/quWorkspace.h"
 #include "panels/plArea.h"
 #include "print/plPaper.h"
+#include "print/quDialogs.h"
 
 namespace
 {
@@ -34,22 +36,21 @@ wxWindow* parentWindow()
 
 void tell(const wxString& message, const wxString& caption, long icon)
 {
-    if (quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(parentWindow(), message, caption, icon);
+    quDialog_message(message, caption, wxOK | icon, parentWindow());
 }
 
-void documentIsClean(const wxString& file)
+void documentIsClean(const wxString& file, const quFileStamp& stamp = quFileStamp())
 {
-    quDoc_setFile(file);
+    quDoc_setFile(file, stamp);
     quDoc_markClean();
     quDoc_setModified(false);
 }
 
 // Writes the document to `path`; a failure is shown and changes nothing.
-bool writeTo(const wxString& path)
+bool writeTo(const wxString& path, quFileStamp* stamp = nullptr)
 {
     wxString why;
-    if (quPrint_writeXml(path, &why))
+    if (quPrint_writeXml(path, &why, stamp))
         return true;
     tell("The protocol could not be saved to\n" + path + "\nbecause " + why +
              ".\n\nNothing was changed: the file on disk is as it was and the edits are still open.",
@@ -57,29 +58,32 @@ bool writeTo(const wxString& path)
     return false;
 }
 
-wxString standardOpen(wxWindow* parent)
+wxString chooseOpenFile(wxWindow* parent)
 {
     wxFileDialog dialog(parent, "Open Quillon File", "", "Quillon.xml", "Text files (*.xml)|*.xml",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.SetDirectory(wxGetCwd());
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    wxString path;
+    return quDialog_file(dialog, path) ? path : wxString();
 }
 
-wxString standardSave(wxWindow* parent, const wxString& folder, const wxString& name)
+wxString chooseSaveFile(wxWindow* parent, const wxString& folder, const wxString& name)
 {
     wxFileDialog dialog(parent, "Save ziZoriv File", "", name, "Text files (*.xml)|*.xml",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxFileName start = wxFileName::DirName(folder.empty() ? wxGetCwd() : folder);
     start.MakeAbsolute();
     dialog.SetDirectory(start.GetPath());
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    wxString path;
+    return quDialog_file(dialog, path) ? path : wxString();
 }
 
-wxString standardWorkspace(wxWindow* parent, const wxString& folder)
+wxString chooseWorkspace(wxWindow* parent)
 {
-    wxDirDialog dialog(parent, "Open Workspace (the folder that holds Protocols and Paper)", folder,
+    wxDirDialog dialog(parent, "Open Workspace (the folder that holds Protocols and Paper)", wxGetCwd(),
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    wxString path;
+    return quDialog_dir(dialog, path) ? path : wxString();
 }
 
 // "Protocols/<area>/<name>.xml" for a protocol file of the tree given by
@@ -103,37 +107,7 @@ void status(const wxString& text)
 {
     quFrame_setStatus(text);
 }
-
-int standardAsk(wxWindow* parent, const wxString& name)
-{
-    const wxString what = name.empty() ? wxString("The new protocol") : "The protocol \"" + name + "\"";
-    wxMessageDialog dialog(parent, what + " has unsaved changes.\nDo you want to save them?", "Quillon",
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    dialog.SetYesNoCancelLabels("&Save", "&Discard", "Cancel");
-    switch (dialog.ShowModal())
-    {
-    case wxID_YES: return wxYES;
-    case wxID_NO: return wxNO;
-    default: return wxCANCEL;
-    }
-}
-
-void standardMessage(wxWindow* parent, const wxString& message, const wxString& caption, long icon)
-{
-    wxMessageBox(message, caption, wxOK | icon, parent);
-}
 } // namespace
-
-quDocDialogs quDoc_standardDialogs()
-{
-    return quDocDialogs{standardOpen, standardSave, standardAsk, standardMessage, standardWorkspace};
-}
-
-quDocDialogs& quDoc_dialogs()
-{
-    static quDocDialogs s_dialogs = quDoc_standardDialogs();
-    return s_dialogs;
-}
 
 void quDoc_markClean()
 {
@@ -155,8 +129,7 @@ bool quDoc_confirmDiscard()
         return true;
     const wxString file = quDoc_getFile();
     const wxString name = file.empty() ? wxString() : wxFileName(file).GetName();
-    const int answer = quDoc_dialogs().askSaveChanges ? quDoc_dialogs().askSaveChanges(parentWindow(), name)
-                                                      : wxCANCEL;
+    const int answer = quDialog_saveChanges(parentWindow(), name);
     if (answer == wxNO)
         return true;
     if (answer == wxYES)
@@ -176,8 +149,7 @@ bool quDoc_new()
 
 bool quDoc_open()
 {
-    const wxString path = quDoc_dialogs().chooseOpenFile ? quDoc_dialogs().chooseOpenFile(parentWindow())
-                                                         : wxString();
+    const wxString path = chooseOpenFile(parentWindow());
     if (path.empty() || !quDoc_confirmDiscard())
         return false;
     return quDoc_load(path, true);
@@ -186,8 +158,9 @@ bool quDoc_open()
 bool quDoc_load(const wxString& path, bool report)
 {
     wxString why;
-    const bool loaded = quPrint_createXml(path, &why);
-    documentIsClean(loaded ? path : wxString());
+    quFileStamp stamp;
+    const bool loaded = quPrint_createXml(path, &why, &stamp);
+    documentIsClean(loaded ? path : wxString(), stamp);
     status((loaded ? "Opened " : "Could not open ") + path);
     if (!loaded && report)
         tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
@@ -202,9 +175,25 @@ bool quDoc_save()
     const wxString file = quDoc_getFile();
     if (file.empty())
         return quDoc_saveAs();
-    if (!writeTo(file))
+    // Only a change that a save would lose is asked about: a file removed
+    // meanwhile is written again, and one that cannot be read (a folder now)
+    // fails with its reason when written.
+    if (quDoc_fileChange() == quFileChange::Changed)
+    {
+        g_cLog.line("FileSave: %s was changed by another program", quLogText(file).c_str());
+        const int answer = quDialog_fileChanged(parentWindow(), file);
+        if (answer == wxNO)
+        {
+            quDoc_load(file, true);
+            return false;
+        }
+        if (answer != wxYES)
+            return false;
+    }
+    quFileStamp stamp;
+    if (!writeTo(file, &stamp))
         return false;
-    documentIsClean(file);
+    documentIsClean(file, stamp);
     status("Saved " + file);
     return true;
 }
@@ -229,20 +218,19 @@ wxString quDoc_saveName()
 bool quDoc_saveAs()
 {
     g_cLog.line("FileSaveAs");
-    wxString path = quDoc_dialogs().chooseSaveFile
-                        ? quDoc_dialogs().chooseSaveFile(parentWindow(), quDoc_saveFolder(), quDoc_saveName())
-                        : wxString();
+    wxString path = chooseSaveFile(parentWindow(), quDoc_saveFolder(), quDoc_saveName());
     if (path.empty())
         return false;
     // Protocols are ".xml" files; the tree shows no others.
     if (!wxFileName(path).HasExt())
         path += ".xml";
-    if (!writeTo(path))
+    quFileStamp stamp;
+    if (!writeTo(path, &stamp))
         return false;
     // The saved protocol stays open and is the one the tree shows selected.
     wxString area, name;
     const wxString inTree = treeProtocol(path, &area, &name);
-    documentIsClean(inTree.empty() ? path : inTree);
+    documentIsClean(inTree.empty() ? path : inTree, stamp);
     plArea_rebuildTree();
     if (!inTree.empty() && plArea::instance())
         plArea::instance()->showProtocol(area, name);
@@ -252,12 +240,10 @@ bool quDoc_saveAs()
 
 bool quDoc_openWorkspace()
 {
-    const wxString folder = quDoc_dialogs().chooseWorkspace
-                                ? quDoc_dialogs().chooseWorkspace(parentWindow(), wxGetCwd())
-                                : wxString();
+    const wxString folder = chooseWorkspace(parentWindow());
     if (folder.empty())
         return false;
-    if (!quWorkspace_is(folder))
+    if (!quWorkspace_isWorkspace(std::string(folder.fn_str())))
     {
         tell("The folder\n" + folder + "\nholds no \"Protocols\" folder.\n\nChoose the folder that holds "
              "Protocols and Paper.", "Open Workspace", wxICON_WARNING);
@@ -270,8 +256,8 @@ bool quDoc_openWorkspace()
         tell("The folder\n" + folder + "\ncannot be opened.", "Open Workspace", wxICON_ERROR);
         return false;
     }
-    g_cLog.line("Workspace %s", quLogText(folder).c_str());
-    quWorkspace_remember(folder);
+    g_cLog.line("Workspace: %s", quLogText(folder).c_str());
+    quSettings_setWorkspace(folder);
     // Paths of the other workspace (the open protocol, the linked one) mean
     // nothing here.
     quProtocol_options().link0.clear();

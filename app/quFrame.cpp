@@ -20,6 +20,7 @@
 #include "app/quDocView.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
+#include "core/quXmlFile.h"
 #include "core/quXml.h"
 #include "panels/plArea.h"
 #include "model/quProtocol.h"
@@ -30,10 +31,13 @@
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
 #include "labels/quPdfExport.h"
+#include "print/quHistoryWindow.h"
+#include "print/quPrintRecord.h"
 #include "print/quPrintout.h"
 #include "labels/quPrintM.h"
 
 #include "app/quillon.xpm"
+#include "quVersion.h"
 
 quFrame* quFrame::m_pFrame = nullptr;
 
@@ -47,6 +51,7 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_PREVIEW, quFrame::PrintPreview)
     EVT_MENU(quFrame::ID_PAGESETUP, quFrame::PageSetup)
     EVT_MENU(quFrame::ID_EXPORT_PDF, quFrame::ExportPdf)
+    EVT_MENU(quFrame::ID_HISTORY, quFrame::PrintHistory)
     EVT_MENU(quFrame::ID_OPEN_WORKSPACE, quFrame::OpenWorkspace)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
@@ -93,6 +98,7 @@ void quFrame::createMenuBar()
     print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "");
     print->AppendSeparator();
     print->Append(ID_EXPORT_PDF, "Export PDF...", "");
+    print->Append(ID_HISTORY, "Print History...", "");
 
     wxMenu* help = new wxMenu;
     help->Append(wxID_ABOUT, "About Quillon", "");
@@ -275,6 +281,15 @@ void quFrame::OnProtocolChosen(wxCommandEvent& event)
 void quFrame::OnLinkAsked(wxCommandEvent& event)
 {
     const wxString path = event.GetString();
+    // A protocol linked to itself would show and print every record twice.
+    if (!path.empty() && quXmlSameFile(path, quDoc_getFile()))
+    {
+        quDialog_message("The protocol " + path +
+                             " is the open protocol itself and is not linked: a protocol linked to itself would "
+                             "show and print every record twice.",
+                         "Link", wxOK | wxICON_WARNING, plOptions::instance());
+        return;
+    }
     if (path != quProtocol_options().link0)
         quDoc_markModified();
     if (path.empty())
@@ -285,9 +300,9 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
     wxString why;
     // The path stays set (and is linked again at the next load), but the
     // user learns that nothing was added.
-    if (!quProtocol_link(path, &why) && quDoc_dialogs().showMessage)
-        quDoc_dialogs().showMessage(plOptions::instance(), "The protocol " + path + " could not be linked: " + why,
-                                    "Link", wxICON_WARNING);
+    if (!quProtocol_link(path, &why))
+        quDialog_message("The protocol " + path + " could not be linked: " + why, "Link", wxOK | wxICON_WARNING,
+                         plOptions::instance());
 }
 
 void quFrame::OnTicksChanged(wxCommandEvent&)
@@ -418,11 +433,27 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    wxMessageBox("Quillon\n(c) 2026 the Quillon developers", "About", wxOK | wxICON_INFORMATION, this);
+    quDialog_message("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About",
+                     wxOK | wxICON_INFORMATION, this);
 }
 
 namespace
 {
+// The preview's own print button prints like Print and goes on record too.
+class quRecordingPreview : public wxPrintPreview
+{
+public:
+    using wxPrintPreview::wxPrintPreview;
+    bool Print(bool interactive) override
+    {
+        if (!wxPrintPreview::Print(interactive))
+            return false;
+        if (const quPrintout* printout = dynamic_cast<const quPrintout*>(GetPrintoutForPrinting()))
+            quPrintRecord_print("Print", *printout, GetPrintDialogData(), GetFrame());
+        return true;
+    }
+};
+
 // True when the printout has pages; otherwise tells the user why nothing
 // would be printed.
 bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* parent)
@@ -488,7 +519,7 @@ void quFrame::PrintPreview(wxCommandEvent&)
         delete shown;
         return;
     }
-    wxPrintPreview* preview = new wxPrintPreview(shown, printed, &printDialogData);
+    wxPrintPreview* preview = new quRecordingPreview(shown, printed, &printDialogData);
     if (!preview->IsOk())
     {
         delete preview;
@@ -526,6 +557,7 @@ void quFrame::PrintExecute(wxCommandEvent&)
     {
     case quPRINT_DONE:
         *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
+        quPrintRecord_print("Print", printout, printer.GetPrintDialogData(), this);
         setStatus("Printed " + pagesText(printout.getPageCount()));
         break;
     case quPRINT_ERROR:
@@ -563,15 +595,22 @@ void quFrame::ExportPdf(wxCommandEvent&)
     if (!quDialog_file(dialog, path))
         return;
     wxString why;
-    if (!quPdf_export(printout.getLabels(), printout.pdfRequest(), path, &why))
+    const quPdfRequest request = printout.pdfRequest();
+    if (!quPdf_export(printout.getLabels(), request, path, &why))
     {
         setStatus("Nothing exported");
         quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
                          wxOK | wxICON_ERROR, this);
         return;
     }
+    quPrintRecord_export("Export PDF", printout.getLabels(), request, path, this);
     setStatus(wxString::Format("Exported %s (%d labels) to %s", pagesText(printout.getPageCount()),
                                printout.getLabels().size(), path));
+}
+
+void quFrame::PrintHistory(wxCommandEvent&)
+{
+    quHistoryWindow::showWindow(this);
 }
 
 int quFrame_getNotebookPage()

@@ -19,7 +19,7 @@ public:
     enum { EDITOR_NONE = 0, EDITOR_SURFACE, EDITOR_GOWN, EDITOR_AIR, EDITOR_WFI, EDITOR_SAMPLE };
     // Menu command ids.
     enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
-           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_OPEN_WORKSPACE = 9 };
+           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_HISTORY = 9, ID_OPEN_WORKSPACE = 10 };
     // The window's minimum height: it fits a 1366 x 768 laptop screen with
     // the desktop's panel and the window's title bar.
     static constexpr int s_iMinHeight = 600;
@@ -64,6 +64,7 @@ public:
     void PrintPreview(wxCommandEvent& event);
     void PageSetup(wxCommandEvent& event);
     void ExportPdf(wxCommandEvent& event);
+    void PrintHistory(wxCommandEvent& event);
     void OpenWorkspace(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);

@@ -32,7 +32,7 @@ protocol() {
                 printf "<quSurface%d><line0 val=\"S%d\"/><line1 val=\"Room %d\"/>", c, i, i
                 printf "<line2 val=\"Col %d Row %d\"/><check val=\"1\"/><mf val=\"0\"/></quSurface%d>\n", int(cell / 20), cell % 20, c
             }
-        printf "<options><paper_choice val=\"5167 Zudiz\"/><extra val=\"0\"/></options></quSample>\n"
+        printf "<options><paper_choice val=\"5167 Zudiz\"/><extra val=\"0\"/><repeat_new_page val=\"0\"/></options></quSample>\n"
     }' >"round$n.xml"
 }
 

@@ -5,6 +5,7 @@ namespace
 struct DocState
 {
     wxString file;
+    quFileStamp stamp;
     bool modified = false;
     std::function<void()> listener;
 };
@@ -24,13 +25,31 @@ void notify()
 
 void quDoc_setFile(const wxString& path)
 {
+    quDoc_setFile(path, quFileStamp());
+}
+
+void quDoc_setFile(const wxString& path, const quFileStamp& stamp)
+{
     state().file = path;
+    state().stamp = path.empty() ? quFileStamp() : stamp;
     notify();
 }
 
 wxString quDoc_getFile()
 {
     return state().file;
+}
+
+quFileStamp quDoc_getFileStamp()
+{
+    return state().stamp;
+}
+
+quFileChange quDoc_fileChange()
+{
+    if (state().file.empty() || !state().stamp.known)
+        return quFileChange::Unchanged;
+    return quXmlFileChanged(state().file, state().stamp);
 }
 
 void quDoc_setModified(bool modified)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <wx/string.h>
 
@@ -10,3 +11,14 @@ std::string quToFileText(const wxString& text);
 
 // The same conversion for text handed to printf-style run-log lines.
 std::string quLogText(const wxString& text);
+
+// Length of the well-formed UTF-8 sequence at `p` (at most `avail` bytes
+// long), or 0 when none starts there: overlong forms, surrogates and code
+// points beyond U+10FFFF are not well-formed.
+size_t quUtf8SequenceLength(const unsigned char* p, size_t avail);
+// Whether all of the bytes are well-formed UTF-8.
+bool quIsUtf8(const char* data, size_t size);
+// Appends one byte read as Windows-1252 to `out` as UTF-8. The five bytes
+// that Windows-1252 leaves undefined stand for the characters of their own
+// number, as in ISO 8859-1.
+void quAppendWindows1252(std::string& out, unsigned char byte);

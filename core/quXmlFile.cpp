@@ -1,107 +1,556 @@
 #include "core/quXmlFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/ffile.h>
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/log.h>
+#include "core/quText.h"
 
-static void setWhy(wxString* why, const wxString& text)
+namespace
+{
+void setWhy(wxString* why, const wxString& text)
 {
     if (why)
         *why = text;
 }
 
-int quXmlNestingDepth(const std::string& text, int limit)
+wxString errorText(int err)
 {
-    int depth = 0;
-    int deepest = 0;
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n)
-    {
-        const size_t lt = text.find('<', i);
-        if (lt == std::string::npos)
-            break;
-        if (text.compare(lt, 4, "<!--") == 0)
-        {
-            const size_t end = text.find("-->", lt + 4);
-            if (end == std::string::npos)
-                break;
-            i = end + 3;
-            continue;
-        }
-        if (text.compare(lt, 9, "<![CDATA[") == 0)
-        {
-            const size_t end = text.find("]]>", lt + 9);
-            if (end == std::string::npos)
-                break;
-            i = end + 3;
-            continue;
-        }
-        const char next = lt + 1 < n ? text[lt + 1] : '\0';
-        // Find the end of this tag, skipping quoted attribute values.
-        size_t j = lt + 1;
-        char quote = 0;
-        while (j < n)
-        {
-            const char c = text[j];
-            if (quote)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
-            ++j;
-        }
-        if (next == '/')
-        {
-            if (depth > 0)
-                --depth;
-        }
-        else if (next != '?' && next != '!')
-        {
-            const bool selfClosing = j < n && j > lt && text[j - 1] == '/';
-            if (!selfClosing)
-            {
-                ++depth;
-                if (depth > deepest)
-                    deepest = depth;
-                if (deepest > limit)
-                    return deepest;
-            }
-        }
-        i = j + 1;
-    }
-    return deepest;
+    return wxString(std::strerror(err));
 }
 
-bool quXmlParseText(const std::string& text, TiXmlDocument& doc, wxString* why)
+std::string fsPath(const wxString& path)
 {
-    doc.Clear();
-    if (quXmlNestingDepth(text, quXmlMaxDepth) > quXmlMaxDepth)
-    {
-        setWhy(why, wxString::Format("its elements are nested more than %d levels deep", quXmlMaxDepth));
+    const wxScopedCharBuffer name = path.fn_str();
+    return name.data() ? std::string(name.data()) : std::string();
+}
+
+bool startsWith(const std::string& s, size_t pos, const char* prefix)
+{
+    return s.compare(pos, std::strlen(prefix), prefix) == 0;
+}
+
+bool startsWithNoCase(const std::string& s, size_t pos, const char* prefix)
+{
+    const size_t len = std::strlen(prefix);
+    if (pos + len > s.size())
         return false;
-    }
-    // The parser steps over a multi-byte UTF-8 character as a whole, so a text
-    // that ends inside one (a cut-off file) would be read past its end. Zero
-    // bytes after the text stop it there.
-    std::string padded;
-    padded.reserve(text.size() + 8);
-    padded.append(text).append(8, '\0');
-    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error())
+    for (size_t i = 0; i < len; ++i)
     {
-        setWhy(why, wxString::Format("it is not a readable XML file (%s, line %d)",
-                                     doc.ErrorDesc() ? doc.ErrorDesc() : "error", doc.ErrorRow()));
+        char c = s[pos + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// ---- The pass before the parser ----
+//
+// It follows the parser's own reading of the text (which node starts where,
+// where an attribute value or a text ends) so that the values it rewrites are
+// the values the parser reads. Where the parser would stop with an error, the
+// pass stops rewriting, copies the rest and lets the parser report it.
+class Preparer
+{
+public:
+    Preparer(const std::string& in, std::string* out, int depthLimit)
+        : m_in(in), m_n(in.size()), m_out(out), m_depthLimit(depthLimit)
+    {
+    }
+
+    // False when the text is refused (`why` says why).
+    bool run()
+    {
+        if (m_out)
+        {
+            m_out->clear();
+            m_out->reserve(m_n + m_n / 8 + 16);
+        }
+        for (;;)
+        {
+            skipWhiteSpace();
+            // Outside the root the parser reads nodes only; anything else ends it.
+            if (m_pos >= m_n || m_in[m_pos] != '<')
+                break;
+            const Step step = node();
+            if (step == REFUSED)
+                return false;
+            if (step == STOP)
+                break;
+            if (step == OPENED)
+            {
+                const Step inner = content();
+                if (inner == REFUSED)
+                    return false;
+                if (inner == STOP)
+                    break;
+            }
+        }
+        flush(m_n);
+        return true;
+    }
+
+    wxString why;
+    int deepest = 0;
+
+private:
+    enum Step
+    {
+        DONE,    // a node was read
+        OPENED,  // an element's start tag was read, its content follows
+        STOP,    // the parser fails here; the rest is copied
+        REFUSED, // the text is refused
+    };
+
+    static bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+    // The parser takes every byte from 127 up as a letter.
+    static bool isAlpha(unsigned char c) { return c >= 127 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isNameStart(unsigned char c) { return isAlpha(c) || c == '_'; }
+    static bool isNameChar(unsigned char c)
+    {
+        return isAlpha(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+    }
+
+    unsigned char at(size_t i) const { return i < m_n ? static_cast<unsigned char>(m_in[i]) : 0; }
+
+    int lineAt(size_t pos) const
+    {
+        int line = 1;
+        const size_t end = pos < m_n ? pos : m_n;
+        for (size_t i = 0; i < end; ++i)
+            if (m_in[i] == '\n')
+                ++line;
+        return line;
+    }
+
+    Step refuse(const wxString& reason)
+    {
+        why = reason;
+        return REFUSED;
+    }
+
+    // White space as the parser skips it, byte order marks included.
+    size_t skipSpace(size_t p) const
+    {
+        while (p < m_n)
+        {
+            if (at(p) == 0xEF && at(p + 1) == 0xBB && at(p + 2) == 0xBF)
+                p += 3;
+            else if (at(p) == 0xEF && at(p + 1) == 0xBF && (at(p + 2) == 0xBE || at(p + 2) == 0xBF))
+                p += 3;
+            else if (isSpace(at(p)))
+                ++p;
+            else
+                break;
+        }
+        return p;
+    }
+    void skipWhiteSpace() { m_pos = skipSpace(m_pos); }
+
+    size_t readName(size_t p) const
+    {
+        if (p >= m_n || !isNameStart(at(p)))
+            return p;
+        while (p < m_n && isNameChar(at(p)))
+            ++p;
+        return p;
+    }
+
+    // Copies the text up to `to` that no rule rewrote: well-formed UTF-8 as
+    // it is, any other byte as Windows-1252.
+    void flush(size_t to)
+    {
+        if (!m_out || to <= m_copied)
+        {
+            if (to > m_copied)
+                m_copied = to;
+            return;
+        }
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_in.data());
+        size_t i = m_copied;
+        while (i < to)
+        {
+            if (p[i] < 0x80)
+            {
+                const size_t start = i;
+                while (i < to && p[i] < 0x80)
+                    ++i;
+                m_out->append(m_in, start, i - start);
+                continue;
+            }
+            const size_t len = quUtf8SequenceLength(p + i, to - i);
+            if (len)
+            {
+                m_out->append(m_in, i, len);
+                i += len;
+            }
+            else
+                quAppendWindows1252(*m_out, p[i++]);
+        }
+        m_copied = to;
+    }
+
+    bool countNode(size_t pos)
+    {
+        if (++m_nodes > quXmlMaxNodes)
+        {
+            why = wxString::Format("it holds more than %lld elements, comments and texts (the limit is reached on line %d)",
+                                   quXmlMaxNodes, lineAt(pos));
+            return false;
+        }
+        return true;
+    }
+
+    enum Entity
+    {
+        ENTITY,     // a valid entity or character reference
+        BARE,       // an ampersand that starts none
+        NOT_A_CHAR, // a reference to NUL, a surrogate or beyond Unicode
+    };
+
+    // What the ampersand at `i` starts, within a value that ends at `end`.
+    Entity entityAt(size_t i, size_t end, size_t& length, unsigned long& code) const
+    {
+        static const char* const s_names[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+        if (at(i + 1) == '#' && i + 1 < end)
+        {
+            size_t j = i + 2;
+            const bool hex = j < end && m_in[j] == 'x';
+            if (hex)
+                ++j;
+            const size_t digits = j;
+            code = 0;
+            while (j < end)
+            {
+                const unsigned char c = at(j);
+                unsigned d;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else
+                    break;
+                code = code * (hex ? 16 : 10) + d;
+                if (code > 0x10FFFF)
+                    code = 0x110000; // stays out of range, cannot overflow
+                ++j;
+            }
+            if (j == digits || j >= end || m_in[j] != ';')
+                return BARE;
+            length = j + 1 - i;
+            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                return NOT_A_CHAR;
+            return ENTITY;
+        }
+        for (const char* name : s_names)
+        {
+            const size_t len = std::strlen(name);
+            if (i + 1 + len <= end && m_in.compare(i + 1, len, name) == 0)
+            {
+                length = len + 1;
+                return ENTITY;
+            }
+        }
+        return BARE;
+    }
+
+    // An attribute value or a text, [begin, end): a value that is not UTF-8 is
+    // Windows-1252 as a whole; with `entities`, a bare ampersand is escaped
+    // and a reference to no character refused.
+    bool value(size_t begin, size_t end, bool entities)
+    {
+        flush(begin);
+        const bool utf8 = quIsUtf8(m_in.data() + begin, end - begin);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_in.data());
+        size_t i = begin;
+        while (i < end)
+        {
+            const unsigned char c = p[i];
+            if (c == '&' && entities)
+            {
+                size_t length = 1;
+                unsigned long code = 0;
+                const Entity kind = entityAt(i, end, length, code);
+                if (kind == BARE)
+                {
+                    if (m_out)
+                        m_out->append("&amp;");
+                    ++i;
+                    continue;
+                }
+                if (kind == NOT_A_CHAR)
+                {
+                    std::string ref = m_in.substr(i, length > 24 ? 20 : length);
+                    if (length > 24)
+                        ref += "...";
+                    why = wxString::Format(code == 0 ? "it holds a character reference to NUL (%s) on line %d"
+                                                     : "it holds a character reference to no Unicode character (%s) on line %d",
+                                           ref.c_str(), lineAt(i));
+                    return false;
+                }
+                if (m_out)
+                    m_out->append(m_in, i, length);
+                i += length;
+                continue;
+            }
+            if (!m_out)
+            {
+                ++i;
+                continue;
+            }
+            if (c < 0x80)
+            {
+                *m_out += static_cast<char>(c);
+                ++i;
+            }
+            else if (utf8)
+            {
+                const size_t len = quUtf8SequenceLength(p + i, end - i);
+                m_out->append(m_in, i, len);
+                i += len;
+            }
+            else
+                quAppendWindows1252(*m_out, p[i++]);
+        }
+        m_copied = end;
+        return true;
+    }
+
+    // A node at '<' (m_pos), in the order in which the parser tells them apart.
+    Step node()
+    {
+        const size_t start = m_pos;
+        if (!countNode(start))
+            return REFUSED;
+        if (startsWithNoCase(m_in, start, "<?xml"))
+            return declaration();
+        if (startsWith(m_in, start, "<!--"))
+            return skipPast(start + 4, "-->");
+        if (startsWith(m_in, start, "<![CDATA["))
+            return skipPast(start + 9, "]]>");
+        if (startsWithNoCase(m_in, start, "<!doctype"))
+            return refuse(wxString::Format("it declares a document type (<!DOCTYPE ...> on line %d), "
+                                           "which no protocol or paper file has",
+                                           lineAt(start)));
+        if (isNameStart(at(start + 1)))
+            return element();
+        // Anything else starting with '<' runs to the next '>'.
+        return skipPast(start + 1, ">");
+    }
+
+    Step skipPast(size_t from, const char* end)
+    {
+        const size_t found = m_in.find(end, from);
+        if (found == std::string::npos)
+            return STOP;
+        m_pos = found + std::strlen(end);
+        return DONE;
+    }
+
+    // Reads an attribute at `p` as the parser does and moves `p` past its
+    // value; with `rewrite` the value is given to value().
+    Step attribute(size_t& p, bool rewrite)
+    {
+        p = skipSpace(p);
+        const size_t nameEnd = readName(p);
+        if (nameEnd == p)
+            return STOP;
+        p = skipSpace(nameEnd);
+        if (at(p) != '=')
+            return STOP;
+        p = skipSpace(p + 1);
+        if (p >= m_n)
+            return STOP;
+        const char quote = m_in[p];
+        if (quote == '"' || quote == '\'')
+        {
+            const size_t close = m_in.find(quote, p + 1);
+            if (close == std::string::npos || close + 1 >= m_n)
+                return STOP;
+            if (rewrite && !value(p + 1, close, true))
+                return REFUSED;
+            p = close + 1;
+            return DONE;
+        }
+        // Unquoted: up to white space, '/' or '>', read without entities.
+        const size_t begin = p;
+        while (p < m_n && !isSpace(at(p)) && at(p) != '/' && at(p) != '>')
+        {
+            if (at(p) == '"' || at(p) == '\'')
+                return STOP;
+            ++p;
+        }
+        if (rewrite && !value(begin, p, false))
+            return REFUSED;
+        return DONE;
+    }
+
+    // <?xml ... >: the parser reads its version, encoding and standalone
+    // attributes and steps over anything else up to a '>'.
+    Step declaration()
+    {
+        size_t p = m_pos + 5;
+        while (p < m_n)
+        {
+            if (at(p) == '>')
+            {
+                m_pos = p + 1;
+                return DONE;
+            }
+            p = skipSpace(p);
+            if (startsWithNoCase(m_in, p, "version") || startsWithNoCase(m_in, p, "encoding") ||
+                startsWithNoCase(m_in, p, "standalone"))
+            {
+                if (attribute(p, false) != DONE)
+                    return STOP;
+            }
+            else
+            {
+                while (p < m_n && at(p) != '>' && !isSpace(at(p)))
+                    ++p;
+            }
+        }
+        return STOP;
+    }
+
+    Step element()
+    {
+        const size_t start = m_pos;
+        const size_t nameBegin = skipSpace(start + 1);
+        const size_t nameEnd = readName(nameBegin);
+        if (nameEnd == nameBegin)
+            return STOP;
+        size_t p = nameEnd;
+        int attributes = 0;
+        for (;;)
+        {
+            p = skipSpace(p);
+            if (p >= m_n)
+                return STOP;
+            if (at(p) == '/')
+            {
+                if (at(p + 1) != '>')
+                    return STOP;
+                m_pos = p + 2;
+                return DONE;
+            }
+            if (at(p) == '>')
+            {
+                if (static_cast<int>(m_open.size()) + 1 > m_depthLimit)
+                {
+                    deepest = m_depthLimit + 1;
+                    return refuse(wxString::Format("its elements are nested more than %d levels deep (line %d)",
+                                                   m_depthLimit, lineAt(start)));
+                }
+                m_open.emplace_back(nameBegin, nameEnd);
+                if (static_cast<int>(m_open.size()) > deepest)
+                    deepest = static_cast<int>(m_open.size());
+                m_pos = p + 1;
+                return OPENED;
+            }
+            if (++attributes > quXmlMaxElementAttributes)
+                return refuse(wxString::Format("the element <%s> on line %d has more than %d attributes",
+                                               elementName(nameBegin, nameEnd), lineAt(start),
+                                               quXmlMaxElementAttributes));
+            if (++m_attributes > quXmlMaxAttributes)
+                return refuse(wxString::Format("it holds more than %lld attributes (the limit is reached on line %d)",
+                                               quXmlMaxAttributes, lineAt(p)));
+            const Step step = attribute(p, true);
+            if (step != DONE)
+                return step;
+        }
+    }
+
+    wxString elementName(size_t begin, size_t end) const
+    {
+        std::string name = m_in.substr(begin, end - begin > 40 ? 40 : end - begin);
+        return quFromFileText(name);
+    }
+
+    // The content of the open elements, up to the end tag of the outermost.
+    Step content()
+    {
+        while (!m_open.empty())
+        {
+            skipWhiteSpace();
+            if (m_pos >= m_n)
+                return STOP;
+            if (m_in[m_pos] != '<')
+            {
+                const size_t lt = m_in.find('<', m_pos);
+                if (lt == std::string::npos)
+                    return STOP;
+                if (!countNode(m_pos) || !value(m_pos, lt, true))
+                    return REFUSED;
+                m_pos = lt;
+                continue;
+            }
+            if (startsWith(m_in, m_pos, "</"))
+            {
+                const auto name = m_open.back();
+                const size_t length = name.second - name.first;
+                size_t p = m_pos + 2;
+                if (m_in.compare(p, length, m_in, name.first, length) != 0)
+                    return STOP;
+                p = skipSpace(p + length);
+                if (at(p) != '>')
+                    return STOP;
+                m_pos = p + 1;
+                m_open.pop_back();
+                continue;
+            }
+            const Step step = node();
+            if (step == REFUSED || step == STOP)
+                return step;
+        }
+        return DONE;
+    }
+
+    const std::string& m_in;
+    const size_t m_n;
+    std::string* m_out;
+    const int m_depthLimit;
+    size_t m_pos = 0;
+    size_t m_copied = 0;
+    long long m_nodes = 0;
+    long long m_attributes = 0;
+    std::vector<std::pair<size_t, size_t>> m_open; // names of the open elements
+};
+
+// UTF-16 (or UTF-32) text: a byte order mark, or '<' or white space with a
+// zero byte beside it at the start.
+bool looksLikeUtf16(const std::string& text)
+{
+    if (text.size() < 2)
+        return false;
+    const unsigned char a = text[0], b = text[1];
+    if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))
+        return true;
+    auto xmlStart = [](unsigned char c) { return c == '<' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    return (xmlStart(a) && b == 0) || (a == 0 && xmlStart(b));
+}
+} // namespace
+
+bool quXmlPrepareText(const std::string& text, std::string* out, wxString* why)
+{
+    if (looksLikeUtf16(text))
+    {
+        setWhy(why, "it is written in UTF-16; protocol and paper files are UTF-8 (or Windows-1252) text");
         return false;
     }
     if (text.find('\0') != std::string::npos)
@@ -109,17 +558,108 @@ bool quXmlParseText(const std::string& text, TiXmlDocument& doc, wxString* why)
         setWhy(why, "it holds binary data, not XML text");
         return false;
     }
+    Preparer preparer(text, out, quXmlMaxDepth);
+    if (!preparer.run())
+    {
+        setWhy(why, preparer.why);
+        return false;
+    }
     return true;
 }
 
-bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why)
+int quXmlNestingDepth(const std::string& text, int limit)
+{
+    Preparer preparer(text, nullptr, limit);
+    preparer.run();
+    return preparer.deepest;
+}
+
+namespace
+{
+bool parsePrepared(std::string& prepared, TiXmlDocument& doc, wxString* why)
+{
+    // Zero bytes after the text: the parser never reads past them.
+    prepared.append(8, '\0');
+    doc.Parse(prepared.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc.Error())
+    {
+        const wxString desc = doc.ErrorDesc() ? wxString(doc.ErrorDesc()) : wxString("error");
+        // The parser knows no line for some errors (the text ended early).
+        setWhy(why, doc.ErrorRow() > 0
+                        ? wxString::Format("it is not a readable XML file (%s, line %d)", desc, doc.ErrorRow())
+                        : wxString::Format("it is not a readable XML file (%s)", desc));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool quXmlParseText(const std::string& text, TiXmlDocument& doc, wxString* why)
 {
     doc.Clear();
-    struct stat st;
-    const wxScopedCharBuffer fn = path.fn_str();
-    if (path.empty() || ::stat(fn.data(), &st) != 0)
+    std::string prepared;
+    if (!quXmlPrepareText(text, &prepared, why))
+        return false;
+    return parsePrepared(prepared, doc, why);
+}
+
+unsigned long long quXmlContentHash(const char* data, size_t size)
+{
+    unsigned long long hash = 0xcbf29ce484222325ULL;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+    {
+        hash ^= p[i];
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+namespace
+{
+long long mtimeNs(const struct stat& st)
+{
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// An open file descriptor, closed when it goes.
+struct Fd
+{
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads a whole regular file of at most quXmlMaxFileSize bytes.
+bool readWhole(const wxString& path, std::string& text, struct stat& st, wxString* why, int* openErr = nullptr)
+{
+    const std::string name = fsPath(path);
+    if (name.empty())
     {
         setWhy(why, "the file does not exist");
+        return false;
+    }
+    // Not blocking: a named pipe must not hang the program.
+    Fd file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0)
+    {
+        const int err = errno;
+        if (openErr)
+            *openErr = err;
+        setWhy(why, err == ENOENT || err == ENOTDIR ? wxString("the file does not exist")
+                                                    : "it cannot be opened (" + errorText(err) + ")");
+        return false;
+    }
+    if (::fstat(file.fd, &st) != 0)
+    {
+        setWhy(why, "it cannot be read (" + errorText(errno) + ")");
         return false;
     }
     if (!S_ISREG(st.st_mode))
@@ -129,85 +669,461 @@ bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why)
     }
     if (st.st_size > quXmlMaxFileSize)
     {
-        setWhy(why, wxString::Format("it is too large (%lld bytes; a protocol or paper file is far smaller)",
-                                     static_cast<long long>(st.st_size)));
+        setWhy(why, wxString::Format("it is too large (%lld bytes; the program reads protocol and paper files "
+                                     "of up to %lld bytes)",
+                                     static_cast<long long>(st.st_size), quXmlMaxFileSize));
         return false;
     }
-    wxLogNull noLog;
-    wxFFile file;
-    if (!file.Open(path, "rb"))
+    text.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;)
     {
-        setWhy(why, wxString::Format("it cannot be opened (%s)", strerror(errno)));
-        return false;
+        if (got == text.size())
+        {
+            // The file grew while being read.
+            if (text.size() > static_cast<size_t>(quXmlMaxFileSize))
+            {
+                setWhy(why, wxString::Format("it is too large (more than %lld bytes)", quXmlMaxFileSize));
+                return false;
+            }
+            text.resize(text.size() * 2 > static_cast<size_t>(quXmlMaxFileSize) + 1
+                            ? static_cast<size_t>(quXmlMaxFileSize) + 1
+                            : text.size() * 2);
+        }
+        const ssize_t n = ::read(file.fd, &text[got], text.size() - got);
+        if (n < 0)
+        {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            setWhy(why, "it cannot be read (" + errorText(errno) + ")");
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
     }
-    std::string text;
-    text.resize(static_cast<size_t>(st.st_size));
-    const size_t got = text.empty() ? 0 : file.Read(&text[0], text.size());
-    if (got != text.size() || file.Error())
+    text.resize(got);
+    return true;
+}
+} // namespace
+
+bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why, quFileStamp* stamp)
+{
+    doc.Clear();
+    std::string prepared;
     {
-        setWhy(why, "it cannot be read");
-        return false;
+        std::string text;
+        struct stat st;
+        if (!readWhole(path, text, st, why))
+            return false;
+        if (!quXmlPrepareText(text, &prepared, why))
+            return false;
+        if (stamp)
+        {
+            stamp->known = true;
+            stamp->size = static_cast<long long>(text.size());
+            stamp->mtimeNs = mtimeNs(st);
+            stamp->hash = quXmlContentHash(text.data(), text.size());
+        }
     }
-    return quXmlParseText(text, doc, why);
+    return parsePrepared(prepared, doc, why);
 }
 
-bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why)
+quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded)
+{
+    std::string text;
+    struct stat st;
+    int openErr = 0;
+    if (!readWhole(path, text, st, nullptr, &openErr))
+        return openErr == ENOENT || openErr == ENOTDIR ? quFileChange::Removed : quFileChange::Unreadable;
+    quFileStamp now;
+    now.known = true;
+    now.size = static_cast<long long>(text.size());
+    now.mtimeNs = mtimeNs(st);
+    now.hash = quXmlContentHash(text.data(), text.size());
+    return now.sameContent(loaded) ? quFileChange::Unchanged : quFileChange::Changed;
+}
+
+bool quXmlSameFile(const wxString& a, const wxString& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    struct stat sa, sb;
+    if (::stat(fsPath(a).c_str(), &sa) != 0 || ::stat(fsPath(b).c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// ---- Saving ----
+
+namespace
+{
+bool s_forceNamedTemporary = false;
+
+// Temporary files of a save of `base` start with this; what follows names
+// the computer, the process and a random part.
+std::string temporaryPrefix(const std::string& base)
+{
+    return "." + base.substr(0, 160) + ".quillon-save.";
+}
+
+std::string hostName()
+{
+    char buffer[256] = {0};
+    if (::gethostname(buffer, sizeof buffer - 1) != 0)
+        return "host";
+    std::string host;
+    for (const char* p = buffer; *p && *p != '.' && host.size() < 32; ++p)
+    {
+        const char c = *p;
+        host += ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') ? c : '_';
+    }
+    return host.empty() ? "host" : host;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links to the path they finally name (which need not
+// exist yet). False with `err` when a link cannot be read.
+bool followLinks(const std::string& path, std::string& target, int& err)
+{
+    target = path;
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0)
+        {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return true; // a new file; its folder is checked later
+            err = errno;
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        std::vector<char> buffer(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : PATH_MAX);
+        ssize_t n;
+        for (;;)
+        {
+            n = ::readlink(target.c_str(), buffer.data(), buffer.size());
+            if (n < 0)
+            {
+                err = errno;
+                return false;
+            }
+            if (static_cast<size_t>(n) < buffer.size())
+                break;
+            buffer.resize(buffer.size() * 2);
+        }
+        const std::string link(buffer.data(), static_cast<size_t>(n));
+        target = (!link.empty() && link[0] == '/') ? link : folderOf(target) + "/" + link;
+    }
+    err = ELOOP;
+    return false;
+}
+
+// Removes temporary files that earlier saves of `base` left in `folder`:
+// those of processes of this computer that no longer run (or of this one,
+// which is not saving them now), and any older than a day.
+void removeStaleTemporaries(const std::string& folder, const std::string& base, const std::string& host)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = temporaryPrefix(base);
+    const time_t now = ::time(nullptr);
+    std::vector<std::string> stale;
+    while (const struct dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // host.pid.random
+        const std::string rest = name.substr(prefix.size());
+        const size_t dot1 = rest.find('.');
+        const size_t dot2 = dot1 == std::string::npos ? std::string::npos : rest.find('.', dot1 + 1);
+        if (dot2 == std::string::npos)
+            continue;
+        const std::string theirHost = rest.substr(0, dot1);
+        const std::string pidText = rest.substr(dot1 + 1, dot2 - dot1 - 1);
+        if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+        const std::string full = folder + "/" + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        bool gone = false;
+        if (theirHost == host)
+            gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+        if (gone || now - st.st_mtime > 24 * 60 * 60)
+            stale.push_back(full);
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale)
+        ::unlink(path.c_str());
+}
+
+std::string randomPart()
+{
+    static std::mt19937 s_random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)) ^
+                                 std::random_device{}());
+    static const char s_chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string part;
+    for (int i = 0; i < 8; ++i)
+        part += s_chars[s_random() % (sizeof s_chars - 1)];
+    return part;
+}
+
+bool writeAll(int fd, const std::string& text, int& err)
+{
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0)
+    {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+struct Target
+{
+    std::string path;   // the file itself, links followed
+    std::string folder; // its folder
+    bool exists = false;
+    struct stat st;
+};
+
+enum class Publish
+{
+    DONE,
+    FAILED,
+    UNSUPPORTED, // no unnamed temporary files here: use a named one
+};
+
+// Writes `text` to a temporary file in the target's folder, gives it the
+// old file's owner, group and mode, and renames it over the target.
+Publish writeAndReplace(const Target& target, const std::string& text, bool unnamed, const std::string& host,
+                        wxString* why, quFileStamp* stamp)
+{
+    const std::string prefix = target.folder + "/" + temporaryPrefix(baseOf(target.path)) + host + "." +
+                               std::to_string(::getpid()) + ".";
+    std::string named; // the temporary file's name once it has one
+    Fd file;
+    if (unnamed)
+    {
+        file.fd = ::open(target.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (file.fd < 0)
+        {
+            const int err = errno;
+            if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL)
+                return Publish::UNSUPPORTED;
+            setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + errorText(err) + ")");
+            return Publish::FAILED;
+        }
+    }
+    else
+    {
+        for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt)
+        {
+            named = prefix + randomPart();
+            file.fd = ::open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (file.fd < 0 && errno != EEXIST)
+            {
+                const int err = errno;
+                setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + errorText(err) + ")");
+                return Publish::FAILED;
+            }
+        }
+        if (file.fd < 0)
+        {
+            setWhy(why, "no temporary file could be made in the folder " + wxString(target.folder));
+            return Publish::FAILED;
+        }
+    }
+    auto fail = [&](const wxString& what, int err) {
+        if (!named.empty())
+            ::unlink(named.c_str());
+        setWhy(why, what + " (" + errorText(err) + ")");
+        return Publish::FAILED;
+    };
+
+    int err = 0;
+    if (!writeAll(file.fd, text, err))
+        return fail("the file could not be written", err);
+    if (target.exists)
+    {
+        // Owner and group first: changing them may clear set-id bits of the mode.
+        if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid())
+        {
+            if (::fchown(file.fd, target.st.st_uid, target.st.st_gid) != 0)
+                (void)::fchown(file.fd, static_cast<uid_t>(-1), target.st.st_gid);
+        }
+        if (::fchmod(file.fd, target.st.st_mode & 07777) != 0)
+            return fail("the file's permissions could not be kept", errno);
+    }
+    if (::fsync(file.fd) != 0)
+        return fail("the file could not be written", errno);
+    struct stat written;
+    if (::fstat(file.fd, &written) != 0)
+        return fail("the file could not be written", errno);
+
+    if (unnamed)
+    {
+        // Give the complete file a name beside the target, then rename it.
+        const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const std::string candidate = prefix + randomPart();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            {
+                named = candidate;
+                break;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV)
+                return Publish::UNSUPPORTED; // no /proc, or links not allowed here
+            return fail("the file could not be written", errno);
+        }
+        if (named.empty())
+        {
+            setWhy(why, "no temporary file could be made in the folder " + wxString(target.folder));
+            return Publish::FAILED;
+        }
+    }
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0)
+        return fail("the file could not be written", errno);
+    if (::rename(named.c_str(), target.path.c_str()) != 0)
+        return fail("the file could not be replaced", errno);
+
+    // The rename itself reaches the disk with the folder.
+    Fd folder(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd >= 0)
+        (void)::fsync(folder.fd);
+
+    if (stamp)
+    {
+        stamp->known = true;
+        stamp->size = static_cast<long long>(text.size());
+        stamp->mtimeNs = mtimeNs(written);
+        stamp->hash = quXmlContentHash(text.data(), text.size());
+    }
+    return Publish::DONE;
+}
+} // namespace
+
+void quXmlFile_forceNamedTemporary(bool force)
+{
+    s_forceNamedTemporary = force;
+}
+
+bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why, quFileStamp* stamp)
 {
     TiXmlPrinter printer;
     printer.SetIndent("    ");
     doc.Accept(&printer);
-    const std::string text = printer.Str();
+    const std::string& text = printer.Str();
 
-    wxLogNull noLog;
-    wxFileName name(path);
-    const wxString dir = name.GetPath().empty() ? wxString(".") : name.GetPath();
-    if (!wxFileName::DirExists(dir))
+    // Never write what could not be read again.
+    if (static_cast<long long>(text.size()) > quXmlMaxFileSize)
     {
-        setWhy(why, "its folder does not exist");
+        setWhy(why, wxString::Format("it would be %lld bytes long, more than the %lld bytes the program reads",
+                                     static_cast<long long>(text.size()), quXmlMaxFileSize));
         return false;
     }
-    if (wxFileName::DirExists(path))
+    wxString unreadable;
+    if (!quXmlPrepareText(text, nullptr, &unreadable))
     {
-        setWhy(why, "a folder of that name is in the way");
+        setWhy(why, "the program could not read the saved file again: " + unreadable);
         return false;
     }
-    // Temporary file in the same folder, renamed over the target at the end.
-    wxString tmpName = wxFileName::CreateTempFileName(dir + wxFILE_SEP_PATH + "." + name.GetFullName() + ".");
-    if (tmpName.empty())
+
+    Target target;
+    int err = 0;
+    const std::string given = fsPath(path);
+    if (given.empty())
     {
-        setWhy(why, wxString::Format("the folder cannot be written to (%s)", strerror(errno)));
+        setWhy(why, "no file is named");
         return false;
     }
-    bool ok = false;
+    if (!followLinks(given, target.path, err))
     {
-        wxFile tmp;
-        if (tmp.Open(tmpName, wxFile::write))
+        setWhy(why, "the file cannot be reached (" + errorText(err) + ")");
+        return false;
+    }
+    target.folder = folderOf(target.path);
+    struct stat folder;
+    if (::stat(target.folder.c_str(), &folder) != 0)
+    {
+        err = errno;
+        setWhy(why, err == ENOENT ? wxString("its folder does not exist")
+                    : err == ENOTDIR
+                        ? wxString("its folder is not a folder")
+                        : "its folder " + wxString(target.folder) + " cannot be reached (" + errorText(err) + ")");
+        return false;
+    }
+    if (!S_ISDIR(folder.st_mode))
+    {
+        setWhy(why, "its folder is not a folder");
+        return false;
+    }
+    target.exists = ::stat(target.path.c_str(), &target.st) == 0;
+    if (target.exists)
+    {
+        if (S_ISDIR(target.st.st_mode))
         {
-            ok = tmp.Write(text.data(), text.size()) == text.size();
-            ok = tmp.Flush() && ok;
-            ok = ::fsync(tmp.fd()) == 0 && ok;
-            ok = tmp.Close() && ok;
+            setWhy(why, "a folder of that name is in the way");
+            return false;
+        }
+        if (!S_ISREG(target.st.st_mode))
+        {
+            setWhy(why, "it is not a regular file");
+            return false;
+        }
+        if ((target.st.st_mode & 0222) == 0)
+        {
+            setWhy(why, wxString::Format("the file is read-only (mode %04o) and is not overwritten",
+                                         static_cast<unsigned>(target.st.st_mode & 07777)));
+            return false;
+        }
+        if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+        {
+            setWhy(why, "the file cannot be written (" + errorText(errno) + ")");
+            return false;
         }
     }
-    if (!ok)
-    {
-        const int err = errno;
-        wxRemoveFile(tmpName);
-        setWhy(why, wxString::Format("the file could not be written (%s)", strerror(err)));
-        return false;
-    }
-    // Keep the permissions of a file that is replaced.
-    struct stat st;
-    if (::stat(path.fn_str(), &st) == 0)
-        ::chmod(tmpName.fn_str(), st.st_mode & 07777);
-    else
-        ::chmod(tmpName.fn_str(), 0644);
-    if (::rename(tmpName.fn_str(), path.fn_str()) != 0)
-    {
-        const int err = errno;
-        wxRemoveFile(tmpName);
-        setWhy(why, wxString::Format("the file could not be replaced (%s)", strerror(err)));
-        return false;
-    }
-    return true;
+
+    const std::string host = hostName();
+    removeStaleTemporaries(target.folder, baseOf(target.path), host);
+    Publish result = Publish::UNSUPPORTED;
+    if (!s_forceNamedTemporary)
+        result = writeAndReplace(target, text, true, host, why, stamp);
+    if (result == Publish::UNSUPPORTED)
+        result = writeAndReplace(target, text, false, host, why, stamp);
+    return result == Publish::DONE;
 }

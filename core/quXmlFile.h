@@ -1,26 +1,100 @@
 #pragma once
+#include <string>
+
 #include <tinyxml.h>
 #include <wx/string.h>
 
 // Reading and writing whole XML files (protocols and paper files) safely.
 //
-// Loading refuses what no protocol or paper file can be and what would bring
-// the parser down: a path that is not a regular file (a folder, a device), a
-// file larger than quXmlMaxFileSize, elements nested deeper than
-// quXmlMaxDepth (the parser recurses once per level). On failure `why` (when
-// given) says what was wrong in words for the user.
+// Loading is linear in the size of the file and bounded. Before the parser
+// sees a byte, one pass over the text refuses what no protocol or paper file
+// can be and what would bring the parser down, each with a reason for the user
+// (and the line where it applies):
+// - a path that is not a regular file (a folder, a device), a file larger than
+//   quXmlMaxFileSize, a file in UTF-16, binary data;
+// - a document type declaration (<!DOCTYPE ...>);
+// - elements nested deeper than quXmlMaxDepth (the parser recurses once per
+//   level), more than quXmlMaxNodes elements, comments and texts, an element
+//   with more than quXmlMaxElementAttributes attributes (the parser checks
+//   each new attribute against all earlier ones) or more than
+//   quXmlMaxAttributes attributes in all;
+// - a character reference to NUL or to no Unicode character (&#0;, &#xD800;,
+//   &#1114112;).
+// The same pass keeps text as it was written where the parser would alter it:
+// an ampersand that starts no entity stays an ampersand ("R&D Lab"), and a
+// value that is not UTF-8 is read as Windows-1252 wherever its bytes stand.
+// What the parser gets is always valid UTF-8.
 //
-// Saving writes a temporary file beside the target and renames it over the
-// target, so a failure never leaves a half-written file behind.
+// Saving never writes a file that loading would refuse, and replaces the file
+// only once the new content is completely on disk:
+// - a symbolic link is followed and its target replaced, in the target's own
+//   folder, by a rename;
+// - the new file keeps the old one's mode, owner and group as far as the
+//   saving user may set them;
+// - a read-only file (no write permission for anyone, or none for the saving
+//   user) is refused;
+// - the new content is written to an unnamed temporary file that is linked
+//   into place only when complete; where the file system has no unnamed
+//   files, a named one is used, and those left by a killed save are removed
+//   at the next save into the folder;
+// - every failure names the reason the system gave.
+//
+// On failure `why` (when given) says what was wrong, in words for the user.
 
-constexpr long long quXmlMaxFileSize = 32LL * 1024 * 1024;
+constexpr long long quXmlMaxFileSize = 128LL * 1024 * 1024;
 constexpr int quXmlMaxDepth = 256;
+constexpr long long quXmlMaxNodes = 2000000;
+constexpr int quXmlMaxElementAttributes = 32;
+constexpr long long quXmlMaxAttributes = 2000000;
 
-bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why = nullptr);
+// What a file held when it was loaded or saved: its size, modification time
+// and a hash of its content. Saving compares the file with this first, so
+// that a change made meanwhile by another program or instance is not lost.
+struct quFileStamp
+{
+    bool known = false; // false: nothing recorded (a new document)
+    long long size = 0;
+    long long mtimeNs = 0; // modification time, nanoseconds since the epoch
+    unsigned long long hash = 0;
+
+    bool sameContent(const quFileStamp& o) const { return known && o.known && size == o.size && hash == o.hash; }
+};
+
+// The hash a stamp records (64-bit FNV-1a of the bytes).
+unsigned long long quXmlContentHash(const char* data, size_t size);
+
+bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why = nullptr, quFileStamp* stamp = nullptr);
 bool quXmlParseText(const std::string& text, TiXmlDocument& doc, wxString* why = nullptr);
-bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why = nullptr);
+// `stamp`, when given, receives what the saved file holds.
+bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why = nullptr,
+                   quFileStamp* stamp = nullptr);
+
+// The text as the parser is given it: checked against every limit above,
+// bare ampersands escaped, Windows-1252 values turned into UTF-8. False, with
+// the reason, for a text that is refused; `out` may then hold anything. With a
+// null `out` the text is only checked.
+bool quXmlPrepareText(const std::string& text, std::string* out, wxString* why = nullptr);
+
+// Whether the file at `path` still holds what `loaded` recorded. Only the
+// content counts: a file touched but holding the same bytes is unchanged.
+enum class quFileChange
+{
+    Unchanged,
+    Changed,    // it holds other bytes
+    Removed,    // the file is gone
+    Unreadable, // it cannot be read to compare (a folder now, no permission)
+};
+quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded);
+
+// Whether two paths name the same existing file (links followed, the same
+// file reached by different paths included).
+bool quXmlSameFile(const wxString& a, const wxString& b);
 
 // The deepest element nesting of an XML text, found without parsing it.
 // Comments, CDATA sections, declarations and quoted attribute values are
 // skipped. Stops counting once `limit` is exceeded.
 int quXmlNestingDepth(const std::string& text, int limit);
+
+// Tests only: saving uses a named temporary file even where an unnamed one
+// would do (the way taken on file systems without unnamed files).
+void quXmlFile_forceNamedTemporary(bool force);

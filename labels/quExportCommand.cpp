@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <wx/filefn.h>
-#include <wx/app.h>
-#include <wx/init.h>
+#include <wx/filename.h>
 
 #include "core/CXLog.h"
+#include "core/quHistory.h"
 #include "core/quText.h"
+#include "labels/quHistoryCommand.h"
+#include "labels/quCliJob.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
+#include "labels/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 
@@ -58,32 +61,58 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
 
 namespace
 {
-int fail(const wxString& message)
+int fail(const wxString& message, int status = 1)
 {
     fprintf(stderr, "quillon: %s\n", quLogText(message).c_str());
-    return 1;
+    return status;
+}
+
+void warn(const wxString& message)
+{
+    fprintf(stderr, "quillon: warning: %s\n", quLogText(message).c_str());
 }
 
 // The paper to print on: `name` from the Paper folder, else a paper file of
-// that path. Without a name, the protocol's own paper choice when its file
-// reads, else the 5167 stock.
-bool choosePaper(const wxString& name, quPaperValues& paper, wxString& error)
+// that path; a named paper that cannot be read is an error. Without a name,
+// the protocol's own paper choice when its file reads (a warning says so
+// when it does not), else the 5167 stock. `described` names the paper for
+// messages.
+bool choosePaper(const wxString& name, quPaperValues& paper, wxString& described, wxString& error)
 {
     paper = quPaperValues();
     paper.use5167();
+    described = "the 5167 stock";
+    wxString why;
     if (name.empty())
     {
         const wxString stored = quProtocol_options().paperChoice;
         if (!stored.empty() && wxFileExists(quPaper_path(stored)))
-            quPaper_loadFile(quPaper_path(stored), paper);
+        {
+            if (quPaper_loadFile(quPaper_path(stored), paper, &why))
+                described = "\"" + stored + "\"";
+            else
+                warn("the protocol's paper \"" + stored + "\" cannot be read (" + why +
+                     "); the labels are laid out on the 5167 stock");
+        }
         return true;
     }
+    described = "\"" + name + "\"";
     const std::vector<wxString> names = quPaper_names();
     for (const wxString& known : names)
         if (known == name)
-            return quPaper_loadFile(quPaper_path(name), paper, &error);
-    if (wxFileExists(name) && quPaper_loadFile(name, paper))
-        return true;
+        {
+            if (quPaper_loadFile(quPaper_path(name), paper, &why))
+                return true;
+            error = "the paper \"" + name + "\" (" + quPaper_path(name) + ") cannot be read: " + why;
+            return false;
+        }
+    if (wxFileExists(name))
+    {
+        if (quPaper_loadFile(name, paper, &why))
+            return true;
+        error = "the paper file " + name + " cannot be read: " + why;
+        return false;
+    }
     wxString known;
     for (const wxString& n : names)
         known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
@@ -99,10 +128,15 @@ int quExport_run(const quExportArgs& args)
     if (!quPrint_createXml(args.protocol, &why))
         return fail("cannot read the protocol " + args.protocol + ": " + why);
     if (!why.empty())
-        fprintf(stderr, "quillon: warning: %s\n", quLogText(why).c_str());
+        warn(why);
     quPdfRequest request;
-    if (!choosePaper(args.paper, request.paper, why))
-        return fail(why);
+    wxString paperName;
+    // A paper that cannot be used ends the program like a wrong argument.
+    if (!choosePaper(args.paper, request.paper, paperName, why))
+        return fail(why, 2);
+    const wxString problem = quPaper_problem(request.paper);
+    if (!problem.empty())
+        return fail("labels cannot be printed on the paper " + paperName + ": " + problem, 2);
     quProtocol_paper() = request.paper;
     request.dateOrient = quProtocol_options().dateOrient;
 
@@ -110,40 +144,25 @@ int quExport_run(const quExportArgs& args)
     labels.create();
     if (!quPdf_export(labels, request, args.output, &why))
         return fail("cannot export " + args.output + ": " + why);
-    fprintf(stdout, "Wrote %s: %d pages, %d labels\n", quLogText(args.output).c_str(),
+
+    // On record in the print history; a history that cannot be written
+    // does not undo the export, it only says so.
+    quHistoryJob job = quPrintJob_document(labels, request.paper, quProtocol_options(), args.protocol);
+    job.command = args.commandLine.empty() ? quCommandLine_text({"--export-pdf", args.output, args.protocol})
+                                           : args.commandLine;
+    wxFileName output(args.output);
+    output.MakeAbsolute();
+    job.pdfPath = output.GetFullPath();
+    quHistory history;
+    const bool recorded = history.record(job) == quHISTORY_RECORDED;
+    const wxString message = history.takeMessage();
+    if (!message.empty())
+        fprintf(stderr, "quillon: warning: %s\n", quLogText(message).c_str());
+
+    fprintf(stdout, "Wrote %s: %d pages, %d labels", quLogText(args.output).c_str(),
             quSheet_pageCount(labels, request.paper), labels.getPrintNum());
+    if (recorded)
+        fprintf(stdout, "; print history job %lld", job.id);
+    fprintf(stdout, "\n");
     return 0;
-}
-
-bool quCommandLine_run(int argc, char** argv, int& status)
-{
-    std::vector<wxString> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(quFromFileText(argv[i]));
-    quExportArgs exportArgs;
-    wxString error;
-    const bool argsOk = quExport_parseArgs(args, exportArgs, error);
-    if (!exportArgs.requested)
-        return false;
-
-    // The toolkit's base only: no application object of the window program.
-    wxAppConsole::SetInitializerFunction(nullptr);
-    wxInitializer base;
-    if (!base.IsOk())
-    {
-        fprintf(stderr, "quillon: cannot start\n");
-        status = 1;
-        return true;
-    }
-    for (const wxString& arg : args)
-        if (arg == "--log")
-            g_cLog.create();
-    if (!argsOk)
-    {
-        fprintf(stderr, "quillon: %s\nusage: %s\n", error.utf8_str().data(), quExportUsage);
-        status = 2;
-        return true;
-    }
-    status = quExport_run(exportArgs);
-    return true;
 }

@@ -13,6 +13,8 @@ struct quExportArgs
     wxString output;
     wxString paper;
     wxString protocol;
+    // The command as typed, for the print history.
+    wxString commandLine;
 };
 
 // How the export is called, for messages.
@@ -24,11 +26,7 @@ extern const char* const quExportUsage;
 bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wxString& error);
 
 // Runs the export without any window. Returns the exit status: 0 when the
-// file was written; reports on stdout and stderr.
+// file was written, 2 when the paper cannot be used (a named paper that does
+// not exist or cannot be read, or one that labels cannot be printed on), 1
+// for any other failure; reports on stdout and stderr.
 int quExport_run(const quExportArgs& args);
-
-// The program's entry for commands that need no window: when the arguments
-// (argv[0] the program) ask for one, runs it, sets `status` to the exit
-// status and returns true; otherwise returns false and the window program
-// starts. "--log" opens the run log here too.
-bool quCommandLine_run(int argc, char** argv, int& status);

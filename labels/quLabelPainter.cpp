@@ -28,11 +28,17 @@ void quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, co
 
 int quSheet_pageCount(const quPrintM& labels, const quPaperValues& paper)
 {
+    if (!quPaper_problem(paper).empty())
+        return 0;
     return quSheetLayout(paper).pageCount(labels.getPrintNum(), paper.offsetX, paper.offsetY);
 }
 
 wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValues& paper)
 {
+    const wxString problem = quPaper_problem(paper);
+    if (!problem.empty())
+        return "Nothing to print on this paper: " + problem +
+               ".\nCorrect the values on the Paper page or choose another paper.";
     if (quSheet_pageCount(labels, paper) > 0)
         return wxString();
     if (labels.isOverflow())

@@ -33,8 +33,9 @@ void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout);
 void quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
                         const quPageRequest& request);
 
-// Pages that `labels` fill on `paper` with its first-page offsets.
+// Pages that `labels` fill on `paper` with its first-page offsets; 0 on a
+// paper that labels cannot be printed on (quPaper_problem).
 int quSheet_pageCount(const quPrintM& labels, const quPaperValues& paper);
-// Why there are no pages ("Nothing to print: ..."), or the empty text when
-// there are.
+// Why there are no pages ("Nothing to print: ...", the paper's problem
+// first), or the empty text when there are.
 wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValues& paper);

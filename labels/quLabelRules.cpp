@@ -281,17 +281,27 @@ void quPrintM::createRandomGoggles()
     appendUnnamedPlates(*this, m_in.randomGoggles, &s_rGoggle, 1, dateText(), mediaFillMark());
 }
 
+// A count of labels times the cells of a sheet, held just above what a
+// build may hold (appending then stops the build) instead of overflowing.
+static long long perSheet(long long count, int cells)
+{
+    const long long most = quPrintM::s_iMaxLabels + 1LL;
+    if (count <= 0 || cells <= 0)
+        return 0;
+    return count > most / cells ? most : count * cells;
+}
+
 void quPrintM::createGenericSamples()
 {
-    int n = m_in.genericSampleNum;
+    long long n = m_in.genericSampleNum;
     const bool threeLines = m_in.paper.labelLines <= 5;
     if (m_in.genericSampleChoice == 1)
     {
-        n *= m_in.paper.cells();
+        n = perSheet(n, m_in.paper.cells());
         if (threeLines)
             n /= 2;
     }
-    for (int i = 0; i < n; ++i)
+    for (long long i = 0; i < n && !m_bOverflow; ++i)
     {
         if (threeLines)
             createGenericSample3();
@@ -323,9 +333,9 @@ void quPrintM::createGenericSample6()
 
 void quPrintM::createAutoclave()
 {
-    int n = m_in.autoclaveLabelNum;
+    long long n = m_in.autoclaveLabelNum;
     if (m_in.autoclaveLabelMode == 1)
-        n *= m_in.paper.cells();
+        n = perSheet(n, m_in.paper.cells());
     if (n <= 0)
         return;
     const wxString exp = "Exp Date: " + getAutoclaveExpDate(m_in.autoclaveExpDate);
@@ -340,6 +350,6 @@ void quPrintM::createAutoclave()
     {
         label.setLine1Left(exp);
     }
-    for (int i = 0; i < n; ++i)
+    for (long long i = 0; i < n && !m_bOverflow; ++i)
         append(label);
 }

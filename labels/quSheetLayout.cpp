@@ -1,5 +1,7 @@
 #include "labels/quSheetLayout.h"
 
+#include <climits>
+
 #include "labels/quPrint.h"
 
 quSheetLayout::quSheetLayout(const quPaperValues& paper)
@@ -9,7 +11,7 @@ quSheetLayout::quSheetLayout(const quPaperValues& paper)
       m_textBorderY(paper.textBorderY),
       m_lineTextHeight(paper.lineTextHeight)
 {
-    if (m_rows == 0 || m_cols == 0)
+    if (m_rows == 0 || m_cols == 0 || !quPaper_gridProblem(paper).empty())
         m_rows = m_cols = 0;
     m_grid.assign(m_cols, std::vector<quRect>(m_rows));
     for (int c = 0; c < m_cols; ++c)
@@ -29,14 +31,17 @@ int quSheetLayout::pageCount(int labels, int offsetX, int offsetY) const
     if (labels <= 0 || cells() == 0)
         return 0;
     const long long filled = static_cast<long long>(labels) + quPaper_firstPageSkip(m_rows, m_cols, offsetX, offsetY);
-    return static_cast<int>((filled + cells() - 1) / cells());
+    const long long pages = (filled + cells() - 1) / cells();
+    return pages > INT_MAX ? INT_MAX : static_cast<int>(pages);
 }
 
 int quSheetLayout::firstLabel(int pageIndex, int offsetX, int offsetY) const
 {
     if (pageIndex <= 0)
         return 0;
-    return pageIndex * cells() - quPaper_firstPageSkip(m_rows, m_cols, offsetX, offsetY);
+    const long long first = static_cast<long long>(pageIndex) * cells() -
+                            quPaper_firstPageSkip(m_rows, m_cols, offsetX, offsetY);
+    return first > INT_MAX ? INT_MAX : static_cast<int>(first);
 }
 
 std::vector<quSheetCell> quSheetLayout::pageCells(int pageIndex, int labels, int offsetX, int offsetY) const

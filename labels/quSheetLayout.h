@@ -10,10 +10,6 @@ class quPrint;
 // Where the labels go on the sheets, worked out on plain numbers. All lengths
 // are units of the printout's logical page of 850 x 1100 units.
 
-// The logical page that the printout fits to the whole sheet.
-constexpr int quSheetWidth = 850;
-constexpr int quSheetHeight = 1100;
-
 // Which label goes into which cell of a page.
 struct quSheetCell
 {
@@ -30,6 +26,8 @@ public:
     // Takes the grid values (margins, gaps, cell size, rows, cols, text
     // borders, line height) of `paper`; the first-page offsets and the label
     // line count are given per call, as they are read when a page is drawn.
+    // A paper whose grid does not fit the sheet (quPaper_gridProblem) gives
+    // a layout without cells: nothing is laid out, nothing overflows.
     explicit quSheetLayout(const quPaperValues& paper);
 
     int rows() const { return m_rows; }
@@ -47,7 +45,8 @@ public:
     // Pages needed for `labels` labels when the first page starts at cell
     // (offsetX, offsetY): 0 without labels or without cells.
     int pageCount(int labels, int offsetX, int offsetY) const;
-    // Index of the first label of page `pageIndex` (0 = first page).
+    // Index of the first label of page `pageIndex` (0 = first page); at
+    // most INT_MAX.
     int firstLabel(int pageIndex, int offsetX, int offsetY) const;
     // The filled cells of page `pageIndex`, in drawing order.
     std::vector<quSheetCell> pageCells(int pageIndex, int labels, int offsetX, int offsetY) const;
@@ -83,6 +82,10 @@ enum quDateOrient
     quDATE_SE,     // line 2, right-aligned
     quDATE_VERTICAL_E // rotated along the right edge, beside line 2
 };
+// The placements by the captions the Options page gives them, in index order.
+constexpr int quDateOrientCount = 5;
+constexpr const char* quDateOrientCaptions[quDateOrientCount] = {"Horizontal NE", "Horizontal NW", "Horizontal SW",
+                                                                 "Horizontal SE", "Vertical E"};
 
 // The texts of one label in drawing order: lines 0 to 2 always, 3 to 5 as
 // `lines` allows (more than 3, 4, 5), each line's left then right text, the

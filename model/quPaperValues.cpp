@@ -1,6 +1,7 @@
 #include "model/quPaperValues.h"
 
 #include <algorithm>
+#include <climits>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
@@ -26,6 +27,14 @@ void keepOffsets(quPaperValues& v, quPaperValues stock)
 void quPaperValues::use5167() { keepOffsets(*this, {0, 0, 3, 4, 0, 8, 15, 30, 50, 35, 0, 170, 50, 20, 4}); }
 void quPaperValues::use5160() { keepOffsets(*this, {0, 0, 6, 6, 2, 10, 14, 19, 50, 16, 0, 259, 100, 10, 3}); }
 void quPaperValues::use6570() { keepOffsets(*this, {0, 0, 6, 2, 2, 8, 16, 40, 50, 18, 0, 175, 125, 8, 4}); }
+
+int quPaperValues::cells() const
+{
+    if (rows <= 0 || cols <= 0)
+        return 0;
+    const long long product = static_cast<long long>(rows) * cols;
+    return product > INT_MAX ? INT_MAX : static_cast<int>(product);
+}
 
 bool quPaperValues::operator==(const quPaperValues& o) const
 {
@@ -57,17 +66,86 @@ const std::array<quPaperField, quPaperFieldCount>& quPaper_fields()
     return s_fields;
 }
 
+namespace
+{
+// a + b and a * b, held at LLONG_MAX instead of overflowing (no operand is
+// negative).
+long long addHeld(long long a, long long b)
+{
+    long long sum;
+    return __builtin_add_overflow(a, b, &sum) ? LLONG_MAX : sum;
+}
+
+long long mulHeld(long long a, long long b)
+{
+    long long product;
+    return __builtin_mul_overflow(a, b, &product) ? LLONG_MAX : product;
+}
+
+// Where `count` cells of `size` with `gap` between them end, from `margin`.
+long long gridEnd(int margin, int count, int size, int gap)
+{
+    return addHeld(addHeld(margin, mulHeld(count, size)), mulHeld(count - 1, gap));
+}
+
+wxString caption(const quPaperField& field)
+{
+    return wxString(field.caption).Trim();
+}
+} // namespace
+
+wxString quPaper_gridProblem(const quPaperValues& v)
+{
+    for (const quPaperField& field : quPaper_fields())
+        if (v.*field.member < 0)
+            return wxString::Format("\"%s\" is %d, and no paper value may be negative", caption(field),
+                                    v.*field.member);
+    if (v.lineTextHeight > quSheetHeight)
+        return wxString::Format("the line height (\"Line Text Height\" %d) is more than the sheet's height of %d",
+                                v.lineTextHeight, quSheetHeight);
+    if (v.rows == 0 || v.cols == 0)
+        return wxString();
+    if (v.colSize == 0)
+        return "the cells have no width (\"Col Size\" is 0)";
+    if (v.rowSize == 0)
+        return "the cells have no height (\"Row Size\" is 0)";
+    const long long right = gridEnd(v.marginX, v.cols, v.colSize, v.rowGapX);
+    if (right > quSheetWidth)
+        return wxString::Format("its %d columns of cells reach %lld units from the left edge of the sheet, "
+                                "which is %d units wide",
+                                v.cols, right, quSheetWidth);
+    const long long bottom = gridEnd(v.marginY, v.rows, v.rowSize, v.rowGapY);
+    if (bottom > quSheetHeight)
+        return wxString::Format("its %d rows of cells reach %lld units from the top of the sheet, "
+                                "which is %d units high",
+                                v.rows, bottom, quSheetHeight);
+    return wxString();
+}
+
+wxString quPaper_problem(const quPaperValues& v)
+{
+    const wxString grid = quPaper_gridProblem(v);
+    if (!grid.empty())
+        return grid;
+    if (v.fontSize < 1)
+        return wxString::Format("the font size is %d pt, and labels need a font of at least 1 pt", v.fontSize);
+    return wxString();
+}
+
 int quPaper_firstPageSkip(int rows, int cols, int offsetX, int offsetY)
 {
     if (rows <= 0 || cols <= 0)
         return 0;
-    const int x = offsetX < 0 ? 0 : offsetX;
-    const int y = offsetY < 0 ? 0 : offsetY;
+    const long long x = offsetX < 0 ? 0 : offsetX;
+    const long long y = offsetY < 0 ? 0 : offsetY;
+    long long skip;
     if (x >= cols)
-        return rows * cols;
-    if (y >= rows)
-        return (x + 1) * rows;
-    return x * rows + y;
+        skip = static_cast<long long>(rows) * cols;
+    else if (y >= rows)
+        skip = (x + 1) * rows;
+    else
+        skip = x * rows + y;
+    return skip > INT_MAX ? INT_MAX : static_cast<int>(skip);
 }
 
 void quPaper_writeXml(const quPaperValues& values, TiXmlElement& root)

@@ -32,11 +32,27 @@ struct quPaperValues
     void use5160(); // 3 x 10 six-line labels, 2.59 x 1.00 inch
     void use6570(); // 4 x 8 six-line labels, 1.75 x 1.25 inch
 
-    int cells() const { return rows > 0 && cols > 0 ? rows * cols : 0; }
+    // rows x cols, 0 without cells; at most INT_MAX.
+    int cells() const;
 
     bool operator==(const quPaperValues& o) const;
     bool operator!=(const quPaperValues& o) const { return !(*this == o); }
 };
+
+// The logical page that the printout fits to the whole sheet.
+constexpr int quSheetWidth = 850;
+constexpr int quSheetHeight = 1100;
+
+// Why the grid of cells of `v` cannot be laid onto the 850 x 1100 sheet, in
+// words for the user ("its 100 rows of cells reach ..."), or the empty text
+// when it can. Any value a paper file may hold is judged without overflow: a
+// negative value, cells without width or height, a grid that reaches beyond
+// the sheet, a line height taller than the sheet. A paper without cells
+// (rows or cols 0) has no grid problem; it prints nothing.
+wxString quPaper_gridProblem(const quPaperValues& v);
+// Why labels cannot be printed on `v`: the grid's problem, or a font size
+// under 1 pt. The empty text when they can.
+wxString quPaper_problem(const quPaperValues& v);
 
 // One value of the paper: its caption on the Paper page, its key in the paper
 // file, the upper end of its range (the lower end is 0) and its member.
@@ -55,7 +71,8 @@ const std::array<quPaperField, quPaperFieldCount>& quPaper_fields();
 // Cells of the first page that stay empty before its first label: the
 // first-page offset counted column by column. A row offset of rows or more
 // leaves its whole column empty, a column offset of cols or more the whole
-// page. 0 for a paper without cells.
+// page. 0 for a paper without cells. Any numbers give the result without
+// overflow (at most INT_MAX).
 int quPaper_firstPageSkip(int rows, int cols, int offsetX, int offsetY);
 inline int quPaper_firstPageSkip(const quPaperValues& v)
 {

@@ -26,10 +26,11 @@ void notify(quDocChange change)
 }
 
 // Parses a protocol file and finds its root; logs and explains a failure.
-TiXmlElement* readProtocol(const wxString& path, TiXmlDocument& doc, wxString* why)
+TiXmlElement* readProtocol(const wxString& path, TiXmlDocument& doc, wxString* why,
+                           quFileStamp* stamp = nullptr)
 {
     wxString reason;
-    if (!quXmlLoadFile(path, doc, &reason))
+    if (!quXmlLoadFile(path, doc, &reason, stamp))
     {
         g_cLog.line("quPrintM::createXML NO DOCUMENT!");
         setWhy(why, reason);
@@ -56,10 +57,10 @@ void resetDocument()
 
 // Reads the records and the options of `path` into the cleared document.
 // The parsed file is freed before anything else is read.
-bool readDocument(const wxString& path, wxString* why)
+bool readDocument(const wxString& path, wxString* why, quFileStamp* stamp)
 {
     TiXmlDocument doc;
-    TiXmlElement* root = readProtocol(path, doc, why);
+    TiXmlElement* root = readProtocol(path, doc, why, stamp);
     if (!root)
         return false;
     quGown_createXml(root);
@@ -128,12 +129,14 @@ void quProtocol_changed(quDocChange change)
     notify(change);
 }
 
-bool quPrint_createXml(const wxString& path, wxString* why)
+bool quPrint_createXml(const wxString& path, wxString* why, quFileStamp* stamp)
 {
     g_cLog.line("quPrintM::createXML (%s)", quLogText(path).c_str());
     setWhy(why, wxString());
+    if (stamp)
+        *stamp = quFileStamp();
     resetDocument();
-    if (!readDocument(path, why))
+    if (!readDocument(path, why, stamp))
     {
         notify(quDOC_LOADED);
         return false;
@@ -142,6 +145,9 @@ bool quPrint_createXml(const wxString& path, wxString* why)
     wxString linkWhy;
     if (!link.empty() && !addLinked(link, &linkWhy))
         setWhy(why, "the linked protocol " + link + " was not added: " + linkWhy);
+    else if (quXmlSameFile(link, path))
+        setWhy(why, "it links itself (its link names its own file), so every record is shown twice, once as "
+                    "its own and once as linked; Unlink on the Options page removes the copies");
     notify(quDOC_LOADED);
     return true;
 }
@@ -151,13 +157,13 @@ bool quPrint_linkXml(const wxString& path, wxString* why)
     return addLinked(path, why);
 }
 
-bool quPrint_writeXml(const wxString& path, wxString* why)
+bool quPrint_writeXml(const wxString& path, wxString* why, quFileStamp* stamp)
 {
     g_cLog.line("quPrintM::writeXml(): begin");
     TiXmlDocument doc;
     quPrint_buildXml(doc);
     wxString reason;
-    const bool saved = quXmlSaveFile(doc, path, &reason);
+    const bool saved = quXmlSaveFile(doc, path, &reason, stamp);
     if (!saved)
     {
         g_cLog.line("quPrintM::writeXml(): %s not saved: %s", quLogText(path).c_str(),

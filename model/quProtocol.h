@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 #include <wx/string.h>
 
+#include "core/quXmlFile.h"
 #include "model/quOptions.h"
 #include "model/quPaperValues.h"
 
@@ -35,10 +36,13 @@ void quProtocol_changed(quDocChange change);
 
 // Loads a protocol: clears the document, reads the file and links the
 // protocol its options name. Succeeds also when the linked protocol cannot
-// be read; `why` then says so. A failure leaves the document cleared.
-bool quPrint_createXml(const wxString& path, wxString* why = nullptr);
-// Saves the document (linked records left out).
-bool quPrint_writeXml(const wxString& path, wxString* why = nullptr);
+// be read, and when the protocol links itself (its records are then shown
+// twice); `why` then says so. A failure leaves the document cleared.
+// `stamp`, when given, receives what the file held (to notice a change by
+// another program before saving over it).
+bool quPrint_createXml(const wxString& path, wxString* why = nullptr, quFileStamp* stamp = nullptr);
+// Saves the document (linked records left out); `stamp` as for a load.
+bool quPrint_writeXml(const wxString& path, wxString* why = nullptr, quFileStamp* stamp = nullptr);
 // Adds the records of `path` to the lists, marked as linked.
 bool quPrint_linkXml(const wxString& path, wxString* why = nullptr);
 // Clears the document: every list back to its placeholder, options to their

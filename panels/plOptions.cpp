@@ -17,14 +17,10 @@
 #include "model/quProtocol.h"
 #include "panels/plEvents.h"
 #include "panels/plLayout.h"
+#include "print/quDialogs.h"
 
 plOptions* plOptions::m_pInstance = nullptr;
 
-std::function<wxString(wxWindow*)> plOptions::s_chooseLinkFile = [](wxWindow* parent) {
-    wxFileDialog dialog(parent, "Load link protocol", "", "", "XML files (*.xml)|*.xml",
-                        wxFD_OPEN);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
-};
 
 wxBEGIN_EVENT_TABLE(plOptions, wxScrolledWindow)
     EVT_BUTTON(plOptions::ID_CHECK_EVERYTHING, plOptions::OnButtonCheckEverything)
@@ -462,8 +458,9 @@ void plOptions::OnButtonAutoclave28DaysLater(wxCommandEvent&)
 
 void plOptions::OnButtonLink0(wxCommandEvent&)
 {
-    const wxString path = s_chooseLinkFile ? s_chooseLinkFile(this) : wxString();
-    if (!path.empty())
+    wxFileDialog dialog(this, "Load link protocol", "", "", "XML files (*.xml)|*.xml", wxFD_OPEN);
+    wxString path;
+    if (quDialog_file(dialog, path) && !path.empty())
         askLink(path);
 }
 

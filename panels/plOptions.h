@@ -58,10 +58,6 @@ public:
     static plOptions* createInstance(wxWindow* parent);
     static plOptions* instance() { return m_pInstance; }
 
-    // Asks for the protocol to link; returns its full path, or an empty text
-    // when the user cancels. Tests replace it to avoid the dialog.
-    static std::function<wxString(wxWindow* parent)> s_chooseLinkFile;
-
     wxDateTime getDate() const;
     bool getNoDay() const;
     bool getNoMonth() const;

@@ -128,6 +128,9 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
                       {ID_SAVE_AS, "Save As", "Save these values as a new paper file in the Paper folder"},
                       {ID_REFRESH, "Refresh", "List the paper files of the Paper folder again"}});
     right->Add(buttons, 0, wxEXPAND, 0);
+    m_pProblem = new wxStaticText(this, wxID_ANY, "");
+    m_pProblem->SetForegroundColour(*wxRED);
+    right->Add(m_pProblem, 0, wxEXPAND | wxALL, 4);
 
     main->Add(right, 0, wxEXPAND, 0);
     SetSizer(main);
@@ -179,8 +182,26 @@ void plPaper::setValues(const quPaperValues& values)
     storeValues();
 }
 
+wxString plPaper::getProblemText() const
+{
+    return m_problemText;
+}
+
+void plPaper::showProblem()
+{
+    const wxString problem = quPaper_problem(getValues());
+    const wxString text = problem.empty() ? wxString() : "Labels cannot be printed on this paper: " + problem + ".";
+    if (m_problemText == text)
+        return;
+    m_problemText = text;
+    m_pProblem->SetLabel(text);
+    m_pProblem->Wrap(FromDIP(400));
+    Layout();
+}
+
 void plPaper::storeValues()
 {
+    showProblem();
     // Only the main window's page is the document's view; a page built
     // directly stands alone.
     if (m_pInstance == this)

@@ -7,6 +7,7 @@
 
 class wxListBox;
 class wxSpinCtrl;
+class wxStaticText;
 class wxCommandEvent;
 
 // The "Paper" page: the label stock's fifteen values in spin controls, the
@@ -94,6 +95,9 @@ public:
     bool createXml(TiXmlElement* root);
 
     wxListBox* getPaperList() const { return m_pPaperList; }
+    // The line under the values that says why labels cannot be printed on
+    // the values shown (quPaper_problem), empty when they can.
+    wxString getProblemText() const;
     wxSpinCtrl* getSpin(Field field) const { return m_paSpin[field]; }
 
     void OnPaperChoice(wxCommandEvent& event);
@@ -109,6 +113,8 @@ private:
     // choice equal to what it shows.
     void storeValues();
     void storeChoice();
+    // Shows or clears the reason why the values cannot be printed on.
+    void showProblem();
     void OnValueEdited(wxEvent& event);
     void usePreset(void (quPaperValues::*preset)());
     // Asks for a file name in the paper folder and saves there.
@@ -119,6 +125,8 @@ private:
     static plPaper* m_pInstance;
     std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
     wxListBox* m_pPaperList = nullptr;
+    wxStaticText* m_pProblem = nullptr;
+    wxString m_problemText; // as shown, before wrapping
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,15 +2,21 @@
 #include <functional>
 #include <wx/string.h>
 
+class wxDialog;
+class wxDirDialog;
 class wxFileDialog;
 class wxPageSetupDialog;
 class wxPrinter;
 class wxPrintout;
 class wxWindow;
 
-// Every modal question the print and paper commands ask goes through these
-// two calls, so that the logic around a dialog runs without showing it:
-// tests install hooks that answer instead of the user.
+// Every modal dialog of the program goes through these calls: messages,
+// questions, file choosers (open, save, the protocol to link, the paper
+// file, the PDF), print and page setup. The logic around a dialog thus runs
+// without showing it: tests install hooks that answer instead of the user,
+// and with the unexpected-dialog handler set (the window tests set it), a
+// dialog that no hook answers calls the handler and is cancelled instead of
+// waiting for a user.
 
 // A message box; returns the button pressed (wxOK, wxYES, wxNO, wxCANCEL).
 // Its caption and text also go to the run log.
@@ -18,6 +24,19 @@ int quDialog_message(const wxString& text, const wxString& caption, long style, 
 // Shows a prepared file dialog; true with the chosen full path when the user
 // confirmed it.
 bool quDialog_file(wxFileDialog& dialog, wxString& path);
+// Shows a prepared folder dialog; true with the chosen folder when the user
+// confirmed it.
+bool quDialog_dir(wxDirDialog& dialog, wxString& path);
+// The open protocol (`name`, empty for a new one) has unsaved edits: wxYES
+// saves them, wxNO discards them, wxCANCEL keeps the document. Asked through
+// the message hook with the style wxYES_NO | wxCANCEL | wxICON_QUESTION.
+int quDialog_saveChanges(wxWindow* parent, const wxString& name);
+// The open protocol's file (`path`) was changed by another program or
+// instance since it was loaded or saved: wxYES overwrites that change, wxNO
+// reloads the file (the edits made here are dropped), wxCANCEL keeps both.
+// Asked through the message hook with the caption "Save Protocol" and the
+// style wxYES_NO | wxCANCEL | wxICON_WARNING.
+int quDialog_fileChanged(wxWindow* parent, const wxString& path);
 
 // How a print through the platform's print dialog ended.
 enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };
@@ -25,14 +44,27 @@ enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };
 quPrintResult quDialog_print(wxPrinter& printer, wxWindow* parent, wxPrintout& printout);
 // Shows the page setup dialog modally; returns how it was closed.
 int quDialog_pageSetup(wxPageSetupDialog& dialog);
+// Shows one of the program's own dialogs modally; returns how it was closed
+// (wxID_OK, wxID_CANCEL, ...).
+int quDialog_show(wxDialog& dialog);
 
 using quMessageHook = std::function<int(const wxString& text, const wxString& caption, long style, wxWindow* parent)>;
 using quFileDialogHook = std::function<bool(wxFileDialog& dialog, wxString& path)>;
+using quDirDialogHook = std::function<bool(wxDirDialog& dialog, wxString& path)>;
 using quPrintHook = std::function<quPrintResult(wxPrinter& printer, wxWindow* parent, wxPrintout& printout)>;
 using quPageSetupHook = std::function<int(wxPageSetupDialog& dialog)>;
+using quShowHook = std::function<int(wxDialog& dialog)>;
 // Replace the real dialogs (an empty hook restores them); each returns the
 // hook it replaced.
 quMessageHook quDialog_setMessageHook(quMessageHook hook);
 quFileDialogHook quDialog_setFileHook(quFileDialogHook hook);
+quDirDialogHook quDialog_setDirHook(quDirDialogHook hook);
 quPrintHook quDialog_setPrintHook(quPrintHook hook);
 quPageSetupHook quDialog_setPageSetupHook(quPageSetupHook hook);
+quShowHook quDialog_setShowHook(quShowHook hook);
+
+// Called with a description of any dialog that no hook answers; the dialog is
+// then cancelled (wxCANCEL, no file, quPRINT_CANCELLED) instead of shown. An
+// empty handler (the program's) shows the real dialogs.
+using quUnexpectedDialogHandler = std::function<void(const wxString& what)>;
+void quDialog_setUnexpectedHandler(quUnexpectedDialogHandler handler);

@@ -66,6 +66,8 @@ quPageRequest quPrintout::pageRequest(int index) const
 
 int quPrintout::getPageCount() const
 {
+    if (!quPaper_problem(m_paper).empty())
+        return 0;
     const quPageRequest request = pageRequest(0);
     return m_layout.pageCount(labels().getPrintNum(), request.offsetX, request.offsetY);
 }

@@ -5,11 +5,15 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  libwxgtk3.2-dev libtinyxml-dev libcairo2-dev libpango1.0-dev
+  libwxgtk3.2-dev libtinyxml-dev libcairo2-dev libpango1.0-dev libsqlite3-dev libcups2-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   xdotool x11-utils
   clang libclang-rt-14-dev
+  # The Debian package and its checks (tests/e2e/package.sh): dpkg-shlibdeps
+  # finds the package's dependencies, the validators check the desktop entry
+  # and the AppStream metainfo.
+  dpkg-dev desktop-file-utils appstream
 )
 # The window start test (tests/e2e/gui_start.sh) drives the program with
 # xdotool and reads its window's size hints with xprop (x11-utils).

@@ -26,29 +26,49 @@ if [ "${QU_SKIP_SANITIZE:-0}" != 1 ]; then
   fi
 fi
 
-# The protocol and paper loaders under libFuzzer with AddressSanitizer, for a
-# bounded time (QU_FUZZ_SECONDS, default 60; 0 leaves it out). The corpus in
-# tests/fuzz/corpus is the starting corpus; what the run adds stays in build-fuzz.
+# The file loaders under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, for a bounded time: QU_FUZZ_SECONDS (default 60;
+# 0 leaves it out) shared evenly by the fuzz targets, inputs of up to 1 MB.
+# Each target starts from its corpus in tests/fuzz/corpus/<target>; what a
+# run finds stays in build-fuzz/corpus/<target>, and with
+# QU_FUZZ_KEEP_CORPUS=1 the inputs that add coverage are merged into the
+# repository's corpus.
 fuzz_seconds=${QU_FUZZ_SECONDS:-60}
+fuzz_targets=(xml protocol paper)
 if [ "$fuzz_seconds" != 0 ]; then
   fuzz=${QU_FUZZ_BUILD_DIR:-$here/build-fuzz}
-  echo "== Fuzzing the protocol and paper loaders for ${fuzz_seconds}s ($fuzz)"
+  share=$(( (fuzz_seconds + ${#fuzz_targets[@]} - 1) / ${#fuzz_targets[@]} ))
+  echo "== Fuzzing the file loaders: ${#fuzz_targets[@]} targets, ${share}s each ($fuzz)"
   mkdir -p "$fuzz"
   fuzz_status=0
   { CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQU_FUZZ=ON \
       -DQU_BUILD_TESTS=OFF -DQU_BUILD_BENCH=OFF &&
-    cmake --build "$fuzz" --target quillon_fuzz -j"$(nproc)"; } >"$fuzz/build.log" 2>&1 || fuzz_status=$?
+    for t in "${fuzz_targets[@]}"; do
+      cmake --build "$fuzz" --target "quillon_fuzz_$t" -j"$(nproc)" || exit 1
+    done; } >"$fuzz/build.log" 2>&1 || fuzz_status=$?
   if [ $fuzz_status -ne 0 ]; then
     tail -n 30 "$fuzz/build.log"
   else
-    mkdir -p "$fuzz/corpus" "$fuzz/findings"
-    "$fuzz/tests/fuzz/quillon_fuzz" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -dict="$here/tests/fuzz/quillon.dict" -artifact_prefix="$fuzz/findings/" -print_final_stats=1 \
-      "$fuzz/corpus" "$here/tests/fuzz/corpus" >"$fuzz/fuzz.log" 2>&1 || fuzz_status=$?
-    tail -n 12 "$fuzz/fuzz.log"
+    for t in "${fuzz_targets[@]}"; do
+      mkdir -p "$fuzz/corpus/$t" "$fuzz/findings/$t" "$here/tests/fuzz/corpus/$t"
+      target_status=0
+      "$fuzz/tests/fuzz/quillon_fuzz_$t" -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=1048576 -dict="$here/tests/fuzz/quillon.dict" -artifact_prefix="$fuzz/findings/$t/" \
+        -print_final_stats=1 "$fuzz/corpus/$t" "$here/tests/fuzz/corpus/$t" \
+        >"$fuzz/fuzz-$t.log" 2>&1 || target_status=$?
+      echo "-- quillon_fuzz_$t"
+      tail -n 6 "$fuzz/fuzz-$t.log"
+      if [ $target_status -ne 0 ]; then
+        echo "== Fuzzing $t FAILED (exit $target_status): see $fuzz/fuzz-$t.log and $fuzz/findings/$t/"
+        fuzz_status=$target_status
+      elif [ "${QU_FUZZ_KEEP_CORPUS:-0}" = 1 ]; then
+        "$fuzz/tests/fuzz/quillon_fuzz_$t" -merge=1 -max_len=1048576 \
+          "$here/tests/fuzz/corpus/$t" "$fuzz/corpus/$t" >>"$fuzz/fuzz-$t.log" 2>&1 || true
+      fi
+    done
   fi
   if [ $fuzz_status -ne 0 ]; then
-    echo "== Fuzzing FAILED (exit $fuzz_status): see $fuzz/build.log, $fuzz/fuzz.log and $fuzz/findings/"
+    echo "== Fuzzing FAILED (exit $fuzz_status): see $fuzz/build.log and the logs above"
     status=$fuzz_status
   fi
 fi

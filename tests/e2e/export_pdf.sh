@@ -59,8 +59,30 @@ expect_error() {
 printf '<quSample><options><extra val="0"/><repeat_new_page val="0"/></options></quSample>' >empty.xml
 expect_error 1 "Nothing to print" --export-pdf none.pdf empty.xml
 expect_error 1 "cannot read the protocol" --export-pdf none.pdf missing.xml
-expect_error 1 "no paper \"Letter 99\".*5167 Zudiz" --export-pdf none.pdf --paper "Letter 99" round.xml
+expect_error 2 "no paper \"Letter 99\".*5167 Zudiz" --export-pdf none.pdf --paper "Letter 99" round.xml
 expect_error 2 "usage" --export-pdf none.pdf
 expect_error 1 "cannot export" --export-pdf no/such/folder/x.pdf round.xml
 [ ! -e none.pdf ] || fail "a failed export left a file"
 echo "ok: errors"
+
+# Papers that cannot be used end the export with status 2 and the reason,
+# instead of a blank or cut-off PDF reported as written: a paper file without
+# a font size (it reads 0), a grid larger than the sheet, a named paper file
+# that cannot be read (listed in the Paper folder, or given by its path).
+sed 's|<font_size val="[0-9]*" />||' "Paper/5167 Zudiz.xml" >"Paper/No Font.xml"
+sed 's|<rows val="[0-9]*" />|<rows val="100" />|' "Paper/5167 Zudiz.xml" >"Paper/Rows 100.xml"
+printf '<quPaper><rows val="20">' >"Paper/broken.xml"
+grep -q "<rows val=\"100\" />" "Paper/Rows 100.xml" || fail "the rows 100 paper was not made"
+! grep -q "font_size" "Paper/No Font.xml" || fail "the paper without font size was not made"
+expect_error 2 "the font size is 0 pt" --export-pdf none.pdf --paper "No Font" round.xml
+expect_error 2 "its 100 rows of cells reach 5050 units from the top of the sheet" \
+    --export-pdf none.pdf --paper "Rows 100" round.xml
+expect_error 2 "the paper \"broken\" (Paper/broken.xml) cannot be read: it is not a readable XML file" \
+    --export-pdf none.pdf --paper broken round.xml
+expect_error 2 "the paper file Paper/broken.xml cannot be read" --export-pdf none.pdf --paper Paper/broken.xml round.xml
+# The protocol's own paper choice is used the same way.
+sed 's|<paper_choice val="[^"]*" />|<paper_choice val="Rows 100" />|' round.xml >round-rows.xml
+grep -q 'paper_choice val="Rows 100"' round-rows.xml || fail "the protocol naming the rows 100 paper was not made"
+expect_error 2 "labels cannot be printed on the paper \"Rows 100\"" --export-pdf none.pdf round-rows.xml
+[ ! -e none.pdf ] || fail "a refused paper left a file"
+echo "ok: papers that cannot be used"

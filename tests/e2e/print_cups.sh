@@ -6,7 +6,10 @@
 # test trusts only that PDF: US Letter, every label in its own cell, and the
 # same positions (within one unit, 1/100 inch) as "Export PDF" gives for the
 # same protocol and paper. A second run cancels the dialog and must be told
-# "You canceled printing", with no job printed.
+# "You canceled printing", with no job printed. The print history holds the
+# print and not the cancelled one; `quillon reprint --printer PDF` of labels 2
+# and 3 into cell (0,1) sends a job whose PDF matches the export of the same
+# reprint, and is on record too; an unknown queue ends with status 3.
 #
 # QU_PRINT_TEST=0 turns this test off (it then reports itself skipped). It
 # needs root (cupsd and the cups-pdf backend) and the packages that
@@ -165,3 +168,39 @@ sleep 2
     || fail "a cancelled print sent a job"
 stop_program
 echo "ok: cancelled"
+
+# ---- The print history: the print, not the cancelled one ----
+history_json() { (cd "$ws" && timeout 60 "$quillon" history --json); }
+json=$(history_json)
+grep -v '"command":"quillon --export-pdf' <<<"$json" | grep '{"id":' >"$work/printed.json" || true
+[ "$(wc -l <"$work/printed.json")" = 1 ] || fail "the history should hold one print (and the export): $json"
+for field in '"command":"Print"' '"label_count":85' '"pages":2' '"protocol":"Protocols/Round/Round85.xml"'; do
+    grep -qF "$field" "$work/printed.json" || fail "the print's record lacks $field: $(cat "$work/printed.json")"
+done
+printed_job=$(sed 's/^{"id":\([0-9]*\),.*/\1/' "$work/printed.json")
+echo "ok: the print is on record as job $printed_job, the cancelled one is not"
+
+# ---- Reprint labels 2 and 3 into cell (0,1) through the print queue ----
+rm -f "$printed"
+printed=""
+(cd "$ws" && timeout 120 "$quillon" reprint "$printed_job" --labels 2,3 --first-cell 0,1 --export "$work/reprint.pdf") \
+    >/dev/null || fail "the reference reprint export failed"
+before=$(cups_completed_ids | sort -n | tail -1)
+out=$(cd "$ws" && timeout 120 "$quillon" reprint "$printed_job" --labels 2,3 --first-cell 0,1 --printer PDF) \
+    || fail "reprint --printer PDF failed: $out"
+wait_for 90 new_job || fail "the reprint reached no completed job (queue: $(lpstat -o PDF))"
+cups_wait_idle 30 || fail "the queue did not empty"
+job=$(cups_completed_ids | sort -n | tail -1)
+wait_for 30 find_pdf || fail "the queue finished job $job but its PDF is not in $out_dir"
+same_positions "$work/reprint.pdf" "$printed" || fail "the printed reprint differs from its export"
+pdftotext -bbox "$printed" - | grep -q '>S001<' || fail "the printed reprint lacks label S001"
+json=$(history_json)
+head -2 <<<"$json" | tail -1 | grep -q "\"printer\":\"PDF\".*\"label_count\":2,.*\"reprint_of\":$printed_job" \
+    || fail "the reprint through the queue is not on record: $(head -2 <<<"$json")"
+set +e
+msg=$(cd "$ws" && timeout 60 "$quillon" reprint "$printed_job" --labels 2 --printer NoSuchQueue 2>&1)
+status=$?
+set -e
+[ "$status" = 3 ] || fail "an unknown queue ended with $status, not 3: $msg"
+grep -q "NoSuchQueue did not take the job" <<<"$msg" || fail "unknown queue: $msg"
+echo "ok: reprinted through the print queue, as exported"

@@ -12,6 +12,7 @@
 #include "panels/plArea.h"
 #include "panels/plEditors.h"
 #include "quDocTestSupport.h"
+#include "quVersion.h"
 
 namespace
 {
@@ -272,5 +273,89 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
     command(quFrame::ID_OPEN);
     EXPECT_EQ(quDoc_getFile(), other);
     EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The About box names the program and shows the version the build was made
+// with, the one "quillon --version" prints and the package carries.
+TEST(DocCommands, AboutShowsTheVersion)
+{
+    quTest::FakeDialogs dialogs;
+    command(wxID_ABOUT);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION);
+    EXPECT_EQ(dialogs.icons[0], long(wxICON_INFORMATION));
+    EXPECT_STRNE(QU_VERSION, "");
+}
+
+// Two instances (or another program) write the same protocol: before Save
+// writes over a change made since the load, the user chooses to overwrite it,
+// to reload the file or to cancel.
+TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString path = loadLine1(ws);
+    const std::string theirs = "<quSample><quSurface0><line0 val=\"Changed elsewhere\"/></quSurface0></quSample>";
+    auto otherInstanceWrites = [&](const std::string& content) {
+        ::unlink(ws.dir().file(path).fn_str());
+        ws.protocol("Cleanroom/Line1.xml", content);
+    };
+
+    // Unchanged on disk: no question.
+    editDocument();
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.fileChangedAsked, 0);
+    EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
+
+    // Our own save is what we compare with next: still no question.
+    editDocument();
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.fileChangedAsked, 0);
+
+    // Another writer, then Save: cancelled, nothing is written, the edits stay.
+    otherInstanceWrites(theirs);
+    editDocument();
+    dialogs.fileChangedAnswer = wxCANCEL;
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.fileChangedAsked, 1);
+    EXPECT_NE(dialogs.fileChangedText.Find(path), wxNOT_FOUND) << dialogs.fileChangedText;
+    EXPECT_EQ(quTest::readFile(path), theirs);
+    EXPECT_TRUE(quDoc_hasUnsavedEdits());
+    EXPECT_EQ(quSurfaceM::instance(0)->size(), 4);
+
+    // Reload: the other version is shown, the edits are gone, nothing written.
+    dialogs.fileChangedAnswer = wxNO;
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.fileChangedAsked, 2);
+    EXPECT_EQ(quTest::readFile(path), theirs);
+    EXPECT_EQ(firstSurface(), "Changed elsewhere");
+    EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
+    EXPECT_FALSE(quDoc_hasUnsavedEdits());
+    EXPECT_EQ(quDoc_getFile(), path);
+
+    // The same bytes written again (only the time changes): nothing to lose,
+    // no question.
+    otherInstanceWrites(theirs);
+    editDocument();
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.fileChangedAsked, 2);
+    EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
+
+    // Overwrite: our version replaces theirs.
+    otherInstanceWrites(theirs + "\n");
+    editDocument();
+    dialogs.fileChangedAnswer = wxYES;
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.fileChangedAsked, 3);
+    EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
+    EXPECT_FALSE(quDoc_hasUnsavedEdits());
+
+    // A file removed meanwhile is written again without a question.
+    ::unlink(ws.dir().file(path).fn_str());
+    editDocument();
+    command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.fileChangedAsked, 3);
+    EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
     EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -1,7 +1,13 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 
+#include <gtest/gtest-spi.h>
+#include <wx/filedlg.h>
+
 #include "app/quFrame.h"
+#include "panelTestHelpers.h"
+#include "panels/plOptions.h"
+#include "print/quDialogs.h"
 #include "core/quXml.h"
 #include "quGuiTest.h"
 
@@ -103,4 +109,24 @@ TEST(MainWindow, UserPageChangeEventSwitchesEditor)
     quTest::yield();
     EXPECT_EQ(frame->getCurrentEditor(), quFrame::EDITOR_NONE);
     frame->setNotebookPage(0);
+}
+
+// A dialog that no test answers fails the test at once and is cancelled,
+// whatever shows it: a message, a question, a file chooser, print or page
+// setup, the link chooser.
+TEST(DialogSeam, UnansweredDialogsFailAtOnceAndAreCancelled)
+{
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(quDialog_message("Text", "Caption", wxOK, nullptr), wxCANCEL),
+                            "unexpected dialog: message \"Caption\"");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(quDialog_saveChanges(nullptr, "Loop 1"), wxCANCEL),
+                            "unexpected dialog: question");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            wxFileDialog dialog(quTest::frame(), "Some file");
+            wxString path;
+            EXPECT_FALSE(quDialog_file(dialog, path));
+        },
+        "unexpected dialog: file dialog \"Some file\"");
+    EXPECT_NONFATAL_FAILURE(quTest::click(plOptions::instance(), plOptions::ID_LINK),
+                            "file dialog \"Load link protocol\"");
 }

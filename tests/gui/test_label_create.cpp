@@ -35,10 +35,10 @@ protected:
         quPrint_freeAll();
     }
 
-    // Ticks a row as a click on its box does.
-    static void tickRow(plChecklistColumn* column, int row)
+    // Ticks (or clears) a row as a click on its box does.
+    static void tickRow(plChecklistColumn* column, int row, bool on = true)
     {
-        column->getListBox()->Check(row, true);
+        column->getListBox()->Check(row, on);
         wxCommandEvent toggled(wxEVT_CHECKLISTBOX, plChecklistColumn::ID_LIST);
         toggled.SetEventObject(column->getListBox());
         toggled.SetInt(row);
@@ -93,8 +93,7 @@ TEST_F(LabelCreate, ReadsColumnTicksOptionsAndPaper)
     EXPECT_EQ(str(list.getAutoclaveSterDate()), "2/2/12");
 
     // Unticking a row in its column drops its labels.
-    quTest::toggleRow(plGown::instance(2), 0);
-    ASSERT_FALSE(plGown::instance(2)->isChecked(0));
+    tickRow(plGown::instance(2), 0, false);
     quPrint_create();
     EXPECT_EQ(quPrint_size(), 1);
 }

@@ -3,8 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
@@ -15,6 +18,7 @@
 #include "app/quFrame.h"
 #include "panelTestHelpers.h"
 #include "print/plPaper.h"
+#include "print/quDialogs.h"
 
 namespace
 {
@@ -104,8 +108,8 @@ protected:
     }
     void TearDown() override
     {
-        plOptions::s_chooseLinkFile = m_chooser;
-        quDoc_dialogs() = m_dialogs;
+        quDialog_setFileHook(m_savedFile);
+        quDialog_setMessageHook(m_savedMessage);
         PanelTest::TearDown();
     }
 
@@ -113,15 +117,30 @@ protected:
     void recordMessages()
     {
         auto messages = std::make_shared<std::vector<wxString>>();
-        quDoc_dialogs().showMessage = [messages](wxWindow*, const wxString& message, const wxString& caption,
-                                                 long) { messages->push_back(caption + ": " + message); };
+        quDialog_setMessageHook([messages](const wxString& message, const wxString& caption, long, wxWindow*) {
+            messages->push_back(caption + ": " + message);
+            return int(wxOK);
+        });
         m_messages = messages;
     }
     std::vector<wxString> messages() const { return m_messages ? *m_messages : std::vector<wxString>(); }
 
+    // The link chooser answers `path` (empty: cancelled); `parent`, when
+    // given, receives the dialog's parent.
+    void chooseLink(const wxString& path, wxWindow** parent = nullptr)
+    {
+        quDialog_setFileHook([path, parent](wxFileDialog& dialog, wxString& chosen) {
+            EXPECT_EQ(dialog.GetMessage(), "Load link protocol");
+            if (parent)
+                *parent = dialog.GetParent();
+            chosen = path;
+            return !path.empty();
+        });
+    }
+
     plOptions* m_page = nullptr;
-    std::function<wxString(wxWindow*)> m_chooser = plOptions::s_chooseLinkFile;
-    quDocDialogs m_dialogs = quDoc_dialogs();
+    quFileDialogHook m_savedFile = quDialog_setFileHook(nullptr);
+    quMessageHook m_savedMessage = quDialog_setMessageHook(nullptr);
     std::shared_ptr<std::vector<wxString>> m_messages;
 };
 } // namespace
@@ -528,7 +547,7 @@ TEST_F(Options, LinkCancelledChangesNothing)
 {
     quGownM::instance(1)->add(-1, "linked site", false, true, true);
     m_page->setLink0("before.xml");
-    plOptions::s_chooseLinkFile = [](wxWindow*) { return wxString(); };
+    chooseLink(wxString());
     quTest::click(m_page, plOptions::ID_LINK);
     EXPECT_EQ(m_page->getLink0(), "before.xml");
     EXPECT_EQ(quGownM::instance(1)->size(), 2);
@@ -543,14 +562,11 @@ TEST_F(Options, LinkReplacesLinkedRecordsAndPath)
     quSurfaceM::instance(3)->setSurface(0, "old linked surface", "", "", "", "", "", true, true);
     plGown_refresh();
     wxWindow* chooserParent = nullptr;
-    plOptions::s_chooseLinkFile = [&chooserParent](wxWindow* parent) {
-        chooserParent = parent;
-        return wxString("/nowhere/Other.xml");
-    };
+    chooseLink("/nowhere/Other.xml", &chooserParent);
 
     quTest::click(m_page, plOptions::ID_LINK);
 
-    EXPECT_EQ(chooserParent, m_page);
+    EXPECT_EQ(wxGetTopLevelParent(chooserParent), quTest::frame()) << "the chooser belongs to the main window";
     EXPECT_EQ(m_page->getLink0(), "/nowhere/Other.xml");
     ASSERT_EQ(quGownM::instance(1)->size(), 1);
     EXPECT_EQ(quGownM::instance(1)->getName(0), "own site");
@@ -571,7 +587,7 @@ TEST_F(Options, LinkMergesTheChosenProtocolAsLinkedRecords)
         "Other.xml", "<quSample><quGown1><name val=\"linked gown\"/><check val=\"1\"/></quGown1>"
                      "<quAir0><line0 val=\"linked air\"/></quAir0></quSample>");
     quGownM::instance(1)->set(0, "own gown", false, false);
-    plOptions::s_chooseLinkFile = [other](wxWindow*) { return other; };
+    chooseLink(other);
 
     quTest::click(m_page, plOptions::ID_LINK);
 
@@ -596,6 +612,35 @@ TEST_F(Options, LinkMergesTheChosenProtocolAsLinkedRecords)
     EXPECT_EQ(quGownM::instance(1)->getName(0), "own gown");
     EXPECT_EQ(quAirM::instance(0)->size(), 0);
     EXPECT_EQ(plAir::instance(0)->getListBox()->GetCount(), 0u);
+}
+
+// The open protocol chosen as its own link (by its path or through a
+// symbolic link to it): refused with a message, nothing changes.
+TEST_F(Options, LinkToTheOpenProtocolItselfIsRefused)
+{
+    recordMessages();
+    quTest::TempDir folder;
+    const wxString own = folder.write("Own.xml", "<quSample><quGown1><name val=\"own gown\"/></quGown1></quSample>");
+    const wxString alias = folder.file("Alias.xml");
+    ASSERT_EQ(::symlink(own.fn_str(), alias.fn_str()), 0);
+    ASSERT_TRUE(quPrint_createXml(own));
+    quDoc_setFile(own);
+    quDoc_setModified(false);
+    m_page->setLink0("before.xml");
+    quDoc_setModified(false);
+
+    for (const wxString& chosen : {own, alias})
+    {
+        chooseLink(chosen);
+        quTest::click(m_page, plOptions::ID_LINK);
+        EXPECT_EQ(m_page->getLink0(), "before.xml") << chosen;
+        EXPECT_EQ(quGownM::instance(1)->size(), 1) << chosen;
+        EXPECT_FALSE(quDoc_isModified()) << chosen;
+    }
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(messages()[0].StartsWith("Link: ")) << messages()[0];
+    EXPECT_NE(messages()[0].Find("itself"), wxNOT_FOUND) << messages()[0];
+    quDoc_setFile(wxString());
 }
 
 TEST_F(Options, UnlinkEmptiesPathAndRemovesLinkedRecords)

@@ -417,3 +417,24 @@ TEST(PaperPage, OpeningThePageLoadsNoPaper)
     EXPECT_EQ(page.getRows(), 20);
     frame->setNotebookPage(0);
 }
+
+// Values that labels cannot be printed on are shown with the reason under
+// them, whether typed, chosen by a preset or loaded from a paper file.
+TEST(PaperPage, ValuesThatCannotBePrintedOnShowTheReason)
+{
+    PaperWorkspace ws({{"no font", "<quPaper><rows val=\"2\"/><cols val=\"2\"/><col_size val=\"100\"/>"
+                                   "<row_size val=\"100\"/></quPaper>"}});
+    plPaper& page = ws.page;
+    page.use5167();
+    EXPECT_EQ(page.getProblemText(), "");
+    page.setRows(100);
+    EXPECT_NE(page.getProblemText().Find("its 100 rows of cells reach 5050 units"), wxNOT_FOUND)
+        << page.getProblemText();
+    page.setRows(20);
+    EXPECT_EQ(page.getProblemText(), "");
+    page.setPaperChoiceStr("no font");
+    EXPECT_EQ(page.getRows(), 2);
+    EXPECT_NE(page.getProblemText().Find("the font size is 0 pt"), wxNOT_FOUND) << page.getProblemText();
+    click(page, plPaper::ID_ZUDIZ);
+    EXPECT_EQ(page.getProblemText(), "");
+}

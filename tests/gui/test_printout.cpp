@@ -280,6 +280,16 @@ TEST_F(PrintCommands, NothingToPrintIsSaidInsteadOfPrinting)
         {"no label cells", [] { plPaper::instance()->setRows(0); }, quFrame::ID_PRINT, "Printing"},
         {"no label cells", [] { plPaper::instance()->setCols(0); }, quFrame::ID_PREVIEW, "Previewing"},
         {"no labels", [] { quPrint_resetAll(); }, quFrame::ID_EXPORT_PDF, "Export PDF"},
+        // A paper that labels cannot be printed on, with the reason.
+        {"the font size is 0 pt", [] { plPaper::instance()->setFontSize(0); }, quFrame::ID_PRINT, "Printing"},
+        {"the font size is 0 pt", [] { plPaper::instance()->setFontSize(0); }, quFrame::ID_PREVIEW, "Previewing"},
+        {"the font size is 0 pt", [] { plPaper::instance()->setFontSize(0); }, quFrame::ID_EXPORT_PDF, "Export PDF"},
+        {"its 100 rows of cells reach 5050 units", [] { plPaper::instance()->setRows(100); }, quFrame::ID_PRINT,
+         "Printing"},
+        {"its 100 rows of cells reach 5050 units", [] { plPaper::instance()->setRows(100); }, quFrame::ID_PREVIEW,
+         "Previewing"},
+        {"its 100 rows of cells reach 5050 units", [] { plPaper::instance()->setRows(100); },
+         quFrame::ID_EXPORT_PDF, "Export PDF"},
     };
     for (const Case& c : cases)
     {
@@ -413,15 +423,4 @@ TEST_F(PrintCommands, StatusBarSaysWhatPrintAndExportDid)
     command(quFrame::ID_PRINT);
     EXPECT_EQ(status(), "Nothing ticked");
     EXPECT_EQ(m_messages.size(), 1u);
-}
-
-TEST_F(PrintCommands, PaperWithoutFontSizeStillDraws)
-{
-    // A paper file without "font_size" reads 0.
-    plPaper::instance()->setFontSize(0);
-    quPrintout printout("Quillon Printout");
-    bool printed = false;
-    const wxImage image = printOnSheet(printout, 1, 425, 550, &printed);
-    EXPECT_TRUE(printed);
-    EXPECT_EQ(inkIn(image, wxRect(0, 0, 425, 23)), 0);
 }

@@ -73,13 +73,16 @@ TEST(ProtocolLinks, NewDocumentIsWrittenWithOptionsLast)
     EXPECT_EQ(linkIn(path), "Protocols/Water System/Loop 1.xml");
 }
 
-TEST(ProtocolLinks, SelfLinkShowsRecordsTwiceAndSavesOnlyOwnRecords)
+TEST(ProtocolLinks, SelfLinkShowsRecordsTwiceWithAWarningAndSavesOnlyOwnRecords)
 {
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
     const wxString path = ws.protocol("Line/Self.xml", withLink(surfaces({"A", "B"}) + surfaces({""}, 1), "Protocols/Line/Self.xml"));
     ASSERT_TRUE(quDoc_load(path, true));
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "a protocol that links itself loads with a warning";
+    EXPECT_EQ(dialogs.icons[0], wxICON_WARNING);
+    EXPECT_NE(dialogs.messages[0].Find("links itself"), wxNOT_FOUND) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].Find("twice"), wxNOT_FOUND) << dialogs.messages[0];
 
     const quSurfaceM* column0 = quSurfaceM::instance(0);
     ASSERT_EQ(column0->size(), 4);

@@ -1,7 +1,7 @@
-// The workspace: the folder that holds Protocols and Paper. Started where
+// The workspace: the folder that holds Protocols and Paper. Working where
 // there is none, the tree says where it looked; File > Open Workspace...
-// chooses one, and the choice is the next start's workspace unless the
-// program is started in a workspace.
+// chooses one, and the choice is remembered for the next start (which
+// tests/e2e/gui_start.sh shows).
 #include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -10,7 +10,7 @@
 #include <wx/statusbr.h>
 
 #include "app/quFrame.h"
-#include "app/quWorkspace.h"
+#include "app/quSettings.h"
 #include "model/quLists.h"
 #include "panels/plArea.h"
 #include "print/plPaper.h"
@@ -35,7 +35,7 @@ void makeWorkspace(const quTest::TempDir& dir, const wxString& area, const wxStr
 
 // Puts the working folder, the tree, the paper list and the settings back
 // as the test found them.
-class WorkspaceTest : public ::testing::Test
+class OpenWorkspace : public ::testing::Test
 {
 protected:
     quTest::FakeDialogs dialogs;
@@ -54,31 +54,7 @@ protected:
 };
 } // namespace
 
-TEST(WorkspaceLookup, WorkingDirectoryThenRememberedThenTheFallback)
-{
-    quTest::TempDir workspace, other, plain;
-    workspace.write("Protocols/A/P.xml", "<quSample/>");
-    other.write("Protocols/B/Q.xml", "<quSample/>");
-    const wxString gone = plain.file("gone");
-    const struct
-    {
-        wxString working, remembered, expected;
-    } cases[] = {
-        {workspace.path(), other.path(), workspace.path()}, // the working directory wins
-        {plain.path(), other.path(), other.path()},         // else the remembered one
-        {plain.path(), gone, "fallback"},                   // not when it is gone
-        {plain.path(), plain.path(), "fallback"},           // nor when it holds no Protocols
-        {plain.path(), "", "fallback"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(quWorkspace_lookup(c.working, c.remembered, "fallback"), c.expected)
-            << c.working << " / " << c.remembered;
-    EXPECT_TRUE(quWorkspace_is(workspace.path()));
-    EXPECT_FALSE(quWorkspace_is(plain.path()));
-    EXPECT_FALSE(quWorkspace_is(""));
-}
-
-TEST_F(WorkspaceTest, WithoutProtocolsTheTreeSaysWhereItLooked)
+TEST_F(OpenWorkspace, WithoutProtocolsTheTreeSaysWhereItLooked)
 {
     quTest::TempDir empty;
     quTest::ChangeDir cd(empty.path());
@@ -93,7 +69,7 @@ TEST_F(WorkspaceTest, WithoutProtocolsTheTreeSaysWhereItLooked)
     EXPECT_EQ(plArea::instance()->getHint(), "");
 }
 
-TEST_F(WorkspaceTest, OpenWorkspaceShowsItsProtocolsAndPapersAndIsRemembered)
+TEST_F(OpenWorkspace, ShowsItsProtocolsAndPapersAndIsRemembered)
 {
     wxMenuItem* item = quTest::frame()->GetMenuBar()->FindItem(quFrame::ID_OPEN_WORKSPACE);
     ASSERT_NE(item, nullptr);
@@ -108,7 +84,6 @@ TEST_F(WorkspaceTest, OpenWorkspaceShowsItsProtocolsAndPapersAndIsRemembered)
     command(quFrame::ID_OPEN_WORKSPACE);
 
     EXPECT_EQ(dialogs.workspaceAsked, 1);
-    EXPECT_EQ(dialogs.workspaceStart, m_cwd);
     EXPECT_EQ(wxFileName::DirName(wxGetCwd()).GetFullPath(), wxFileName::DirName(lab.path()).GetFullPath());
     EXPECT_TRUE(plArea::instance()->findItem("Cleanroom", "Line 4").IsOk());
     EXPECT_EQ(plArea::instance()->getHint(), "");
@@ -116,7 +91,7 @@ TEST_F(WorkspaceTest, OpenWorkspaceShowsItsProtocolsAndPapersAndIsRemembered)
     // Nothing of the other workspace stays open: Save must not write there.
     EXPECT_EQ(quDoc_getFile(), "");
     EXPECT_EQ(quProtocol_options().link0, "");
-    EXPECT_EQ(quWorkspace_remembered(), lab.path());
+    EXPECT_EQ(quSettings_workspace(), lab.path());
     EXPECT_NE(quTest::frame()->GetStatusBar()->GetStatusText().Find(lab.path()), wxNOT_FOUND);
     EXPECT_TRUE(dialogs.messages.empty());
 
@@ -125,7 +100,7 @@ TEST_F(WorkspaceTest, OpenWorkspaceShowsItsProtocolsAndPapersAndIsRemembered)
     EXPECT_NE(quTest::readFile(quTest::settingsFile()).find(lab.path().ToStdString()), std::string::npos);
 }
 
-TEST_F(WorkspaceTest, AFolderWithoutProtocolsIsRefusedAndCancelledEditsStay)
+TEST_F(OpenWorkspace, AFolderWithoutProtocolsIsRefusedAndCancelledEditsStay)
 {
     quTest::TempDir notAWorkspace, lab;
     makeWorkspace(lab, "Cleanroom", "Line 4", "Lab stock");
@@ -134,7 +109,7 @@ TEST_F(WorkspaceTest, AFolderWithoutProtocolsIsRefusedAndCancelledEditsStay)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].Find("Protocols"), wxNOT_FOUND) << dialogs.messages[0];
     EXPECT_EQ(wxGetCwd(), m_cwd);
-    EXPECT_EQ(quWorkspace_remembered(), "");
+    EXPECT_EQ(quSettings_workspace(), "");
 
     // Unsaved edits: Cancel keeps the workspace and the edits.
     quSurfaceM::instance(0)->setSurface(0, "edited", "", "", "", "", "", true, false);

@@ -6,12 +6,13 @@
 #include <wx/app.h>
 #include <wx/fileconf.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
-#include "app/quDocCommands.h"
+#include "print/quDialogs.h"
 #include "app/quFrame.h"
 #include "quGuiTest.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     s_workspace = new quTest::TempDir;
+    // A workspace of its own (a folder with "Protocols"), so that the start
+    // stays in it and does not go looking for the user's ~/Quillon.
+    wxMkdir(s_workspace->file("Protocols"));
     wxSetWorkingDirectory(s_workspace->path());
     // The program's settings go to a file of the test's own, never to the
     // user's configuration.
@@ -78,22 +82,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "the application did not start\n");
         return 2;
     }
-    // No test may open a modal dialog of the file commands: one that asks
-    // without having replaced them fails and is answered with Cancel.
-    quDoc_dialogs() = quDocDialogs{
-        [](wxWindow*) { ADD_FAILURE() << "unexpected open-file dialog"; return wxString(); },
-        [](wxWindow*, const wxString&, const wxString&) {
-            ADD_FAILURE() << "unexpected save-file dialog";
-            return wxString();
-        },
-        [](wxWindow*, const wxString&) { ADD_FAILURE() << "unexpected save-changes question"; return int(wxCANCEL); },
-        [](wxWindow*, const wxString& message, const wxString&, long) {
-            ADD_FAILURE() << "unexpected message box: " << message.ToStdString();
-        },
-        [](wxWindow*, const wxString&) {
-            ADD_FAILURE() << "unexpected workspace dialog";
-            return wxString();
-        }};
+    // No test may wait for a user: a dialog that no test answers fails the
+    // test at once and is cancelled.
+    quDialog_setUnexpectedHandler(
+        [](const wxString& what) { ADD_FAILURE() << "unexpected dialog: " << what.ToStdString(); });
     // Messages the toolkit logs go to the test's output; a log window would
     // wait for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -1,6 +1,11 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "labels/quCommandLine.h"
 #include "labels/quExportCommand.h"
+#include "quVersion.h"
 
 TEST(ExportArgs, ReadsOutputPaperAndProtocolInAnyOrder)
 {
@@ -52,5 +57,34 @@ TEST(ExportArgs, IncompleteOrUnknownArgumentsAreRefusedWithAReason)
         EXPECT_FALSE(quExport_parseArgs(c.args, args, error)) << c.reason;
         EXPECT_TRUE(args.requested);
         EXPECT_NE(error.Find(c.reason), wxNOT_FOUND) << error;
+    }
+}
+
+// "--version" is answered on the command line, before anything else and
+// without the window program, with the version the build was made with.
+TEST(CommandLine, VersionIsPrintedAndEndsTheProgram)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"quillon", "--version"}},
+        {{"quillon", "--log", "--version"}},
+        {{"quillon", "--export-pdf", "out.pdf", "--version", "missing.xml"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args = c.args;
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        int status = -1;
+        testing::internal::CaptureStdout();
+        const bool handled = quCommandLine_run(int(args.size()), argv.data(), status);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(handled) << c.args[1];
+        EXPECT_EQ(status, 0) << c.args[1];
+        EXPECT_EQ(out, std::string("quillon ") + QU_VERSION + "\n") << c.args[1];
     }
 }

@@ -112,6 +112,35 @@ TEST_F(ProtocolFiles, FilledDocumentRoundTrips)
     EXPECT_EQ(quTest::readFile(path), first);
 }
 
+// A very large protocol: 140,000 records written by hand in a compact form
+// (about 10 MB) load, save (more than three times the size, above what older
+// versions would read) and load again.
+// The program never writes a protocol it would then refuse.
+TEST_F(ProtocolFiles, VeryLargeProtocolSavesAndLoadsAgain)
+{
+    const int records = 140000;
+    std::string compact = "<quSample>";
+    for (int i = 0; i < records; ++i)
+        compact += "<quSurface" + std::to_string(i % 4) + "><line0 val=\"Room " + std::to_string(i) +
+                   " bench\"/><check val=\"1\"/></quSurface" + std::to_string(i % 4) +
+                   ">";
+    compact += "</quSample>";
+    const wxString path = m_dir.write("large.xml", compact);
+    wxString why;
+    ASSERT_TRUE(quPrint_createXml(path, &why)) << why;
+    ASSERT_EQ(quSurfaceM::instance(3)->size(), records / 4);
+    ASSERT_TRUE(quPrint_writeXml(path, &why)) << why;
+    const std::string saved = quTest::readFile(path);
+    EXPECT_GT(saved.size(), 3 * compact.size());
+    EXPECT_GT(saved.size(), 32u * 1024 * 1024);
+    quPrint_resetAll();
+    ASSERT_TRUE(quPrint_createXml(path, &why)) << why;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(quSurfaceM::instance(c)->size(), records / 4);
+    EXPECT_EQ(quSurfaceM::instance(2)->getLine0(records / 4 - 1), wxString::Format("Room %d bench", records - 2));
+    EXPECT_TRUE(quSurfaceM::instance(1)->get(7)->isCheck());
+}
+
 TEST_F(ProtocolFiles, FilesThatAreNoProtocolLoadAsClearedDocumentWithReason)
 {
     std::string deep;

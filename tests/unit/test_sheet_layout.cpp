@@ -86,8 +86,8 @@ TEST(SheetLayout, GridIsColumnFirstFromTheMargins)
             EXPECT_EQ(layout.cell(c, r), cell5167(c, r)) << c << "," << r;
 
     quPaperValues gaps = stock5167();
-    gaps.rowGapY = 7;
-    EXPECT_EQ(quSheetLayout(gaps).cell(2, 3), quRect(30 + 2 * 205, 50 + 3 * 57, 170, 50));
+    gaps.rowGapY = 2; // 20 rows still fit the sheet: 50 + 20 * 50 + 19 * 2 <= 1100
+    EXPECT_EQ(quSheetLayout(gaps).cell(2, 3), quRect(30 + 2 * 205, 50 + 3 * 52, 170, 50));
 
     Recorder rec;
     quSheet_drawOutlines(rec, layout);

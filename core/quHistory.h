@@ -1,0 +1,183 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+#include <wx/string.h>
+
+struct sqlite3;
+
+// The print history: every label the program printed or exported, on record
+// in one SQLite database of the workspace, History/history.sqlite, created on
+// first use. Plain values in, plain values out; no window is involved, so
+// the command line, the print commands and the tests share it.
+//
+// A job is written in one transaction. When the database cannot be written
+// (read-only, locked for longer than the busy timeout, disk full, a file
+// that is no database), the job is appended to a small pending file beside
+// it, History/history.pending, and added to the database the next time it is
+// opened for writing. Nothing of this stops a print: the caller shows the
+// message the store leaves.
+
+// One label of a job as it was printed.
+struct quHistoryLabel
+{
+    static constexpr int LINES = 6;
+
+    int seq = 0;  // position in the job, from 1
+    int page = 0; // sheet of the job, from 1
+    int row = 0;  // cell row from the top, from 0
+    int col = 0;  // cell column from the left, from 0
+    std::array<wxString, LINES> left;
+    std::array<wxString, LINES> right;
+    wxString date;
+
+    bool operator==(const quHistoryLabel& o) const
+    {
+        return seq == o.seq && page == o.page && row == o.row && col == o.col && left == o.left &&
+               right == o.right && date == o.date;
+    }
+    bool operator!=(const quHistoryLabel& o) const { return !(*this == o); }
+};
+
+// One value of the paper a job was printed on, by its paper-file key: the
+// fifteen layout values and, where the paper has them, its calibration.
+struct quHistoryPaperValue
+{
+    wxString key;
+    int value = 0;
+
+    bool operator==(const quHistoryPaperValue& o) const { return key == o.key && value == o.value; }
+};
+
+// One print job: who printed what from where, on which paper and printer,
+// and every label with its place on the sheets.
+struct quHistoryJob
+{
+    long long id = 0;        // number in the history; 0 until recorded
+    wxString uid;            // unique name of the job, set when recorded
+    wxString timeUtc;        // "2026-05-01T09:30:12.345Z"; set when recorded if empty
+    wxString user;           // login name; set when recorded if empty
+    wxString host;           // computer name; set when recorded if empty
+    wxString command;        // what printed it ("Print", "Export PDF", the command line, ...)
+    wxString protocol;       // workspace-relative path of the protocol file
+    wxString protocolSha256; // hex digest of that file when it was printed
+    wxString options;        // the protocol's "options" element as XML text
+    wxString paperName;      // the chosen paper file's name (may be empty)
+    std::vector<quHistoryPaperValue> paper;
+    int dateOrient = 0;      // where the date sits on a label (0 to 4)
+    wxString printer;        // print queue, for a print
+    wxString pdfPath;        // file written, for an export
+    int firstRow = 0;        // first cell used on the first sheet
+    int firstCol = 0;
+    int copies = 1;
+    int pages = 0;
+    int labelCount = 0;      // number of labels; set from `labels` when recorded
+    long long reprintOf = 0; // the job this one printed again, or 0
+    std::vector<quHistoryLabel> labels; // in order; left empty by queries
+
+    // The paper value of `key`, or `fallback` when the job has none.
+    int paperValue(const wxString& key, int fallback = 0) const;
+};
+
+// Which jobs a query returns. Times compare as the recorded UTC texts, so a
+// bound may be a date ("2026-05-01") or a full time.
+struct quHistoryFilter
+{
+    wxString protocol; // workspace-relative path; empty: every protocol
+    wxString fromUtc;  // first time included; empty: no lower bound
+    wxString toUtc;    // first time no longer included; empty: no upper bound
+    int limit = 0;     // at most this many jobs; 0: all
+};
+
+// Where a recorded job went.
+enum quHistoryRecorded
+{
+    quHISTORY_RECORDED, // in the database
+    quHISTORY_PENDING,  // in the pending file, added at the next open
+    quHISTORY_LOST      // neither could be written; the message says so
+};
+
+class quHistory
+{
+public:
+    // Version of the database layout this program writes (PRAGMA
+    // user_version). Older databases are brought forward on open; a newer
+    // one is opened read-only.
+    static constexpr int s_iSchemaVersion = 1;
+    static const char* const s_pFolder;  // "History"
+    static const char* const s_pFile;    // "history.sqlite"
+    static const char* const s_pPending; // "history.pending"
+
+    // The history of the workspace `workspace` (empty: the working folder).
+    // Nothing is opened yet.
+    explicit quHistory(const wxString& workspace = wxString());
+    ~quHistory();
+    quHistory(const quHistory&) = delete;
+    quHistory& operator=(const quHistory&) = delete;
+
+    // Opens the database, creating the folder and the file when missing,
+    // brings its layout forward and adds the jobs of the pending file. False
+    // when it cannot be read at all. Open leaves a message for the user when
+    // something was not as usual (see message()).
+    bool open();
+    void close();
+    bool isOpen() const { return m_pDb != nullptr; }
+    // Open, but new jobs cannot be written into it (they go to the pending
+    // file).
+    bool isReadOnly() const { return m_bReadOnly; }
+    // The layout version found in the file at open.
+    int fileVersion() const { return m_iFileVersion; }
+
+    wxString path() const;
+    wxString pendingPath() const;
+    // How long a write waits for another program holding the database.
+    void setBusyTimeout(int milliseconds);
+
+    // Records a job in one transaction (opening the database first when it
+    // is not open). Fills in the id (when recorded), uid, time, user, host
+    // and label count. A job that cannot be written goes to the pending file.
+    quHistoryRecorded record(quHistoryJob& job);
+
+    // Jobs newest first, without their labels.
+    std::vector<quHistoryJob> query(const quHistoryFilter& filter = quHistoryFilter());
+    // One job with its labels; false when there is no such job.
+    bool loadJob(long long id, quHistoryJob& job);
+    // The protocols that have jobs, in name order.
+    std::vector<wxString> protocols();
+    // Jobs waiting in the pending file.
+    int pendingCount() const;
+
+    // What the user should be told since the last call (empty when all went
+    // well); the text is then forgotten.
+    wxString takeMessage();
+    // The same, without forgetting it.
+    const wxString& message() const { return m_message; }
+
+    // The current time as the history writes it.
+    static wxString nowUtc();
+
+private:
+    bool openFile(bool readOnly, wxString& why);
+    bool migrate(wxString& why);
+    bool insert(const quHistoryJob& job, long long* id, wxString& why);
+    bool keepPending(const quHistoryJob& job, wxString& why);
+    void addPending();
+    void say(const wxString& text);
+    wxString lastError() const;
+
+    wxString m_workspace;
+    sqlite3* m_pDb = nullptr;
+    bool m_bReadOnly = false;
+    wxString m_readOnlyWhy;
+    wxString m_openWhy; // why the last open failed
+    int m_iFileVersion = 0;
+    int m_iBusyTimeout = 5000;
+    wxString m_message;
+};
+
+// ---- Pending file: jobs in a line-based text form, appended one by one ----
+// A job as one block of text lines (ends with a newline).
+std::string quHistory_pendingText(const quHistoryJob& job);
+// Every complete job block of a pending file's text; a block cut short (the
+// program killed while writing it) is skipped.
+std::vector<quHistoryJob> quHistory_parsePending(const std::string& text);

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <vector>
+#include <wx/string.h>
+
+#include "labels/quCliArgs.h"
+#include "labels/quPrintM.h"
+#include "model/quOptions.h"
+#include "model/quPaperValues.h"
+
+// Runs "quillon export" and "quillon print" on parsed arguments: loads each
+// protocol, applies the call's options and ticks, lays the labels of all
+// protocols onto one set of sheets and writes them to a PDF file or hands
+// them to the print service. Nothing here opens a window.
+
+// Exit statuses of the command line.
+enum quCliStatus
+{
+    quCLI_OK = 0,
+    quCLI_NOTHING = 1,   // nothing to print
+    quCLI_USAGE = 2,     // bad usage or input: options, files, paper
+    quCLI_PRINTING = 3   // the print service cannot be reached or refuses
+};
+
+// Where messages go: results to `out`, errors and warnings to `err`.
+struct quCliIo
+{
+    FILE* out = stdout;
+    FILE* err = stderr;
+};
+
+// What one protocol added to the job.
+struct quCliProtocolReport
+{
+    wxString path;        // as given
+    quOptions options;    // its stored options with the call's changes
+    int firstLabel = 0;   // index of its first label in the job (first copy)
+    int labels = 0;       // labels it added to each copy (blank fill included)
+    int printed = 0;      // of those, labels that carry text
+    int firstSheet = 0;   // sheets of the first copy it is on, from 1
+    int lastSheet = 0;
+    wxString nothingReason; // why it printed nothing (labels is then 0)
+};
+
+// What a job printed or would print: returned by quCli_runJob, whatever the
+// outcome, and complete after a successful job (status 0).
+struct quCliJobReport
+{
+    quCliAction action = quCliAction::EXPORT;
+    bool dryRun = false;
+    std::vector<quCliProtocolReport> protocols;
+    // Every label of the job in sheet order: every copy, the blank cells
+    // between protocols included. Null until the labels are laid out.
+    std::unique_ptr<quPrintM> labels;
+    int printed = 0; // labels that carry text, every copy
+    int sheets = 0;  // pages of the PDF or the print
+    int copies = 1;
+    quPaperValues paper; // its first-page offsets are the job's first cell
+    wxString paperName;  // a name from the Paper folder, a paper file, or the 5167 stock
+    int dateOrient = 0;
+    wxString output;  // export: the PDF written
+    wxString printer; // print: the queue
+    int jobId = 0;    // print: the print service's job number
+};
+
+// Runs the job; returns the exit status (quCliStatus). Messages for the
+// user go to `io`.
+int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo& io = quCliIo());
+
+// Lists the print queues on `io.out`; the exit status.
+int quCli_listPrinters(const quCliJobArgs& args, const quCliIo& io = quCliIo());
+
+// The paper to print on: the paper file `name` from the Paper folder, else
+// the paper file at that path. False with the reason (naming the papers
+// there are) when neither reads.
+bool quCli_findPaper(const wxString& name, quPaperValues& paper, wxString& why);
+
+// One label as a line of text, its lines joined by " / " and its date in
+// brackets; only the lines `labelLines` prints.
+wxString quCli_labelText(const quPrint& label, int labelLines);

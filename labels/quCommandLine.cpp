@@ -1,0 +1,337 @@
+#include "labels/quCommandLine.h"
+
+#include "labels/quHistoryCommand.h"
+#include "labels/quPrintJob.h"
+#include "core/quHistory.h"
+#include <wx/filename.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "core/CXLog.h"
+#include "core/quText.h"
+#include "labels/quExportCommand.h"
+#include "quVersion.h"
+
+namespace
+{
+void say(FILE* stream, const wxString& text)
+{
+    fprintf(stream, "%s", text.utf8_str().data());
+}
+
+// Breaks `text` into lines of at most `width` characters, each but the
+// first indented by `indent` spaces.
+wxString wrap(const wxString& text, size_t indent, size_t width)
+{
+    wxString result, line;
+    wxString rest = text;
+    while (!rest.empty())
+    {
+        const int space = rest.Find(' ');
+        const wxString word = space == wxNOT_FOUND ? rest : rest.Left(space);
+        rest = space == wxNOT_FOUND ? wxString() : rest.Mid(space + 1);
+        if (!line.empty() && indent + line.length() + 1 + word.length() > width)
+        {
+            result += line + "\n" + wxString(' ', indent);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return result + line;
+}
+
+wxString optionsHelp(quCliAction action)
+{
+    const size_t column = 30;
+    wxString help;
+    for (const quCliOptionInfo& o : quCli_options())
+    {
+        if (!(action == quCliAction::PRINT ? o.forPrint : o.forExport))
+            continue;
+        wxString head = wxString("  ") + o.name;
+        if (o.value)
+            head += wxString(" ") + o.value;
+        head += head.length() + 2 <= column ? wxString(' ', column - head.length()) : "\n" + wxString(' ', column);
+        help += head + wrap(o.help, column, 79) + "\n";
+    }
+    return help;
+}
+
+const char* const kExitStatus = "Exit status: 0 done; 1 nothing to print; 2 bad usage or input (options, "
+                                "protocol, paper or output file); 3 the print service cannot be reached or refuses "
+                                "the job.";
+
+// Puts a finished export or print on record in the print history. A history
+// that cannot be written does not undo the job; the user is told.
+void record(const quCliJobReport& report, const std::vector<wxString>& args, const quCliCommand& command,
+            const quCliIo& io)
+{
+    quHistoryJob job = quPrintJob_document(*report.labels, report.paper, report.protocols.front().options,
+                                           report.protocols.front().path);
+    std::vector<wxString> typed{command.name};
+    typed.insert(typed.end(), args.begin(), args.end());
+    job.command = quCommandLine_text(typed);
+    job.paperName = report.paperName;
+    job.dateOrient = report.dateOrient;
+    job.copies = report.copies;
+    job.pages = report.sheets;
+    if (report.action == quCliAction::PRINT)
+        job.printer = report.printer;
+    else
+    {
+        wxFileName output(report.output);
+        output.MakeAbsolute();
+        job.pdfPath = output.GetFullPath();
+    }
+    quHistory history;
+    history.record(job);
+    const wxString message = history.takeMessage();
+    if (!message.empty())
+        say(io.err, "quillon: warning: " + message + "\n");
+}
+
+int runJobCommand(quCliAction action, const std::vector<wxString>& args, const quCliIo& io)
+{
+    const quCliCommand& command = quCli_commands()[action == quCliAction::PRINT ? 1 : 0];
+    quCliJobArgs parsed;
+    wxString error;
+    if (!quCli_parseJob(action, args, parsed, error))
+    {
+        say(io.err, wxString("quillon ") + command.name + ": " + error + "\nTry 'quillon " + command.name +
+                        " --help'.\n");
+        return quCLI_USAGE;
+    }
+    if (parsed.help)
+    {
+        say(io.out, quCli_commandHelp(command));
+        return quCLI_OK;
+    }
+    if (parsed.log)
+        g_cLog.create();
+    if (parsed.listPrinters)
+        return quCli_listPrinters(parsed, io);
+    // After a successful job the report holds what was printed: the labels
+    // with their sheets, the paper, the options of each protocol.
+    quCliJobReport report;
+    const int status = quCli_runJob(parsed, report, io);
+    if (status == quCLI_OK && !report.dryRun && report.labels && !report.protocols.empty())
+        record(report, args, command, io);
+    return status;
+}
+
+int runExport(const std::vector<wxString>& args, const quCliIo& io)
+{
+    return runJobCommand(quCliAction::EXPORT, args, io);
+}
+
+int runPrint(const std::vector<wxString>& args, const quCliIo& io)
+{
+    return runJobCommand(quCliAction::PRINT, args, io);
+}
+
+// The print history's commands read their arguments with the command's name
+// in front.
+int runHistoryCommand(const char* name, const std::vector<wxString>& args, const quCliIo& io)
+{
+    std::vector<wxString> all{name};
+    all.insert(all.end(), args.begin(), args.end());
+    quHistoryArgs parsed;
+    wxString error;
+    if (!quHistory_parseArgs(all, parsed, error))
+    {
+        say(io.err, "quillon: " + error + "\nusage: " +
+                        (parsed.command == quHistoryArgs::HISTORY ? quHistoryUsage : quReprintUsage) + "\n");
+        return quCLI_USAGE;
+    }
+    for (const wxString& arg : args)
+        if (arg == "--log")
+            g_cLog.create();
+    return quHistory_run(parsed);
+}
+
+int runHistory(const std::vector<wxString>& args, const quCliIo& io)
+{
+    return runHistoryCommand("history", args, io);
+}
+
+int runReprint(const std::vector<wxString>& args, const quCliIo& io)
+{
+    return runHistoryCommand("reprint", args, io);
+}
+
+const quCliCommand* findCommand(const wxString& name)
+{
+    for (const quCliCommand& c : quCli_commands())
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+bool isJobOption(const wxString& arg)
+{
+    const wxString name = arg.BeforeFirst('=');
+    for (const quCliOptionInfo& o : quCli_options())
+        if (name == o.name)
+            return name != "--log";
+    return false;
+}
+
+// The first argument that is not "--log" (the run log goes with every
+// command and with the window program), or the end.
+size_t firstWord(const std::vector<wxString>& args)
+{
+    size_t i = 0;
+    while (i < args.size() && args[i] == "--log")
+        ++i;
+    return i;
+}
+} // namespace
+
+const std::vector<quCliCommand>& quCli_commands()
+{
+    // export first, print second: runJobCommand finds them there.
+    static const std::vector<quCliCommand> s_commands = {
+        {"export", "[OPTION...] OUT.pdf PROTOCOL...", "write the label sheets of the protocols to a PDF file",
+         &runExport},
+        {"print", "[OPTION...] PROTOCOL...",
+         "send the label sheets of the protocols to a printer, without a dialog", &runPrint},
+        {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record", &runHistory},
+        {"reprint", "JOB [--labels L] [--first-cell R,C] --printer Q|--export F",
+         "print recorded labels again, with the same texts and date", &runReprint},
+    };
+    return s_commands;
+}
+
+wxString quCli_versionText()
+{
+    return wxString("quillon ") + QU_VERSION;
+}
+
+wxString quCli_usage()
+{
+    wxString text = "Usage: quillon [--log]\n";
+    for (const quCliCommand& c : quCli_commands())
+        text += wxString("       quillon ") + c.name + " " + c.synopsis + "\n";
+    text += "       quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml\n"
+            "       quillon --help | --version\n\n";
+    text += wrap("Without a command, Quillon opens its window in the working folder, which holds the Protocols "
+                 "and Paper folders; --log also writes the run log log.txt there.",
+                 0, 79) +
+            "\n\nCommands:\n";
+    for (const quCliCommand& c : quCli_commands())
+        text += wxString::Format("  %-8s %s\n", c.name, c.summary);
+    text += "\n" + wrap("Each command takes --help for its options. Protocols are files such as "
+                        "\"Protocols/Water System/Loop 1.xml\", paths relative to the working folder.",
+                        0, 79) +
+            "\n\n" + wrap(kExitStatus, 0, 79) + "\nSee quillon(1) for the whole manual.\n";
+    return text;
+}
+
+wxString quCli_commandHelp(const quCliCommand& command)
+{
+    const quCliAction action = wxString(command.name) == "print" ? quCliAction::PRINT : quCliAction::EXPORT;
+    wxString text = wxString("Usage: quillon ") + command.name + " " + command.synopsis + "\n";
+    if (action == quCliAction::PRINT)
+        text += "       quillon print --list-printers\n";
+    text += "\n" + wrap(wxString("Loads the protocols with their ticks and options as stored, applies the options "
+                                 "below, and lays the labels onto the sheets of one paper. ") +
+                            (action == quCliAction::PRINT
+                                 ? "The pages go to the default printer or --printer through the system's print "
+                                   "service (CUPS); the command ends when the service has accepted the job."
+                                 : "The pages are written to OUT.pdf, as Print would print them."),
+                        0, 79) +
+            "\n\nOptions:\n" + optionsHelp(action) + "\n" + wrap(kExitStatus, 0, 79) + "\n";
+    return text;
+}
+
+bool quCli_isCommandLine(const std::vector<wxString>& args)
+{
+    for (const wxString& arg : args)
+        if (arg == "--export-pdf" || arg == "--version")
+            return true;
+    const size_t i = firstWord(args);
+    if (i >= args.size())
+        return false;
+    const wxString& word = args[i];
+    // Other options (the toolkit's own, such as --display) go to the window.
+    return !word.StartsWith("-") || word == "--help" || word == "-h" || word == "--version" || isJobOption(word);
+}
+
+int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
+{
+    // "--version" is answered first, wherever it stands.
+    for (const wxString& arg : args)
+        if (arg == "--version")
+        {
+            say(io.out, quCli_versionText() + "\n");
+            return quCLI_OK;
+        }
+    for (const wxString& arg : args)
+        if (arg == "--export-pdf")
+        {
+            // The first export, kept as it always worked.
+            for (const wxString& a : args)
+                if (a == "--log")
+                    g_cLog.create();
+            quExportArgs exportArgs;
+            wxString error;
+            if (!quExport_parseArgs(args, exportArgs, error))
+            {
+                say(io.err, "quillon: " + error + "\nusage: " + quExportUsage + "\n");
+                return quCLI_USAGE;
+            }
+            return quExport_run(exportArgs);
+        }
+
+    const size_t i = firstWord(args);
+    if (i >= args.size())
+    {
+        say(io.err, quCli_usage());
+        return quCLI_USAGE;
+    }
+    const wxString& word = args[i];
+    if (word == "--help" || word == "-h" || word == "help")
+    {
+        const quCliCommand* command = i + 1 < args.size() ? findCommand(args[i + 1]) : nullptr;
+        say(io.out, command ? quCli_commandHelp(*command) : quCli_usage());
+        return quCLI_OK;
+    }
+    if (const quCliCommand* command = findCommand(word))
+    {
+        std::vector<wxString> rest(args.begin(), args.begin() + i);
+        rest.insert(rest.end(), args.begin() + i + 1, args.end());
+        return command->run(rest, io);
+    }
+    wxString names;
+    for (const quCliCommand& c : quCli_commands())
+        names += (names.empty() ? "" : ", ") + wxString(c.name);
+    if (isJobOption(word))
+        say(io.err, "quillon: " + word.BeforeFirst('=') + " goes after a command: quillon export|print [OPTION...] ...\n" +
+                        "Try 'quillon --help'.\n");
+    else
+        say(io.err, "quillon: unknown command \"" + word + "\" (commands: " + names +
+                        ")\nTry 'quillon --help'.\n");
+    return quCLI_USAGE;
+}
+
+bool quCommandLine_run(int argc, char** argv, int& status)
+{
+    std::vector<wxString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(quFromFileText(argv[i]));
+    if (!quCli_isCommandLine(args))
+        return false;
+
+    // The toolkit's base only: no application object of the window program.
+    wxAppConsole::SetInitializerFunction(nullptr);
+    wxInitializer base;
+    if (!base.IsOk())
+    {
+        fprintf(stderr, "quillon: cannot start\n");
+        status = 1;
+        return true;
+    }
+    status = quCli_dispatch(args);
+    return true;
+}

@@ -1,0 +1,777 @@
+#include "print/quHistoryWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "core/quHistoryFormat.h"
+#include "labels/quLabelPainter.h"
+#include "labels/quPrintJob.h"
+#include "labels/quPrintM.h"
+#include "print/quDCPainter.h"
+#include "print/quDialogs.h"
+#include "print/quPrintRecord.h"
+
+namespace
+{
+quPrint toLabel(const quHistoryLabel& l)
+{
+    quPrint label;
+    for (int i = 0; i < quHistoryLabel::LINES; ++i)
+    {
+        label.setLineLeft(i, l.left[i]);
+        label.setLineRight(i, l.right[i]);
+    }
+    label.setDate(l.date);
+    return label;
+}
+
+wxString printedTo(const quHistoryJob& job)
+{
+    if (!job.pdfPath.empty())
+        return job.pdfPath;
+    return job.printer.empty() ? wxString("(default printer)") : job.printer;
+}
+} // namespace
+
+// ---- Sheet preview ----
+
+wxBEGIN_EVENT_TABLE(quSheetPreview, wxPanel)
+    EVT_PAINT(quSheetPreview::OnPaint)
+    EVT_LEFT_DOWN(quSheetPreview::OnClick)
+    EVT_SIZE(quSheetPreview::OnSize)
+wxEND_EVENT_TABLE()
+
+quSheetPreview::quSheetPreview(wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxSize(255, 330), wxFULL_REPAINT_ON_RESIZE, "sheetPreview")
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetMinSize(wxSize(170, 220));
+}
+
+void quSheetPreview::setSheet(const quPaperValues& paper, int dateOrient, const std::vector<quHistoryLabel>& labels)
+{
+    m_paper = paper;
+    m_iDateOrient = dateOrient;
+    m_labels = labels;
+    m_iPage = 1;
+    m_marked.clear();
+    Refresh();
+}
+
+int quSheetPreview::getPageCount() const
+{
+    int pages = 0;
+    for (const quHistoryLabel& l : m_labels)
+        pages = std::max(pages, l.page);
+    return pages;
+}
+
+void quSheetPreview::setPage(int page)
+{
+    m_iPage = std::max(1, std::min(page, std::max(1, getPageCount())));
+    Refresh();
+}
+
+void quSheetPreview::setUsedBefore(bool show, int firstRow, int firstCol)
+{
+    m_bShowUsed = show;
+    m_iFirstRow = firstRow;
+    m_iFirstCol = firstCol;
+    Refresh();
+}
+
+void quSheetPreview::setMarked(const std::set<int>& numbers)
+{
+    m_marked = numbers;
+    Refresh();
+}
+
+std::vector<int> quSheetPreview::labelsOnPage() const
+{
+    std::vector<int> numbers;
+    for (const quHistoryLabel& l : m_labels)
+        if (l.page == m_iPage)
+            numbers.push_back(l.seq);
+    return numbers;
+}
+
+double quSheetPreview::scale() const
+{
+    const wxSize size = GetClientSize();
+    const double s = std::min((size.GetWidth() - 8) / double(quSheetWidth), (size.GetHeight() - 8) / double(quSheetHeight));
+    return s > 0.01 ? s : 0.01;
+}
+
+wxPoint quSheetPreview::origin() const
+{
+    const wxSize size = GetClientSize();
+    const double s = scale();
+    return wxPoint(static_cast<int>((size.GetWidth() - quSheetWidth * s) / 2),
+                   static_cast<int>((size.GetHeight() - quSheetHeight * s) / 2));
+}
+
+bool quSheetPreview::cellAt(const wxPoint& point, int& row, int& col) const
+{
+    const double s = scale();
+    const wxPoint o = origin();
+    const double x = (point.x - o.x) / s, y = (point.y - o.y) / s;
+    const quSheetLayout layout(m_paper);
+    for (int c = 0; c < layout.cols(); ++c)
+        for (int r = 0; r < layout.rows(); ++r)
+        {
+            const quRect& cell = layout.cell(c, r);
+            if (x >= cell.x && x < cell.x + cell.width && y >= cell.y && y < cell.y + cell.height)
+            {
+                row = r;
+                col = c;
+                return true;
+            }
+        }
+    return false;
+}
+
+wxPoint quSheetPreview::cellCentre(int row, int col) const
+{
+    const quSheetLayout layout(m_paper);
+    if (col < 0 || col >= layout.cols() || row < 0 || row >= layout.rows())
+        return wxPoint(-1, -1);
+    const quRect& cell = layout.cell(col, row);
+    const double s = scale();
+    const wxPoint o = origin();
+    return wxPoint(o.x + static_cast<int>(std::lround((cell.x + cell.width / 2.0) * s)),
+                   o.y + static_cast<int>(std::lround((cell.y + cell.height / 2.0) * s)));
+}
+
+void quSheetPreview::OnSize(wxSizeEvent& event)
+{
+    Refresh();
+    event.Skip();
+}
+
+void quSheetPreview::OnClick(wxMouseEvent& event)
+{
+    int row = 0, col = 0;
+    if (onCellClicked && cellAt(event.GetPosition(), row, col))
+        onCellClicked(row, col);
+}
+
+void quSheetPreview::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(wxColour(150, 150, 150)));
+    dc.Clear();
+    const double s = scale();
+    const wxPoint o = origin();
+    dc.SetDeviceOrigin(o.x, o.y);
+    dc.SetUserScale(s, s);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, quSheetWidth, quSheetHeight);
+
+    const quSheetLayout layout(m_paper);
+    auto fill = [&](int col, int row, const wxColour& colour) {
+        if (col < 0 || col >= layout.cols() || row < 0 || row >= layout.rows())
+            return;
+        const quRect& cell = layout.cell(col, row);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(colour));
+        dc.DrawRectangle(cell.x, cell.y, cell.width, cell.height);
+    };
+    if (m_bShowUsed && m_iPage == 1)
+        for (int c = 0; c < layout.cols(); ++c)
+            for (int r = 0; r < layout.rows(); ++r)
+                if (c < m_iFirstCol || (c == m_iFirstCol && r < m_iFirstRow))
+                    fill(c, r, wxColour(200, 200, 200));
+    for (const quHistoryLabel& l : m_labels)
+        if (l.page == m_iPage && m_marked.count(l.seq))
+            fill(l.col, l.row, wxColour(255, 240, 150));
+
+    dc.SetPen(wxPen(wxColour(170, 170, 170)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    quDCPainter painter(dc);
+    quSheet_drawOutlines(painter, layout);
+
+    dc.SetFont(wxFont(std::max(1, m_paper.fontSize), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    dc.SetTextForeground(*wxBLACK);
+    for (const quHistoryLabel& l : m_labels)
+    {
+        if (l.page != m_iPage || l.col < 0 || l.col >= layout.cols() || l.row < 0 || l.row >= layout.rows())
+            continue;
+        const quRect text = layout.textRect(layout.cell(l.col, l.row));
+        for (const quLabelText& t :
+             quSheet_labelTexts(toLabel(l), text, layout.lineTextHeight(), m_paper.labelLines, m_iDateOrient))
+            painter.text(t);
+    }
+}
+
+// ---- Text list ----
+
+quTextList::quTextList(wxWindow* parent, wxWindowID id, long style)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | style)
+{
+}
+
+void quTextList::setRows(long rows)
+{
+    SetItemCount(rows);
+    Refresh();
+}
+
+wxString quTextList::OnGetItemText(long item, long column) const
+{
+    return text ? text(item, column) : wxString();
+}
+
+// ---- History window ----
+
+quHistoryWindow* quHistoryWindow::s_pInstance = nullptr;
+
+wxBEGIN_EVENT_TABLE(quHistoryWindow, wxFrame)
+    EVT_CHOICE(quHistoryWindow::ID_PROTOCOL, quHistoryWindow::OnFilter)
+    EVT_CHECKBOX(quHistoryWindow::ID_FROM_ON, quHistoryWindow::OnFilter)
+    EVT_CHECKBOX(quHistoryWindow::ID_TO_ON, quHistoryWindow::OnFilter)
+    EVT_DATE_CHANGED(quHistoryWindow::ID_FROM, quHistoryWindow::OnDate)
+    EVT_DATE_CHANGED(quHistoryWindow::ID_TO, quHistoryWindow::OnDate)
+    EVT_LIST_ITEM_SELECTED(quHistoryWindow::ID_JOBS, quHistoryWindow::OnJobSelected)
+    EVT_LIST_ITEM_SELECTED(quHistoryWindow::ID_LABELS, quHistoryWindow::OnLabelsSelected)
+    EVT_LIST_ITEM_DESELECTED(quHistoryWindow::ID_LABELS, quHistoryWindow::OnLabelsSelected)
+    EVT_SPINCTRL(quHistoryWindow::ID_PAGE, quHistoryWindow::OnPage)
+    EVT_BUTTON(quHistoryWindow::ID_REPRINT, quHistoryWindow::OnReprint)
+    EVT_BUTTON(quHistoryWindow::ID_REFRESH, quHistoryWindow::OnRefresh)
+    EVT_BUTTON(quHistoryWindow::ID_CLOSE, quHistoryWindow::OnCloseButton)
+    EVT_CLOSE(quHistoryWindow::OnClose)
+wxEND_EVENT_TABLE()
+
+quHistoryWindow* quHistoryWindow::showWindow(wxWindow* parent)
+{
+    if (!s_pInstance)
+        s_pInstance = new quHistoryWindow(parent);
+    s_pInstance->refresh();
+    s_pInstance->Show();
+    s_pInstance->Raise();
+    return s_pInstance;
+}
+
+quHistoryWindow::quHistoryWindow(wxWindow* parent)
+    : wxFrame(parent, wxID_ANY, "Print History", wxDefaultPosition, wxSize(1000, 720), wxDEFAULT_FRAME_STYLE,
+              "printHistory")
+{
+    wxPanel* panel = new wxPanel(this);
+    wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
+
+    wxBoxSizer* filters = new wxBoxSizer(wxHORIZONTAL);
+    filters->Add(new wxStaticText(panel, wxID_ANY, "Protocol:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_pProtocol = new wxChoice(panel, ID_PROTOCOL, wxDefaultPosition, wxSize(280, -1));
+    m_pProtocol->Append("All protocols");
+    m_pProtocol->SetSelection(0);
+    filters->Add(m_pProtocol, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    m_pFromOn = new wxCheckBox(panel, ID_FROM_ON, "From");
+    m_pFrom = new wxDatePickerCtrl(panel, ID_FROM, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_pToOn = new wxCheckBox(panel, ID_TO_ON, "To");
+    m_pTo = new wxDatePickerCtrl(panel, ID_TO, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                 wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    filters->Add(m_pFromOn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    filters->Add(m_pFrom, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    filters->Add(m_pToOn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    filters->Add(m_pTo, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    filters->AddStretchSpacer();
+    filters->Add(new wxButton(panel, ID_REFRESH, "Refresh"), 0, wxALIGN_CENTER_VERTICAL);
+    main->Add(filters, 0, wxEXPAND | wxALL, 6);
+
+    m_pJobs = new quTextList(panel, ID_JOBS, wxLC_SINGLE_SEL);
+    const char* jobColumns[] = {"Job", "Time", "User", "Host", "Command", "Protocol", "Paper", "Printed to",
+                                "Labels", "Sheets", "Copies", "Reprint of"};
+    const int jobWidths[] = {50, 140, 70, 80, 160, 220, 90, 160, 55, 55, 55, 75};
+    for (int i = 0; i < 12; ++i)
+        m_pJobs->AppendColumn(jobColumns[i], i == 0 || i >= 8 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
+                              jobWidths[i]);
+    m_pJobs->text = [this](long row, long column) { return jobText(row, column); };
+    main->Add(m_pJobs, 2, wxEXPAND | wxLEFT | wxRIGHT, 6);
+
+    wxBoxSizer* job = new wxBoxSizer(wxHORIZONTAL);
+    m_pLabels = new quTextList(panel, ID_LABELS, 0);
+    const char* labelColumns[] = {"#", "Sheet", "Row", "Col", "Line 1", "Line 2", "Line 3",
+                                  "Line 4", "Line 5", "Line 6", "Date"};
+    const int labelWidths[] = {45, 45, 40, 40, 130, 130, 130, 90, 90, 90, 70};
+    for (int i = 0; i < 11; ++i)
+        m_pLabels->AppendColumn(labelColumns[i], i < 4 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, labelWidths[i]);
+    m_pLabels->text = [this](long row, long column) { return labelText(row, column); };
+    job->Add(m_pLabels, 1, wxEXPAND | wxRIGHT, 6);
+
+    wxBoxSizer* sheet = new wxBoxSizer(wxVERTICAL);
+    m_pPreview = new quSheetPreview(panel);
+    sheet->Add(m_pPreview, 1, wxEXPAND);
+    wxBoxSizer* pages = new wxBoxSizer(wxHORIZONTAL);
+    pages->Add(new wxStaticText(panel, wxID_ANY, "Sheet"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_pPage = new wxSpinCtrl(panel, ID_PAGE, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 1, 1);
+    pages->Add(m_pPage, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_pPages = new wxStaticText(panel, wxID_ANY, "of 1");
+    pages->Add(m_pPages, 0, wxALIGN_CENTER_VERTICAL);
+    sheet->Add(pages, 0, wxTOP, 4);
+    job->Add(sheet, 0, wxEXPAND);
+    main->Add(job, 3, wxEXPAND | wxALL, 6);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_pStatus = new wxStaticText(panel, wxID_ANY, "");
+    buttons->Add(m_pStatus, 1, wxALIGN_CENTER_VERTICAL);
+    m_pReprint = new wxButton(panel, ID_REPRINT, "Reprint...");
+    buttons->Add(m_pReprint, 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(panel, ID_CLOSE, "Close"), 0);
+    main->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+
+    panel->SetSizer(main);
+    m_pReprint->Enable(false);
+    m_pPreview->SetMinSize(wxSize(255, 330));
+    Layout();
+}
+
+quHistoryWindow::~quHistoryWindow()
+{
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+void quHistoryWindow::OnClose(wxCloseEvent& event)
+{
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+    event.Skip();
+}
+
+void quHistoryWindow::OnCloseButton(wxCommandEvent&)
+{
+    Close();
+}
+
+void quHistoryWindow::OnRefresh(wxCommandEvent&)
+{
+    refresh();
+}
+
+void quHistoryWindow::OnFilter(wxCommandEvent&)
+{
+    refresh();
+}
+
+void quHistoryWindow::OnDate(wxDateEvent&)
+{
+    if (m_pFromOn->IsChecked() || m_pToOn->IsChecked())
+        refresh();
+}
+
+std::vector<wxString> quHistoryWindow::getProtocolChoices() const
+{
+    std::vector<wxString> names;
+    for (unsigned i = 1; i < m_pProtocol->GetCount(); ++i)
+        names.push_back(m_pProtocol->GetString(i));
+    return names;
+}
+
+void quHistoryWindow::setProtocolFilter(const wxString& protocol)
+{
+    int index = 0;
+    if (!protocol.empty())
+    {
+        index = m_pProtocol->FindString(protocol, true);
+        if (index == wxNOT_FOUND)
+            index = m_pProtocol->Append(protocol);
+    }
+    m_pProtocol->SetSelection(index);
+    refresh();
+}
+
+void quHistoryWindow::setDateFilter(bool fromOn, const wxDateTime& from, bool toOn, const wxDateTime& to)
+{
+    m_pFromOn->SetValue(fromOn);
+    m_pToOn->SetValue(toOn);
+    if (from.IsValid())
+        m_pFrom->SetValue(from);
+    if (to.IsValid())
+        m_pTo->SetValue(to);
+    refresh();
+}
+
+void quHistoryWindow::refresh()
+{
+    const long long shown = m_job.id;
+    const wxString protocol = m_pProtocol->GetSelection() > 0 ? m_pProtocol->GetStringSelection() : wxString();
+    quHistory history;
+    m_jobs.clear();
+    wxString message;
+    // Looking creates nothing: without a history there are no jobs.
+    if (wxFileExists(history.path()) || history.pendingCount() > 0)
+    {
+        if (history.open())
+        {
+            m_pProtocol->Clear();
+            m_pProtocol->Append("All protocols");
+            for (const wxString& name : history.protocols())
+                m_pProtocol->Append(name.empty() ? wxString() : name);
+            int index = protocol.empty() ? 0 : m_pProtocol->FindString(protocol, true);
+            if (index == wxNOT_FOUND)
+                index = m_pProtocol->Append(protocol);
+            m_pProtocol->SetSelection(index);
+
+            quHistoryFilter filter;
+            filter.protocol = protocol;
+            if (m_pFromOn->IsChecked())
+                quHistory_dayStartUtc(m_pFrom->GetValue().FormatISODate(), filter.fromUtc);
+            if (m_pToOn->IsChecked())
+                quHistory_dayStartUtc((m_pTo->GetValue() + wxDateSpan::Day()).FormatISODate(), filter.toUtc);
+            m_jobs = history.query(filter);
+        }
+        message = history.takeMessage();
+    }
+    m_pJobs->setRows(static_cast<long>(m_jobs.size()));
+    wxString status = wxString::Format(m_jobs.size() == 1 ? "%d job" : "%d jobs", static_cast<int>(m_jobs.size()));
+    if (!message.empty())
+        status += "   " + message.BeforeFirst('\n');
+    m_pStatus->SetLabel(status);
+    m_pStatus->SetToolTip(message);
+
+    // The job shown stays shown when it is still listed.
+    int row = m_jobs.empty() ? -1 : 0;
+    for (size_t i = 0; i < m_jobs.size(); ++i)
+        if (m_jobs[i].id == shown)
+            row = static_cast<int>(i);
+    selectJob(row);
+}
+
+bool quHistoryWindow::selectJob(int row)
+{
+    m_job = quHistoryJob();
+    for (long i = m_pJobs->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+         i = m_pJobs->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        if (i != row)
+            m_pJobs->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    if (row >= 0 && row < getJobCount())
+    {
+        quHistory history;
+        if (!history.loadJob(m_jobs[row].id, m_job))
+            m_job = quHistoryJob();
+        if (!(m_pJobs->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED))
+        {
+            m_pJobs->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                  wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            m_pJobs->EnsureVisible(row);
+        }
+    }
+    showJob();
+    return m_job.id != 0;
+}
+
+void quHistoryWindow::showJob()
+{
+    m_pLabels->setRows(static_cast<long>(m_job.labels.size()));
+    for (long i = m_pLabels->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+         i = m_pLabels->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        m_pLabels->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    m_pPreview->setSheet(quPrintJob_paperValues(m_job), m_job.dateOrient, m_job.labels);
+    const int pages = std::max(1, m_pPreview->getPageCount());
+    m_pPage->SetRange(1, pages);
+    m_pPage->SetValue(1);
+    m_pPages->SetLabel(wxString::Format("of %d", pages));
+    m_pReprint->Enable(!m_job.labels.empty());
+}
+
+void quHistoryWindow::OnJobSelected(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row >= 0 && row < getJobCount() && m_jobs[row].id != m_job.id)
+        selectJob(static_cast<int>(row));
+}
+
+std::vector<int> quHistoryWindow::getSelectedLabels() const
+{
+    std::vector<int> numbers;
+    for (long i = m_pLabels->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+         i = m_pLabels->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        if (i < static_cast<long>(m_job.labels.size()))
+            numbers.push_back(m_job.labels[i].seq);
+    return numbers;
+}
+
+void quHistoryWindow::selectLabels(const std::vector<int>& numbers)
+{
+    const std::set<int> wanted(numbers.begin(), numbers.end());
+    for (size_t i = 0; i < m_job.labels.size(); ++i)
+        m_pLabels->SetItemState(static_cast<long>(i), wanted.count(m_job.labels[i].seq) ? wxLIST_STATE_SELECTED : 0,
+                                wxLIST_STATE_SELECTED);
+    markSelection();
+}
+
+void quHistoryWindow::markSelection()
+{
+    const std::vector<int> selected = getSelectedLabels();
+    m_pPreview->setMarked(std::set<int>(selected.begin(), selected.end()));
+    // Show the sheet of the first chosen label.
+    for (const quHistoryLabel& l : m_job.labels)
+        if (!selected.empty() && l.seq == selected.front() && l.page != m_pPreview->getPage())
+        {
+            m_pPreview->setPage(l.page);
+            m_pPage->SetValue(l.page);
+        }
+}
+
+void quHistoryWindow::OnLabelsSelected(wxListEvent&)
+{
+    markSelection();
+}
+
+void quHistoryWindow::OnPage(wxSpinEvent&)
+{
+    m_pPreview->setPage(m_pPage->GetValue());
+}
+
+void quHistoryWindow::OnReprint(wxCommandEvent&)
+{
+    if (m_job.labels.empty())
+        return;
+    quReprintDialog dialog(this, m_job, getSelectedLabels());
+    if (quDialog_show(dialog) == wxID_OK)
+    {
+        const long long recorded = dialog.getRecordedJob();
+        refresh();
+        for (int i = 0; i < getJobCount(); ++i)
+            if (m_jobs[i].id == recorded)
+                selectJob(i);
+    }
+}
+
+wxString quHistoryWindow::jobText(long row, long column) const
+{
+    if (row < 0 || row >= getJobCount())
+        return wxString();
+    const quHistoryJob& job = m_jobs[row];
+    switch (column)
+    {
+    case 0: return wxString::Format("%lld", job.id);
+    case 1: return quHistory_localTime(job.timeUtc);
+    case 2: return job.user;
+    case 3: return job.host;
+    case 4: return job.command;
+    case 5: return job.protocol.empty() ? wxString("(not saved)") : job.protocol;
+    case 6: return job.paperName;
+    case 7: return printedTo(job);
+    case 8: return wxString::Format("%d", job.labelCount);
+    case 9: return wxString::Format("%d", job.pages);
+    case 10: return wxString::Format("%d", job.copies);
+    case 11: return job.reprintOf > 0 ? wxString::Format("%lld", job.reprintOf) : wxString();
+    default: return wxString();
+    }
+}
+
+wxString quHistoryWindow::labelText(long row, long column) const
+{
+    if (row < 0 || row >= static_cast<long>(m_job.labels.size()))
+        return wxString();
+    const quHistoryLabel& l = m_job.labels[row];
+    switch (column)
+    {
+    case 0: return wxString::Format("%d", l.seq);
+    case 1: return wxString::Format("%d", l.page);
+    case 2: return wxString::Format("%d", l.row);
+    case 3: return wxString::Format("%d", l.col);
+    case 10: return l.date;
+    default:
+        if (column >= 4 && column < 4 + quHistoryLabel::LINES)
+        {
+            const wxString& left = l.left[column - 4];
+            const wxString& right = l.right[column - 4];
+            return right.empty() ? left : left + "  |  " + right;
+        }
+        return wxString();
+    }
+}
+
+// ---- Reprint dialog ----
+
+wxBEGIN_EVENT_TABLE(quReprintDialog, wxDialog)
+    EVT_TEXT(quReprintDialog::ID_LABELS, quReprintDialog::OnLabels)
+    EVT_SPINCTRL(quReprintDialog::ID_ROW, quReprintDialog::OnCell)
+    EVT_SPINCTRL(quReprintDialog::ID_COL, quReprintDialog::OnCell)
+    EVT_BUTTON(quReprintDialog::ID_PRINT, quReprintDialog::OnPrint)
+    EVT_BUTTON(quReprintDialog::ID_EXPORT, quReprintDialog::OnExport)
+wxEND_EVENT_TABLE()
+
+quReprintDialog::quReprintDialog(wxWindow* parent, const quHistoryJob& job, const std::vector<int>& selected)
+    : wxDialog(parent, wxID_ANY, wxString::Format("Reprint Job %lld", job.id), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "reprint"),
+      m_job(job), m_paper(quPrintJob_paperValues(job))
+{
+    wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
+    main->Add(new wxStaticText(this, wxID_ANY,
+                               wxString::Format("Prints labels of job %lld again, with the texts and dates they "
+                                                "had,\nstarting in a chosen cell of a partly used sheet.",
+                                                job.id)),
+              0, wxALL, 8);
+
+    wxFlexGridSizer* grid = new wxFlexGridSizer(2, 6, 8);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Labels:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_pLabels = new wxTextCtrl(this, ID_LABELS, selected.empty() ? wxString::Format("1-%d", job.labelCount)
+                                                                 : quHistory_labelsText(selected),
+                               wxDefaultPosition, wxSize(220, -1));
+    m_pLabels->SetToolTip(wxString::Format("Numbers 1 to %d, ranges like 3-5, separated by commas", job.labelCount));
+    grid->Add(m_pLabels, 1, wxEXPAND);
+    grid->Add(new wxStaticText(this, wxID_ANY, "First cell:"), 0, wxALIGN_CENTER_VERTICAL);
+    wxBoxSizer* cell = new wxBoxSizer(wxHORIZONTAL);
+    cell->Add(new wxStaticText(this, wxID_ANY, "Row"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_pRow = new wxSpinCtrl(this, ID_ROW, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                            std::max(0, m_paper.rows - 1), 0);
+    cell->Add(m_pRow, 0, wxRIGHT, 10);
+    cell->Add(new wxStaticText(this, wxID_ANY, "Column"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_pCol = new wxSpinCtrl(this, ID_COL, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                            std::max(0, m_paper.cols - 1), 0);
+    cell->Add(m_pCol, 0);
+    grid->Add(cell);
+    grid->AddGrowableCol(1);
+    main->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+
+    m_pPreview = new quSheetPreview(this);
+    m_pPreview->SetMinSize(wxSize(300, 390));
+    m_pPreview->SetToolTip("Click the first free cell of the sheet");
+    m_pPreview->onCellClicked = [this](int row, int col) { setFirstCell(row, col); };
+    main->Add(m_pPreview, 1, wxEXPAND | wxALL, 8);
+    m_pSummary = new wxStaticText(this, wxID_ANY, "");
+    main->Add(m_pSummary, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, ID_PRINT, "Print..."), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, ID_EXPORT, "Export PDF..."), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
+    main->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(main);
+    updatePreview();
+}
+
+wxString quReprintDialog::getLabelsText() const
+{
+    return m_pLabels->GetValue();
+}
+
+void quReprintDialog::setLabelsText(const wxString& text)
+{
+    m_pLabels->ChangeValue(text);
+    updatePreview();
+}
+
+int quReprintDialog::getRow() const
+{
+    return m_pRow->GetValue();
+}
+
+int quReprintDialog::getCol() const
+{
+    return m_pCol->GetValue();
+}
+
+void quReprintDialog::setFirstCell(int row, int col)
+{
+    m_pRow->SetValue(row);
+    m_pCol->SetValue(col);
+    updatePreview();
+}
+
+void quReprintDialog::OnLabels(wxCommandEvent&)
+{
+    updatePreview();
+}
+
+void quReprintDialog::OnCell(wxSpinEvent&)
+{
+    updatePreview();
+}
+
+bool quReprintDialog::chosen(std::vector<int>& numbers, bool tell)
+{
+    wxString why;
+    if (quHistory_parseLabels(getLabelsText(), static_cast<int>(m_job.labels.size()), numbers, why))
+        return true;
+    if (tell)
+        quDialog_message("Labels " + getLabelsText() + ": " + why + ".", "Reprint", wxOK | wxICON_ERROR, this);
+    return false;
+}
+
+void quReprintDialog::updatePreview()
+{
+    std::vector<int> numbers;
+    quPrintM list;
+    quPaperValues paper;
+    wxString why;
+    std::vector<quHistoryLabel> placed;
+    if (chosen(numbers, false) &&
+        quPrintJob_reprintLabels(m_job, numbers, getRow(), getCol(), list, paper, why))
+    {
+        placed = quPrintJob_make(list, paper, m_job.dateOrient).labels;
+        const int sheets = quSheet_pageCount(list, paper);
+        m_pSummary->SetLabel(wxString::Format("%d label%s on %d sheet%s, from row %d, column %d", list.size(),
+                                              list.size() == 1 ? "" : "s", sheets, sheets == 1 ? "" : "s",
+                                              getRow(), getCol()));
+    }
+    else
+    {
+        paper = m_paper;
+        m_pSummary->SetLabel(why.empty() ? wxString("Give the labels as numbers, like 3-5,9") : why);
+    }
+    m_pPreview->setSheet(paper, m_job.dateOrient, placed);
+    m_pPreview->setUsedBefore(true, getRow(), getCol());
+}
+
+bool quReprintDialog::reprint(const wxString& pdf)
+{
+    std::vector<int> numbers;
+    if (!chosen(numbers, true))
+        return false;
+    wxString why;
+    if (quPrintRecord_reprint(m_job, numbers, getRow(), getCol(), pdf, this, m_iRecorded, why))
+    {
+        if (IsModal())
+            EndModal(wxID_OK);
+        return true;
+    }
+    if (!why.empty())
+        quDialog_message("The labels were not printed:\n" + why, "Reprint", wxOK | wxICON_ERROR, this);
+    return false;
+}
+
+bool quReprintDialog::printLabels()
+{
+    return reprint(wxString());
+}
+
+bool quReprintDialog::exportLabels()
+{
+    const wxString name = wxString::Format("reprint-job-%lld.pdf", m_job.id);
+    wxFileDialog dialog(this, "Export Reprint as PDF", wxGetCwd(), name, "PDF files (*.pdf)|*.pdf",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxString path;
+    if (!quDialog_file(dialog, path))
+        return false;
+    return reprint(path);
+}
+
+void quReprintDialog::OnPrint(wxCommandEvent&)
+{
+    printLabels();
+}
+
+void quReprintDialog::OnExport(wxCommandEvent&)
+{
+    exportLabels();
+}

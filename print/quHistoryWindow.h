@@ -1,0 +1,207 @@
+#pragma once
+#include <functional>
+#include <set>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+
+#include "core/quHistory.h"
+#include "model/quPaperValues.h"
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxDateEvent;
+class wxDatePickerCtrl;
+class wxSpinCtrl;
+class wxSpinEvent;
+class wxStaticText;
+class wxTextCtrl;
+
+// A sheet of label stock drawn small: the cell outlines and the labels of
+// one page in the cells they were (or will be) printed in. Cells before the
+// first cell of a partly used sheet can be shown as used, chosen labels as
+// marked; a click on a cell is reported.
+class quSheetPreview : public wxPanel
+{
+public:
+    explicit quSheetPreview(wxWindow* parent, wxWindowID id = wxID_ANY);
+
+    // The labels with their pages and cells, on `paper`, the date placed by
+    // `dateOrient`. Shows page 1.
+    void setSheet(const quPaperValues& paper, int dateOrient, const std::vector<quHistoryLabel>& labels);
+    void setPage(int page);
+    int getPage() const { return m_iPage; }
+    int getPageCount() const;
+    // Cells before (firstRow, firstCol) on page 1 are drawn as used.
+    void setUsedBefore(bool show, int firstRow = 0, int firstCol = 0);
+    // Labels (by number) drawn on a marked cell.
+    void setMarked(const std::set<int>& numbers);
+
+    // The cell at a point of the panel; false outside every cell.
+    bool cellAt(const wxPoint& point, int& row, int& col) const;
+    // The panel point at the centre of cell (row, col).
+    wxPoint cellCentre(int row, int col) const;
+    // Called with the row and column of a clicked cell.
+    std::function<void(int row, int col)> onCellClicked;
+
+    // The labels drawn on the page shown (their numbers), for tests.
+    std::vector<int> labelsOnPage() const;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnClick(wxMouseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    double scale() const;
+    wxPoint origin() const;
+
+    quPaperValues m_paper;
+    int m_iDateOrient = 0;
+    std::vector<quHistoryLabel> m_labels;
+    int m_iPage = 1;
+    bool m_bShowUsed = false;
+    int m_iFirstRow = 0;
+    int m_iFirstCol = 0;
+    std::set<int> m_marked;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A report list of many rows whose texts are asked for when shown.
+class quTextList : public wxListCtrl
+{
+public:
+    quTextList(wxWindow* parent, wxWindowID id, long style);
+    std::function<wxString(long row, long column)> text;
+    void setRows(long rows);
+    wxString OnGetItemText(long item, long column) const override;
+};
+
+// "Print History": the jobs of the print history, newest first, filtered by
+// protocol and date range; a job's labels in a list and on a sheet preview;
+// "Reprint..." prints chosen labels again (quReprintDialog).
+class quHistoryWindow : public wxFrame
+{
+public:
+    enum { ID_PROTOCOL = 1, ID_FROM_ON, ID_FROM, ID_TO_ON, ID_TO, ID_JOBS, ID_LABELS, ID_PAGE, ID_REPRINT,
+           ID_REFRESH, ID_CLOSE };
+
+    // Shows the one window (made on first use, raised later) and reads the
+    // history again.
+    static quHistoryWindow* showWindow(wxWindow* parent);
+    static quHistoryWindow* instance() { return s_pInstance; }
+    ~quHistoryWindow() override;
+
+    // Reads the jobs again with the current filters.
+    void refresh();
+    int getJobCount() const { return static_cast<int>(m_jobs.size()); }
+    const quHistoryJob& getJobSummary(int row) const { return m_jobs[row]; }
+    // Shows the job of list row `row` with its labels; false for no row.
+    bool selectJob(int row);
+    // The job shown, with its labels (id 0 when none).
+    const quHistoryJob& getJob() const { return m_job; }
+
+    // Filters: the protocol (empty: all) and the first and last day.
+    std::vector<wxString> getProtocolChoices() const;
+    void setProtocolFilter(const wxString& protocol);
+    void setDateFilter(bool fromOn, const wxDateTime& from, bool toOn, const wxDateTime& to);
+
+    // Labels chosen in the label list, by number.
+    std::vector<int> getSelectedLabels() const;
+    void selectLabels(const std::vector<int>& numbers);
+
+    quTextList* getJobList() const { return m_pJobs; }
+    quTextList* getLabelList() const { return m_pLabels; }
+    quSheetPreview* getPreview() const { return m_pPreview; }
+
+    void OnReprint(wxCommandEvent& event);
+
+private:
+    explicit quHistoryWindow(wxWindow* parent);
+    void OnFilter(wxCommandEvent& event);
+    void OnDate(wxDateEvent& event);
+    void OnJobSelected(wxListEvent& event);
+    void OnLabelsSelected(wxListEvent& event);
+    void OnPage(wxSpinEvent& event);
+    void OnRefresh(wxCommandEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    wxString jobText(long row, long column) const;
+    wxString labelText(long row, long column) const;
+    void showJob();
+    void markSelection();
+
+    static quHistoryWindow* s_pInstance;
+
+    wxChoice* m_pProtocol = nullptr;
+    wxCheckBox* m_pFromOn = nullptr;
+    wxDatePickerCtrl* m_pFrom = nullptr;
+    wxCheckBox* m_pToOn = nullptr;
+    wxDatePickerCtrl* m_pTo = nullptr;
+    quTextList* m_pJobs = nullptr;
+    quTextList* m_pLabels = nullptr;
+    quSheetPreview* m_pPreview = nullptr;
+    wxSpinCtrl* m_pPage = nullptr;
+    wxStaticText* m_pPages = nullptr;
+    wxButton* m_pReprint = nullptr;
+    wxStaticText* m_pStatus = nullptr;
+
+    std::vector<quHistoryJob> m_jobs;
+    quHistoryJob m_job;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// "Reprint": which labels of a job to print again (numbers as 3-5,9), the
+// first cell of the partly used sheet (chosen with the spin controls or by
+// a click on the preview), and where: "Print..." through the print dialog or
+// "Export PDF...". The reprint is on record as a new job naming the
+// original.
+class quReprintDialog : public wxDialog
+{
+public:
+    enum { ID_LABELS = 1, ID_ROW, ID_COL, ID_PRINT, ID_EXPORT };
+
+    quReprintDialog(wxWindow* parent, const quHistoryJob& job, const std::vector<int>& selected);
+
+    wxString getLabelsText() const;
+    void setLabelsText(const wxString& text);
+    int getRow() const;
+    int getCol() const;
+    void setFirstCell(int row, int col);
+    quSheetPreview* getPreview() const { return m_pPreview; }
+
+    // What the buttons do: prints (or exports to a file chosen in a file
+    // dialog) and ends the dialog when the labels were printed. True when
+    // they were; getRecordedJob() then names the new job (0 when the
+    // history could not take it).
+    bool printLabels();
+    bool exportLabels();
+    long long getRecordedJob() const { return m_iRecorded; }
+
+private:
+    void OnLabels(wxCommandEvent& event);
+    void OnCell(wxSpinEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnExport(wxCommandEvent& event);
+    // The chosen numbers; false with a message when they are not labels of
+    // the job.
+    bool chosen(std::vector<int>& numbers, bool tell);
+    void updatePreview();
+    bool reprint(const wxString& pdf);
+
+    const quHistoryJob& m_job;
+    quPaperValues m_paper;
+    wxTextCtrl* m_pLabels = nullptr;
+    wxSpinCtrl* m_pRow = nullptr;
+    wxSpinCtrl* m_pCol = nullptr;
+    wxStaticText* m_pSummary = nullptr;
+    quSheetPreview* m_pPreview = nullptr;
+    long long m_iRecorded = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# "quillon print" through a real print system, without a display: the job
+# goes through libcups to a private CUPS server whose queue "PDF" writes a
+# PDF (cups-pdf). The test trusts only that PDF: its labels carry the date
+# given on the command line and match "quillon export" of the same call word
+# for word, placed within 1/100 inch. An unknown printer, a stopped queue and
+# a queue that rejects jobs end with exit status 3, a clear message, no job
+# and no PDF. --list-printers shows the queue.
+#
+# QU_PRINT_TEST=0 turns this test off (it then reports itself skipped). It
+# needs root (cupsd and the cups-pdf backend) and the packages that
+# scripts/install-deps.sh installs.
+# Called as: bash cli_print_cups.sh <path-to-quillon> <source-dir>
+set -euo pipefail
+quillon=$1
+src=$2
+SKIP=77
+
+if [ "${QU_PRINT_TEST:-1}" = 0 ]; then
+    echo "skipped: QU_PRINT_TEST=0 turns the print system test off"
+    exit $SKIP
+fi
+if [ "$(id -u)" != 0 ]; then
+    echo "skipped: the private print server (cupsd with the cups-pdf backend) needs root"
+    exit $SKIP
+fi
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${work:-}" ] && [ -f "$work/cups/log/error_log" ]; then
+        echo "--- print server log (last lines):" >&2
+        grep -v "Limiting Get-Jobs" "$work/cups/log/error_log" | tail -n 25 >&2
+    fi
+    exit 1
+}
+for cmd in cupsd lpadmin lpstat cupsenable cupsdisable cupsaccept cupsreject pdftotext pdfinfo; do
+    command -v "$cmd" >/dev/null || fail "$cmd is missing: run scripts/install-deps.sh"
+done
+[ -x /usr/lib/cups/backend/cups-pdf ] || fail "the cups-pdf backend is missing: run scripts/install-deps.sh"
+
+# shellcheck source=lib/pdf_checks.sh
+source "$src/tests/e2e/lib/pdf_checks.sh"
+# shellcheck source=lib/cups_server.sh
+source "$src/tests/e2e/lib/cups_server.sh"
+
+work=$(mktemp -d /tmp/quillon-cli-print.XXXXXX)
+out_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+printed=()
+cleanup() {
+    cups_stop
+    [ ${#printed[@]} -eq 0 ] || rm -f "${printed[@]}"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The workspace: the bundled papers and protocols, and the 85-label round
+# under a name of its own (cups-pdf names its files after the job title).
+ws=$work/ws
+mkdir -p "$ws/Protocols/Round"
+cp -r "$src/sample/Paper" "$ws/Paper"
+cp -r "$src/sample/Protocols/Water System" "$ws/Protocols/"
+cp "$src/tests/e2e/fixtures/print_round.xml" "$ws/Protocols/Round/CliRound85.xml"
+cd "$ws"
+
+cups_start "$work/cups" || fail "no print queue to print to (see above)"
+echo "print server: $CUPS_SERVER, queue: $(lpstat -d)"
+
+run() {
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 180 "$quillon" "$@"
+}
+wait_for() {
+    local limit=$1 i
+    shift
+    for i in $(seq 1 $((limit * 5))); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+last_completed() { cups_completed_ids | sort -n | tail -1; }
+job_done() { cups_completed_ids | grep -qx "$1"; }
+find_pdf() { ls "$out_dir"/*-job_"$1".pdf 2>/dev/null | head -1; }
+has_pdf() { [ -n "$(find_pdf "$1")" ]; }
+
+# print_and_compare NAME PRINTER PROTOCOL ARGS...: prints with ARGS on
+# PRINTER (empty: the default printer), waits for the job's PDF and compares
+# it with the export of the same call.
+print_and_compare() {
+    local name=$1 printer=$2 protocol=$3
+    shift 3
+    local out job pdf
+    local queue=()
+    [ -z "$printer" ] || queue=(--printer "$printer")
+    out=$(run print "${queue[@]}" "$@" "$protocol") || fail "$name: quillon print ended with $?: $out"
+    job=$(sed -n 's/.* as job \([0-9][0-9]*\)$/\1/p' <<<"$out")
+    [ -n "$job" ] || fail "$name: quillon print named no job: $out"
+    echo "$name: $out"
+    wait_for 90 job_done "$job" || fail "$name: job $job was not completed (queue: $(lpstat -o PDF))"
+    wait_for 30 has_pdf "$job" || fail "$name: job $job finished but its PDF is not in $out_dir"
+    pdf=$(find_pdf "$job")
+    printed+=("$pdf")
+    run export "$@" "$work/$name-export.pdf" "$protocol" >/dev/null || fail "$name: the export failed"
+    same_positions "$work/$name-export.pdf" "$pdf" || fail "$name: the printed words differ from the export"
+    PRINTED_PDF=$pdf
+}
+
+# every_date_is PDF COUNT DATE: the PDF holds COUNT dates, all DATE.
+every_date_is() {
+    local dates
+    dates=$(pdftotext "$1" - | grep -oE '[0-9]+/[0-9]+/[0-9]{2}' | sort | uniq -c)
+    [ "$(wc -l <<<"$dates")" = 1 ] && [ "$(awk '{print $1, $2}' <<<"$dates")" = "$2 $3" ] \
+        || fail "$1: dates on the labels: $dates (expected $2 times $3)"
+}
+
+# ---- The queue is listed ----
+list=$(run print --list-printers) || fail "--list-printers failed"
+grep -qE "^PDF +default +idle +accepting jobs" <<<"$list" || fail "--list-printers said: $list"
+echo "ok: --list-printers"
+
+# ---- Print as exported: the round of 85 labels, and a bundled protocol ----
+print_and_compare round PDF Protocols/Round/CliRound85.xml --date 2026-12-17 --tick all
+check_layout "$PRINTED_PDF" 2 20 4 30 50 170 50 35 0
+every_date_is "$PRINTED_PDF" 85 12/17/26
+print_and_compare loop1 PDF "Protocols/Water System/Loop 1.xml" --date 2026-12-17 --tick all
+every_date_is "$PRINTED_PDF" 24 12/17/26
+[ "$(pdfinfo "$PRINTED_PDF" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "Loop 1 should print on one sheet"
+# Without --printer the job goes to the default queue.
+print_and_compare default "" Protocols/Round/CliRound85.xml --date 2026-12-17 --first-cell 3,2
+echo "ok: printed through CUPS, as exported"
+
+# ---- Refusals: status 3, the reason, no job, no PDF ----
+# expect_refused PATTERN ARGS...
+expect_refused() {
+    local pattern=$1
+    shift
+    local before pdfs_before msg got
+    before=$(last_completed)
+    pdfs_before=$(ls "$out_dir" 2>/dev/null | grep -c '^CliRound85' || true)
+    set +e
+    msg=$(run print "$@" Protocols/Round/CliRound85.xml 2>&1)
+    got=$?
+    set -e
+    [ "$got" = 3 ] || fail "'print $*' ended with $got, expected 3: $msg"
+    grep -qF -- "$pattern" <<<"$msg" || fail "'print $*' said: $msg (expected: $pattern)"
+    sleep 2
+    [ -z "$(timeout 5 lpstat -o 2>/dev/null)" ] || fail "'print $*' left a job in the queue: $(lpstat -o)"
+    [ "$(last_completed)" = "$before" ] || fail "'print $*' printed a job"
+    [ "$(ls "$out_dir" 2>/dev/null | grep -c '^CliRound85' || true)" = "$pdfs_before" ] \
+        || fail "'print $*' wrote a PDF"
+    echo "refused as expected: $msg"
+}
+expect_refused 'quillon: cannot print: there is no printer "Nowhere" (printers: "PDF")' --printer Nowhere
+
+cupsdisable -r "out of label stock" PDF
+expect_refused 'quillon: cannot print: the printer "PDF" is stopped: out of label stock' --printer PDF
+expect_refused 'the printer "PDF" is stopped' # the default queue, stopped
+cupsenable PDF
+
+cupsreject -r "maintenance" PDF
+expect_refused 'quillon: cannot print: the printer "PDF" is not accepting jobs: maintenance' --printer PDF
+cupsaccept PDF
+echo "ok: unknown, stopped and rejecting queues"

@@ -1,0 +1,166 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quVersion.h"
+#include "labels/quCommandLine.h"
+#include "quTestSupport.h"
+
+// Which arguments go to the command line and which start the window, what
+// --help and --version say, and the manual page that documents the same.
+
+namespace
+{
+using Args = std::vector<wxString>;
+
+struct Output
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Output dispatch(const Args& args)
+{
+    Output result;
+    char* outText = nullptr;
+    char* errText = nullptr;
+    size_t outSize = 0, errSize = 0;
+    quCliIo io;
+    io.out = open_memstream(&outText, &outSize);
+    io.err = open_memstream(&errText, &errSize);
+    result.status = quCli_dispatch(args, io);
+    fclose(io.out);
+    fclose(io.err);
+    result.out.assign(outText, outSize);
+    result.err.assign(errText, errSize);
+    free(outText);
+    free(errText);
+    return result;
+}
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+} // namespace
+
+TEST(CliDispatch, CommandsAndTheirOptionsGoToTheCommandLineAllElseToTheWindow)
+{
+    struct Case { Args args; bool commandLine; };
+    const Case cases[] = {
+        {{}, false},
+        {{"--log"}, false},
+        {{"--display=:1"}, false},
+        {{"--log", "--sync"}, false},
+        {{"export", "o.pdf", "p.xml"}, true},
+        {{"print", "p.xml"}, true},
+        {{"--log", "print", "p.xml"}, true},
+        {{"--help"}, true},
+        {{"-h"}, true},
+        {{"help"}, true},
+        {{"--version"}, true},
+        {{"--export-pdf", "o.pdf", "p.xml"}, true},
+        {{"p.xml", "--log", "--export-pdf", "o.pdf"}, true},
+        {{"exprot"}, true},
+        {{"--dry-run", "p.xml"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));
+        EXPECT_EQ(quCli_isCommandLine(c.args), c.commandLine);
+    }
+}
+
+TEST(CliDispatch, VersionAndHelpEndWithStatusZero)
+{
+    Output o = dispatch({"--version"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, std::string("quillon ") + QU_VERSION + "\n");
+    EXPECT_FALSE(std::string(QU_VERSION).empty());
+
+    o = dispatch({"--help"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.err.empty());
+    for (const quCliCommand& c : quCli_commands())
+    {
+        EXPECT_TRUE(has(o.out, std::string("quillon ") + c.name + " " + c.synopsis)) << c.name;
+        EXPECT_TRUE(has(o.out, c.summary)) << c.name;
+    }
+    EXPECT_TRUE(has(o.out, "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml"));
+    EXPECT_TRUE(has(o.out, "Exit status: 0 done; 1 nothing to print; 2 bad usage"));
+
+    // Each command's help lists its own options, and only those.
+    const Output exportHelp = dispatch({"export", "--help"});
+    const Output printHelp = dispatch({"help", "print"});
+    EXPECT_EQ(exportHelp.status, 0);
+    EXPECT_EQ(printHelp.status, 0);
+    for (const quCliOptionInfo& option : quCli_options())
+    {
+        const std::string head = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+        EXPECT_EQ(has(exportHelp.out, head), option.forExport) << option.name;
+        EXPECT_EQ(has(printHelp.out, head), option.forPrint) << option.name;
+    }
+    for (const std::string& text : {exportHelp.out, printHelp.out, o.out})
+    {
+        size_t start = 0;
+        while (start < text.size())
+        {
+            const size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            EXPECT_LE(wxString::FromUTF8(line.c_str()).length(), 80u) << line;
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
+}
+
+TEST(CliDispatch, MistakesEndWithStatusTwoAndAHint)
+{
+    struct Case { Args args; const char* message; };
+    const Case cases[] = {
+        {{"exprot", "o.pdf"}, "quillon: unknown command \"exprot\" (commands: export, print, history, reprint)\nTry 'quillon --help'.\n"},
+        {{"--dry-run", "p.xml"}, "quillon: --dry-run goes after a command"},
+        {{"--date=2026-01-01"}, "quillon: --date goes after a command"},
+        {{"export", "--tick", "maybe", "o.pdf", "p.xml"},
+         "quillon export: --tick takes stored, all or none, not \"maybe\"\nTry 'quillon export --help'.\n"},
+        {{"print", "--printer"}, "quillon print: --printer needs a value"},
+        {{"--export-pdf", "o.pdf"}, "quillon: the protocol file is missing\nusage: quillon --export-pdf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        const Output o = dispatch(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(has(o.err, c.message)) << o.err;
+        EXPECT_TRUE(o.out.empty());
+    }
+}
+
+TEST(CliManual, DocumentsEveryCommandOptionAndExitStatus)
+{
+    const std::string page = quTest::readFile(quTest::sourceDir() + "/data/quillon.1.in");
+    ASSERT_FALSE(page.empty()) << "data/quillon.1.in is missing";
+    // In the page's roff source a minus sign of an option is written \-.
+    const auto roff = [](const std::string& text) {
+        std::string out;
+        for (char ch : text)
+            out += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        return out;
+    };
+    EXPECT_TRUE(has(page, ".TH QUILLON 1"));
+    for (const quCliCommand& c : quCli_commands())
+        EXPECT_TRUE(has(page, std::string(".B quillon ") + c.name)) << c.name;
+    for (const quCliOptionInfo& o : quCli_options())
+        EXPECT_TRUE(has(page, ".BR " + roff(o.name)) || has(page, ".B " + roff(o.name)) ||
+                    has(page, ".BI " + roff(o.name)))
+            << o.name << " is not documented";
+    for (const char* other : {"\\-\\-export\\-pdf", "\\-\\-version", "\\-\\-help", ".SH EXIT STATUS", "CUPS_SERVER",
+                              "Nothing to print in"})
+        EXPECT_TRUE(has(page, other)) << other;
+    for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n"})
+        EXPECT_TRUE(has(page, status)) << status;
+    EXPECT_TRUE(has(page, "\"Quillon @PROJECT_VERSION@\"")) << "the build fills in the version";
+}

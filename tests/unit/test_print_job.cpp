@@ -1,0 +1,175 @@
+#include <map>
+#include <tinyxml.h>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "labels/quPrintM.h"
+#include "labels/quLabelPainter.h"
+#include "labels/quPrintJob.h"
+#include "core/quSha256.h"
+#include "core/quText.h"
+#include "quTestSupport.h"
+
+// What the history keeps of a printout: labels with the sheet and cell the
+// printout draws them in, and the paper values by key.
+
+namespace
+{
+void fill(quPrintM& list, int n)
+{
+    list.reset();
+    for (int i = 0; i < n; ++i)
+    {
+        quPrint label;
+        for (int line = 0; line < quPrint::LINES; ++line)
+        {
+            label.setLineLeft(line, wxString::Format("L%d.%d", i, line));
+            label.setLineRight(line, wxString::Format("R%d.%d", i, line));
+        }
+        label.setDate(wxString::Format("D%d", i));
+        list.append(label);
+    }
+}
+
+struct Recorder : quLabelPainter
+{
+    std::vector<quLabelText> texts;
+    void outline(const quRect&) override {}
+    void text(const quLabelText& text) override { texts.push_back(text); }
+};
+} // namespace
+
+// Every recorded label sits in the sheet and cell where the printout draws
+// its texts, for first cells anywhere on the sheet.
+TEST(PrintJob, LabelsKeepTheCellsThePrintoutDrawsThemIn)
+{
+    struct Case { int labels; int offsetX; int offsetY; int pages; };
+    const Case cases[] = {{81, 0, 0, 2}, {81, 0, 1, 2}, {70, 1, 0, 2}, {3, 3, 19, 2}, {200, 2, 7, 4}, {1, 0, 0, 1}};
+    for (const Case& c : cases)
+    {
+        quPaperValues paper;
+        paper.use5167();
+        paper.labelLines = 6;
+        paper.offsetX = c.offsetX;
+        paper.offsetY = c.offsetY;
+        quPrintM list;
+        fill(list, c.labels);
+        const quHistoryJob job = quPrintJob_make(list, paper, quDATE_SW);
+        EXPECT_EQ(job.pages, c.pages);
+        EXPECT_EQ(job.firstCol, c.offsetX);
+        EXPECT_EQ(job.firstRow, c.offsetY);
+        EXPECT_EQ(job.dateOrient, quDATE_SW);
+        ASSERT_EQ(job.labels.size(), static_cast<size_t>(c.labels));
+        EXPECT_EQ(job.labelCount, c.labels);
+
+        // Where the printout draws each label's first text.
+        const quSheetLayout layout(paper);
+        std::map<wxString, std::tuple<int, int, int>> drawn;
+        for (int page = 0; page < job.pages; ++page)
+        {
+            Recorder rec;
+            quSheet_drawLabels(rec, layout, list, {page, c.offsetX, c.offsetY, 6, quDATE_SW});
+            for (const quLabelText& t : rec.texts)
+                for (int col = 0; col < layout.cols(); ++col)
+                    for (int row = 0; row < layout.rows(); ++row)
+                        if (t.line == 0 && layout.textRect(layout.cell(col, row)) == t.rect)
+                            drawn[t.text] = std::make_tuple(page + 1, row, col);
+        }
+        for (int i = 0; i < c.labels; ++i)
+        {
+            const quHistoryLabel& l = job.labels[i];
+            EXPECT_EQ(l.seq, i + 1);
+            EXPECT_EQ(l.left[3], wxString::Format("L%d.3", i));
+            EXPECT_EQ(l.right[5], wxString::Format("R%d.5", i));
+            EXPECT_EQ(l.date, wxString::Format("D%d", i));
+            const auto at = drawn.find(l.left[0]);
+            ASSERT_NE(at, drawn.end()) << "label " << i;
+            EXPECT_EQ(std::make_tuple(l.page, l.row, l.col), at->second) << "label " << i << " offsets "
+                                                                          << c.offsetX << "," << c.offsetY;
+        }
+    }
+}
+
+TEST(PrintJob, PaperValuesByKeyAndBack)
+{
+    quPaperValues paper;
+    paper.use6570();
+    paper.offsetX = 2;
+    paper.offsetY = 5;
+    const std::vector<quHistoryPaperValue> values = quPrintJob_paper(paper);
+    ASSERT_EQ(values.size(), 15u);
+    EXPECT_EQ(values[0].key, "page_1_col_offset");
+    EXPECT_EQ(values[0].value, 2);
+    EXPECT_EQ(values[14].key, "cols");
+    EXPECT_EQ(values[14].value, 4);
+
+    quHistoryJob job;
+    job.paper = values;
+    job.paper.push_back({"calibration_scale_x", 101});
+    EXPECT_EQ(quPrintJob_paperValues(job), paper);
+    job.paper.erase(job.paper.begin() + 13); // no "rows"
+    quPaperValues missing = paper;
+    missing.rows = 0;
+    EXPECT_EQ(quPrintJob_paperValues(job), missing);
+}
+
+TEST(PrintJob, RecordedLabelsPrintAgainAsTheyWere)
+{
+    quPaperValues paper;
+    paper.use5160();
+    quPrintM list;
+    fill(list, 7);
+    const quHistoryJob job = quPrintJob_make(list, paper, quDATE_NE);
+    quPrintM again;
+    quPrintJob_appendLabels({job.labels.begin() + 2, job.labels.begin() + 5}, again);
+    ASSERT_EQ(again.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(*again.get(i) == *list.get(i + 2)) << i;
+}
+
+// A job of the document names the protocol file relative to the workspace
+// with the digest of its bytes, and keeps the options as the protocol's
+// "options" element, which reads back to the same stored options.
+TEST(PrintJob, DocumentJobNamesProtocolDigestAndOptions)
+{
+    quTest::TempDir dir;
+    const std::string content = "<quSample><quSurface0><line0 val=\"S1\"/><check val=\"1\"/></quSurface0></quSample>";
+    const wxString file = dir.write("Protocols/Water System/Loop 1.xml", content);
+    quOptions options;
+    options.noDay = true;
+    options.extra = true;
+    options.extraAirs = 3;
+    options.link0 = "Protocols/B & C/<x>.xml";
+    options.paperChoice = "5160 Air";
+    options.dateOrient = quDATE_SE;
+    quPaperValues paper;
+    paper.use5160();
+    quPrintM list;
+    fill(list, 4);
+
+    const quHistoryJob job = quPrintJob_document(list, paper, options, file, dir.path());
+    EXPECT_EQ(job.protocol, "Protocols/Water System/Loop 1.xml");
+    quSha256 sha;
+    sha.update(content);
+    EXPECT_EQ(job.protocolSha256, sha.finishHex());
+    EXPECT_EQ(job.paperName, "5160 Air");
+    EXPECT_EQ(job.dateOrient, quDATE_SE);
+    EXPECT_EQ(job.labels.size(), 4u);
+    EXPECT_TRUE(job.options.StartsWith("<options>")) << job.options;
+
+    TiXmlDocument doc;
+    doc.Parse(("<quSample>" + quToFileText(job.options) + "</quSample>").c_str());
+    quOptions back;
+    ASSERT_TRUE(back.readXml(doc.RootElement()));
+    EXPECT_TRUE(back.noDay);
+    EXPECT_TRUE(back.extra);
+    EXPECT_EQ(back.extraAirs, 3);
+    EXPECT_EQ(back.link0, "Protocols/B & C/<x>.xml");
+    EXPECT_EQ(back.paperChoice, "5160 Air");
+
+    // A protocol never saved: no file, no digest.
+    const quHistoryJob unsaved = quPrintJob_document(list, paper, options, "", dir.path());
+    EXPECT_TRUE(unsaved.protocol.empty());
+    EXPECT_TRUE(unsaved.protocolSha256.empty());
+}
