@@ -9,6 +9,7 @@
 #include "app/quFrame.h"
 #include "app/quSettings.h"
 #include "core/CXLog.h"
+#include "core/quHistory.h"
 #include "core/quWorkspace.h"
 #include "core/quXml.h"
 #include "print/quDialogs.h"
@@ -27,6 +28,11 @@ quWorkspaceStart enterWorkspace()
     const std::string programDir(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().fn_str());
     const std::string remembered(quSettings_workspace().fn_str());
     quWorkspaceStart start = quWorkspace_prepare(working, remembered, home, programDir, QU_DATA_FROM_GUI_PROGRAM);
+    // The installed example data is looked at, never written: no print
+    // history there.
+    const std::string installed = programDir + "/" + QU_DATA_FROM_GUI_PROGRAM;
+    if (quWorkspace_isWorkspace(installed))
+        quHistory::setInstalledDataFolder(wxString(installed.c_str(), *wxConvFileName));
     if (start.dir != working && !wxSetWorkingDirectory(wxString(start.dir.c_str(), *wxConvFileName)))
     {
         start.why = "cannot change to " + start.dir;

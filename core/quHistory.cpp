@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -537,6 +539,42 @@ int openLocked(const std::string& path, bool create)
 
 // ---- The store ----
 
+namespace
+{
+wxString& installedDataFolder()
+{
+    static wxString s_folder;
+    return s_folder;
+}
+
+// The folder with links resolved, or the empty text when it is not there.
+std::string realFolder(const wxString& folder)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(quToFileText(folder.empty() ? wxString(".") : folder).c_str(), resolved))
+        return std::string();
+    return resolved;
+}
+} // namespace
+
+void quHistory::setInstalledDataFolder(const wxString& folder)
+{
+    const std::string real = folder.empty() ? std::string() : realFolder(folder);
+    installedDataFolder() = real.empty() ? folder : quFromFileText(real);
+}
+
+bool quHistory::inInstalledData(wxString& why) const
+{
+    if (installedDataFolder().empty())
+        return false;
+    const std::string data = realFolder(installedDataFolder());
+    if (data.empty() || realFolder(m_workspace) != data)
+        return false;
+    why = installedDataFolder() + " is the example folder installed with Quillon, not a workspace to keep a "
+                                  "history in; work in a copy of it (such as ~/Quillon) to keep one";
+    return true;
+}
+
 quHistory::quHistory(const wxString& workspace) : m_workspace(workspace) {}
 
 quHistory::~quHistory()
@@ -634,9 +672,11 @@ bool quHistory::open()
         return false;
     };
     const wxString folder = m_workspace.empty() ? wxString(s_pFolder) : m_workspace + "/" + s_pFolder;
+    wxString why;
+    if (inInstalledData(why))
+        return fail("is not kept", why);
     if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return fail("cannot be kept", "the folder " + folder + " cannot be created: " + errnoText(errno));
-    wxString why;
     if (!openFile(false, why))
         return fail("cannot be opened", why);
     bool ok = false;
@@ -808,6 +848,11 @@ quHistoryRecorded quHistory::record(quHistoryJob& job)
     job.labelCount = static_cast<int>(job.labels.size());
 
     wxString why;
+    if (inInstalledData(why))
+    {
+        say("This job is not on record: " + why + ".");
+        return quHISTORY_LOST;
+    }
     if (!m_pDb)
         open();
     if (!m_pDb)
@@ -838,6 +883,8 @@ quHistoryRecorded quHistory::record(quHistoryJob& job)
 
 bool quHistory::keepPending(const quHistoryJob& job, wxString& why)
 {
+    if (inInstalledData(why))
+        return false;
     const wxString folder = m_workspace.empty() ? wxString(s_pFolder) : m_workspace + "/" + s_pFolder;
     if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
     {

@@ -133,6 +133,11 @@ public:
     // How long a write waits for another program holding the database.
     void setBusyTimeout(int milliseconds);
 
+    // The example data installed with the program: a workspace to look at,
+    // not one to write into. No history is made there; a job printed there
+    // is not kept, and the message says so. Empty: none.
+    static void setInstalledDataFolder(const wxString& folder);
+
     // Records a job in one transaction (opening the database first when it
     // is not open). Fills in the id (when recorded), uid, time, user, host
     // and label count. A job that cannot be written goes to the pending file.
@@ -158,6 +163,8 @@ public:
 
 private:
     bool openFile(bool readOnly, wxString& why);
+    // True, with the reason, when the workspace is the installed data.
+    bool inInstalledData(wxString& why) const;
     bool migrate(wxString& why);
     bool insert(const quHistoryJob& job, long long* id, wxString& why);
     bool keepPending(const quHistoryJob& job, wxString& why);

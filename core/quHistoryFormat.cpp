@@ -1,6 +1,6 @@
-#include <ctime>
 #include "core/quHistoryFormat.h"
 
+#include <ctime>
 #include <set>
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -262,22 +262,23 @@ wxString quHistory_localTime(const wxString& utc)
     if (year < 1970 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59 ||
         day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
         return utc;
-    // The C library's zone, read now: the toolkit keeps the zone it saw first.
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    const time_t when = timegm(&t);
+    // The C library's conversion: it follows the time zone in force now
+    // (the toolkit keeps the offset it saw first).
+    std::tm given{};
+    given.tm_year = year - 1900;
+    given.tm_mon = month - 1;
+    given.tm_mday = day;
+    given.tm_hour = hour;
+    given.tm_min = minute;
+    given.tm_sec = second;
+    const std::time_t when = timegm(&given);
+    std::tm local{};
     tzset();
-    struct tm local = {};
     if (!localtime_r(&when, &local))
         return utc;
     char text[32];
-    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return wxString(text);
 }
 
 wxString quHistory_workspacePath(const wxString& path, const wxString& workspace)

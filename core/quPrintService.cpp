@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <cups/cups.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -241,7 +242,7 @@ bool quPrintService::findPrinter(const wxString& name, quPrinterInfo& printer, w
 }
 
 bool quPrintService::printPdf(const quPrinterInfo& printer, const wxString& path, const wxString& title,
-                              int& jobId, wxString& why)
+                              int& jobId, wxString& why, int copies)
 {
     jobId = 0;
     const wxString refusal = printer.refusal();
@@ -279,7 +280,12 @@ bool quPrintService::printPdf(const quPrinterInfo& printer, const wxString& path
         return false;
     };
 
-    jobId = cupsCreateJob(m_p->http, queue.c_str(), jobTitle.c_str(), 0, nullptr);
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    if (copies > 1)
+        optionCount = cupsAddOption("copies", std::to_string(copies).c_str(), optionCount, &options);
+    jobId = cupsCreateJob(m_p->http, queue.c_str(), jobTitle.c_str(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (jobId <= 0)
         return fail("the printer \"" + printer.name + "\" refused the job: " + m_p->failure());
     const std::string document = toCups(wxFileName(path).GetFullName());

@@ -52,11 +52,13 @@ public:
     bool listPrinters(std::vector<quPrinterInfo>& printers, wxString& why);
     // The queue `name`, or the default queue for an empty name.
     bool findPrinter(const wxString& name, quPrinterInfo& printer, wxString& why);
-    // Sends the PDF file `path` to `printer` as one job titled `title` and
-    // returns once the service has taken the whole document (`jobId` set).
-    // A job the service cancels or aborts on arrival is a failure.
+    // Sends the PDF file `path` to `printer` as one job titled `title`
+    // (`copies` times, by the service) and returns once the service has taken
+    // the whole document (`jobId` set). A queue that is stopped or does not
+    // accept jobs is refused before anything is sent; a job the service
+    // cancels or aborts on arrival is a failure.
     bool printPdf(const quPrinterInfo& printer, const wxString& path, const wxString& title, int& jobId,
-                  wxString& why);
+                  wxString& why, int copies = 1);
 
 private:
     struct Impl;

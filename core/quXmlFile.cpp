@@ -576,6 +576,23 @@ int quXmlNestingDepth(const std::string& text, int limit)
 
 namespace
 {
+// XML declarations are read over, wherever they stand: the text is UTF-8 (or
+// Windows-1252) whatever they say, and a saved file has none. (The depth of
+// the recursion is bounded by the nesting limit.)
+void dropDeclarations(TiXmlNode& parent)
+{
+    TiXmlNode* node = parent.FirstChild();
+    while (node)
+    {
+        TiXmlNode* next = node->NextSibling();
+        if (node->ToDeclaration())
+            parent.RemoveChild(node);
+        else if (node->ToElement())
+            dropDeclarations(*node);
+        node = next;
+    }
+}
+
 bool parsePrepared(std::string& prepared, TiXmlDocument& doc, wxString* why)
 {
     // Zero bytes after the text: the parser never reads past them.
@@ -588,6 +605,12 @@ bool parsePrepared(std::string& prepared, TiXmlDocument& doc, wxString* why)
         setWhy(why, doc.ErrorRow() > 0
                         ? wxString::Format("it is not a readable XML file (%s, line %d)", desc, doc.ErrorRow())
                         : wxString::Format("it is not a readable XML file (%s)", desc));
+        return false;
+    }
+    dropDeclarations(doc);
+    if (!doc.FirstChild())
+    {
+        setWhy(why, "it is not a readable XML file (it holds nothing but a declaration)");
         return false;
     }
     return true;

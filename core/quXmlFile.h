@@ -23,7 +23,9 @@
 // The same pass keeps text as it was written where the parser would alter it:
 // an ampersand that starts no entity stays an ampersand ("R&D Lab"), and a
 // value that is not UTF-8 is read as Windows-1252 wherever its bytes stand.
-// What the parser gets is always valid UTF-8.
+// What the parser gets is always valid UTF-8. An XML declaration is read over
+// and left out of the document (what it says about the encoding is not
+// followed).
 //
 // Saving never writes a file that loading would refuse, and replaces the file
 // only once the new content is completely on disk:

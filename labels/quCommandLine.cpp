@@ -3,6 +3,8 @@
 #include "labels/quHistoryCommand.h"
 #include "labels/quPrintJob.h"
 #include "core/quHistory.h"
+#include <climits>
+#include <unistd.h>
 #include <wx/filename.h>
 
 #include <wx/app.h>
@@ -11,6 +13,8 @@
 #include "core/CXLog.h"
 #include "core/quText.h"
 #include "labels/quExportCommand.h"
+#include "core/quWorkspace.h"
+#include "quInstallLayout.h"
 #include "quVersion.h"
 
 namespace
@@ -56,6 +60,13 @@ wxString optionsHelp(quCliAction action)
         help += head + wrap(o.help, column, 79) + "\n";
     }
     return help;
+}
+
+// "<lead>NAME SYNOPSIS", the synopsis wrapped below its start.
+wxString usageLine(const wxString& lead, const quCliCommand& command)
+{
+    const wxString head = lead + command.name + " ";
+    return head + wrap(command.synopsis, head.length(), 79) + "\n";
 }
 
 const char* const kExitStatus = "Exit status: 0 done; 1 nothing to print; 2 bad usage or input (options, "
@@ -196,9 +207,21 @@ const std::vector<quCliCommand>& quCli_commands()
          &runExport},
         {"print", "[OPTION...] PROTOCOL...",
          "send the label sheets of the protocols to a printer, without a dialog", &runPrint},
-        {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record", &runHistory},
-        {"reprint", "JOB [--labels L] [--first-cell R,C] --printer Q|--export F",
-         "print recorded labels again, with the same texts and date", &runReprint},
+        {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record", &runHistory,
+         "Lists the jobs of the print history of the working folder (History/history.sqlite), newest first, with "
+         "their number, local time, user, computer, label and sheet count, protocol and where they were printed. "
+         "--protocol PATH keeps the jobs of one protocol, --since YYYY-MM-DD the jobs from the start of that local "
+         "day on, and --json writes the jobs as a JSON array, one job per line.\n\nExit status: 0 done; 2 bad "
+         "usage or a history that cannot be read."},
+        {"reprint", "JOB [--labels 3-5,9] [--first-cell R,C] (--printer NAME | --export OUT.pdf)",
+         "print recorded labels again, with the same texts and date", &runReprint,
+         "Prints labels of job JOB of the print history again, with the texts and date they had, on the paper "
+         "the job was printed on. --labels names them by number from 1 (all without it), --first-cell the cell "
+         "of the first sheet to start in, row and column counted from 0 (default 0,0, the top left cell). "
+         "--printer NAME sends the pages to that print queue and ends when it has taken them; --export OUT.pdf "
+         "writes them to a PDF file. The reprint is kept as a new job that names the original.\n\nExit status: "
+         "0 done; 1 the PDF could not be written; 2 bad usage or input (no such job, labels or cell); 3 the print "
+         "service cannot be reached or refuses the job."},
     };
     return s_commands;
 }
@@ -212,7 +235,7 @@ wxString quCli_usage()
 {
     wxString text = "Usage: quillon [--log]\n";
     for (const quCliCommand& c : quCli_commands())
-        text += wxString("       quillon ") + c.name + " " + c.synopsis + "\n";
+        text += usageLine("       quillon ", c);
     text += "       quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml\n"
             "       quillon --help | --version\n\n";
     text += wrap("Without a command, Quillon opens its window in the working folder, which holds the Protocols "
@@ -230,8 +253,20 @@ wxString quCli_usage()
 
 wxString quCli_commandHelp(const quCliCommand& command)
 {
-    const quCliAction action = wxString(command.name) == "print" ? quCliAction::PRINT : quCliAction::EXPORT;
-    wxString text = wxString("Usage: quillon ") + command.name + " " + command.synopsis + "\n";
+    wxString text = usageLine("Usage: quillon ", command);
+    if (command.run != &runExport && command.run != &runPrint)
+    {
+        wxString details = command.details ? command.details : command.summary;
+        text += "\n";
+        while (!details.empty())
+        {
+            const wxString paragraph = details.BeforeFirst('\n');
+            details = details.AfterFirst('\n');
+            text += wrap(paragraph, 0, 79) + "\n";
+        }
+        return text + "See quillon(1) for the whole manual.\n";
+    }
+    const quCliAction action = command.run == &runPrint ? quCliAction::PRINT : quCliAction::EXPORT;
     if (action == quCliAction::PRINT)
         text += "       quillon print --list-printers\n";
     text += "\n" + wrap(wxString("Loads the protocols with their ticks and options as stored, applies the options "
@@ -281,6 +316,8 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
                 say(io.err, "quillon: " + error + "\nusage: " + quExportUsage + "\n");
                 return quCLI_USAGE;
             }
+            // The print history keeps the command as it was typed.
+            exportArgs.commandLine = quCommandLine_text(args);
             return quExport_run(exportArgs);
         }
 
@@ -301,6 +338,16 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
     {
         std::vector<wxString> rest(args.begin(), args.begin() + i);
         rest.insert(rest.end(), args.begin() + i + 1, args.end());
+        for (const wxString& arg : rest)
+        {
+            if (arg == "--")
+                break;
+            if (arg == "--help" || arg == "-h")
+            {
+                say(io.out, quCli_commandHelp(*command));
+                return quCLI_OK;
+            }
+        }
         return command->run(rest, io);
     }
     wxString names;
@@ -314,6 +361,27 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
                         ")\nTry 'quillon --help'.\n");
     return quCLI_USAGE;
 }
+
+namespace
+{
+// The example data installed with the program is no workspace to keep a
+// print history in (see quHistory::setInstalledDataFolder): it lies at the
+// installed data path relative to the window program, which lies at its
+// installed path relative to this program.
+void keepNoHistoryInInstalledData()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return;
+    self[n] = '\0';
+    const wxFileName program(quFromFileText(self));
+    const wxFileName gui(program.GetPath() + "/" + QU_GUI_FROM_PROGRAM);
+    const wxString data = gui.GetPath() + "/" + QU_DATA_FROM_GUI_PROGRAM;
+    if (quWorkspace_isWorkspace(quToFileText(data)))
+        quHistory::setInstalledDataFolder(data);
+}
+} // namespace
 
 bool quCommandLine_run(int argc, char** argv, int& status)
 {
@@ -332,6 +400,7 @@ bool quCommandLine_run(int argc, char** argv, int& status)
         status = 1;
         return true;
     }
+    keepNoHistoryInInstalledData();
     status = quCli_dispatch(args);
     return true;
 }

@@ -21,6 +21,10 @@ struct quCliCommand
     const char* summary;  // one line for the help text
     // Runs the command on the arguments after its name; the exit status.
     int (*run)(const std::vector<wxString>& args, const quCliIo& io);
+    // What "quillon NAME --help" says below the usage line (the summary when
+    // null). "--help" and "-h" after a command's name show it for every
+    // command; export and print list their options too.
+    const char* details = nullptr;
 };
 const std::vector<quCliCommand>& quCli_commands();
 

@@ -148,6 +148,9 @@ int quExport_run(const quExportArgs& args)
     // On record in the print history; a history that cannot be written
     // does not undo the export, it only says so.
     quHistoryJob job = quPrintJob_document(labels, request.paper, quProtocol_options(), args.protocol);
+    // The paper as it was chosen: by name or path, the protocol's own, or
+    // none (the 5167 stock).
+    job.paperName = paperName.StartsWith("\"") ? paperName.Mid(1, paperName.length() - 2) : wxString();
     job.command = args.commandLine.empty() ? quCommandLine_text({"--export-pdf", args.output, args.protocol})
                                            : args.commandLine;
     wxFileName output(args.output);

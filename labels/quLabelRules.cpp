@@ -75,6 +75,15 @@ wxString quPrintM::mediaFillMark() const
 
 void quPrintM::appendBlanks(int count)
 {
+    // A stopped build adds nothing; a page larger than a build holds stops
+    // it at once.
+    if (m_bOverflow)
+        return;
+    if (count > 0 && static_cast<long long>(size()) + count > s_iMaxLabels)
+    {
+        m_bOverflow = true;
+        return;
+    }
     const quPrint blank;
     for (int i = 0; i < count; ++i)
         append(blank);
@@ -281,14 +290,14 @@ void quPrintM::createRandomGoggles()
     appendUnnamedPlates(*this, m_in.randomGoggles, &s_rGoggle, 1, dateText(), mediaFillMark());
 }
 
-// A count of labels times the cells of a sheet, held just above what a
-// build may hold (appending then stops the build) instead of overflowing.
+// A count times the cells of a sheet, held at a number far beyond what a
+// build may hold instead of overflowing.
 static long long perSheet(long long count, int cells)
 {
-    const long long most = quPrintM::s_iMaxLabels + 1LL;
+    const long long beyond = 4LL * quPrintM::s_iMaxLabels;
     if (count <= 0 || cells <= 0)
         return 0;
-    return count > most / cells ? most : count * cells;
+    return count > beyond / cells ? beyond : count * cells;
 }
 
 void quPrintM::createGenericSamples()
@@ -300,6 +309,12 @@ void quPrintM::createGenericSamples()
         n = perSheet(n, m_in.paper.cells());
         if (threeLines)
             n /= 2;
+    }
+    // More labels than a build holds stop it at once, not after a million.
+    if (n > 0 && size() + (threeLines ? 2 * n : n) > s_iMaxLabels)
+    {
+        m_bOverflow = true;
+        return;
     }
     for (long long i = 0; i < n && !m_bOverflow; ++i)
     {
@@ -338,6 +353,11 @@ void quPrintM::createAutoclave()
         n = perSheet(n, m_in.paper.cells());
     if (n <= 0)
         return;
+    if (size() + n > s_iMaxLabels)
+    {
+        m_bOverflow = true;
+        return;
+    }
     const wxString exp = "Exp Date: " + getAutoclaveExpDate(m_in.autoclaveExpDate);
     quPrint label;
     label.setLine0Left("Code: " + m_in.autoclaveCode);

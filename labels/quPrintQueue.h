@@ -7,6 +7,7 @@
 // Sends the PDF file `pdf` to the queue `printer` as one job titled `title`
 // and returns once the print service has accepted it, with its job number
 // in `job`. False with the service's reason (an unknown queue, a service
-// that cannot be reached, a refused job).
+// that cannot be reached or does not answer in time, a stopped queue or one
+// that does not accept jobs, a refused job).
 bool quPrintQueue_sendPdf(const wxString& pdf, const wxString& printer, const wxString& title, int copies, int& job,
                           wxString& why);

@@ -5,7 +5,8 @@
 # given on the command line and match "quillon export" of the same call word
 # for word, placed within 1/100 inch. An unknown printer, a stopped queue and
 # a queue that rejects jobs end with exit status 3, a clear message, no job
-# and no PDF. --list-printers shows the queue.
+# and no PDF; a reprint to a stopped queue too. --list-printers shows the
+# queue.
 #
 # QU_PRINT_TEST=0 turns this test off (it then reports itself skipped). It
 # needs root (cupsd and the cups-pdf backend) and the packages that
@@ -43,7 +44,7 @@ source "$src/tests/e2e/lib/pdf_checks.sh"
 # shellcheck source=lib/cups_server.sh
 source "$src/tests/e2e/lib/cups_server.sh"
 
-work=$(mktemp -d /tmp/quillon-cli-print.XXXXXX)
+work=$(mktemp -d -t quillon-cli-print.XXXXXX)
 out_dir="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
 printed=()
 cleanup() {
@@ -129,7 +130,12 @@ print_and_compare default "" Protocols/Round/CliRound85.xml --date 2026-12-17 --
 echo "ok: printed through CUPS, as exported"
 
 # ---- Refusals: status 3, the reason, no job, no PDF ----
-# expect_refused PATTERN ARGS...
+# The prints above are on record; the reprint goes to the queue the same way.
+recorded=$(run history --json | sed -n 's/^{"id":\([0-9][0-9]*\),.*/\1/p' | head -1)
+[ -n "$recorded" ] || fail "the prints are not on record: $(run history)"
+
+# expect_refused PATTERN ARGS...: "quillon ARGS" ends with status 3 and says
+# PATTERN; no job is queued or printed, no PDF written.
 expect_refused() {
     local pattern=$1
     shift
@@ -137,26 +143,28 @@ expect_refused() {
     before=$(last_completed)
     pdfs_before=$(ls "$out_dir" 2>/dev/null | grep -c '^CliRound85' || true)
     set +e
-    msg=$(run print "$@" Protocols/Round/CliRound85.xml 2>&1)
+    msg=$(run "$@" 2>&1)
     got=$?
     set -e
-    [ "$got" = 3 ] || fail "'print $*' ended with $got, expected 3: $msg"
-    grep -qF -- "$pattern" <<<"$msg" || fail "'print $*' said: $msg (expected: $pattern)"
+    [ "$got" = 3 ] || fail "'$*' ended with $got, expected 3: $msg"
+    grep -qF -- "$pattern" <<<"$msg" || fail "'$*' said: $msg (expected: $pattern)"
     sleep 2
-    [ -z "$(timeout 5 lpstat -o 2>/dev/null)" ] || fail "'print $*' left a job in the queue: $(lpstat -o)"
-    [ "$(last_completed)" = "$before" ] || fail "'print $*' printed a job"
+    [ -z "$(timeout 5 lpstat -o 2>/dev/null)" ] || fail "'$*' left a job in the queue: $(lpstat -o)"
+    [ "$(last_completed)" = "$before" ] || fail "'$*' printed a job"
     [ "$(ls "$out_dir" 2>/dev/null | grep -c '^CliRound85' || true)" = "$pdfs_before" ] \
-        || fail "'print $*' wrote a PDF"
+        || fail "'$*' wrote a PDF"
     echo "refused as expected: $msg"
 }
-expect_refused 'quillon: cannot print: there is no printer "Nowhere" (printers: "PDF")' --printer Nowhere
+round=Protocols/Round/CliRound85.xml
+expect_refused 'quillon: cannot print: there is no printer "Nowhere" (printers: "PDF")' print --printer Nowhere "$round"
 
 cupsdisable -r "out of label stock" PDF
-expect_refused 'quillon: cannot print: the printer "PDF" is stopped: out of label stock' --printer PDF
-expect_refused 'the printer "PDF" is stopped' # the default queue, stopped
+expect_refused 'quillon: cannot print: the printer "PDF" is stopped: out of label stock' print --printer PDF "$round"
+expect_refused 'the printer "PDF" is stopped' print "$round" # the default queue, stopped
+expect_refused 'the printer "PDF" is stopped: out of label stock' reprint "$recorded" --labels 1 --printer PDF
 cupsenable PDF
 
 cupsreject -r "maintenance" PDF
-expect_refused 'quillon: cannot print: the printer "PDF" is not accepting jobs: maintenance' --printer PDF
+expect_refused 'quillon: cannot print: the printer "PDF" is not accepting jobs: maintenance' print --printer PDF "$round"
 cupsaccept PDF
 echo "ok: unknown, stopped and rejecting queues"

@@ -50,7 +50,7 @@ echo "$out" | grep -q "85 labels; print history job 1$" || fail "unexpected repo
 json=$(run history --json) || fail "history --json failed"
 [ "$(grep -c '{"id":' <<<"$json")" = 1 ] || fail "history should list one job: $json"
 line=$(job_line 1 <<<"$json")
-for field in '"label_count":85' '"pages":2' '"protocol":"round.xml"' '"paper_name":""' '"reprint_of":null' \
+for field in '"label_count":85' '"pages":2' '"protocol":"round.xml"' '"paper_name":"5167 Zudiz"' '"reprint_of":null' \
     "\"protocol_sha256\":\"$(sha256sum round.xml | cut -d' ' -f1)\"" \
     '"command":"quillon --export-pdf first.pdf --paper '"'"'5167 Zudiz'"'"' round.xml"' \
     "\"pdf_path\":\"$work/first.pdf\"" '"first_row":0,"first_col":0'; do

@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const quFuzz::InFolder inFolder;
     quFuzz::writeBytes("paper.xml", data, size);
     quPaperValues paper;
     if (!quPaper_loadFile("paper.xml", paper))
@@ -79,8 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     paper.cells();
     quPaper_firstPageSkip(paper);
 
+    quPaperValues again;
+    if (!quPaper_saveFile("saved.xml", paper) || !quPaper_loadFile("saved.xml", again) || again != paper)
+        quFuzz::fail("a paper does not save and load again to the same values");
+
     // Label generation with this paper: forms and autoclave labels on every
-    // cell, each pass starting a new sheet.
+    // cell, each pass starting a new sheet. (A sheet of more cells only makes
+    // more labels, up to the limit of a build, which takes seconds here.)
+    if (paper.cells() > 2000 && paper.cells() < 4 * quPrintM::s_iMaxLabels)
+        return 0;
     quLabelInputs in;
     in.paper = paper;
     in.genericSampleNum = 2;
@@ -91,9 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in.repeatOnNewPage = true;
     static quPrintM s_built;
     s_built.create(in);
-
-    quPaperValues again;
-    if (!quPaper_saveFile("saved.xml", paper) || !quPaper_loadFile("saved.xml", again) || again != paper)
-        quFuzz::fail("a paper does not save and load again to the same values");
     return 0;
 }

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const quFuzz::InFolder inFolder;
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t first = zero ? static_cast<size_t>(zero - data) : size;
     quFuzz::writeBytes("input.xml", data, first);

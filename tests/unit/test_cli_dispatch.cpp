@@ -87,7 +87,7 @@ TEST(CliDispatch, VersionAndHelpEndWithStatusZero)
     EXPECT_TRUE(o.err.empty());
     for (const quCliCommand& c : quCli_commands())
     {
-        EXPECT_TRUE(has(o.out, std::string("quillon ") + c.name + " " + c.synopsis)) << c.name;
+        EXPECT_TRUE(has(o.out, std::string("quillon ") + c.name + " ")) << c.name;
         EXPECT_TRUE(has(o.out, c.summary)) << c.name;
     }
     EXPECT_TRUE(has(o.out, "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml"));
@@ -117,11 +117,52 @@ TEST(CliDispatch, VersionAndHelpEndWithStatusZero)
     }
 }
 
+TEST(CliDispatch, EveryCommandShowsItsHelpEitherWay)
+{
+    for (const quCliCommand& c : quCli_commands())
+    {
+        SCOPED_TRACE(c.name);
+        const Output asked = dispatch({"help", c.name});
+        const Output after = dispatch({c.name, "--help"});
+        const Output shortly = dispatch({"--log", c.name, "-h"});
+        EXPECT_EQ(asked.status, 0);
+        EXPECT_EQ(after.status, 0);
+        EXPECT_EQ(shortly.status, 0);
+        EXPECT_EQ(after.out, asked.out);
+        EXPECT_EQ(shortly.out, asked.out);
+        EXPECT_TRUE(after.err.empty()) << after.err;
+        EXPECT_EQ(asked.out.rfind(std::string("Usage: quillon ") + c.name + " ", 0), 0u) << asked.out;
+        // The synopsis, wrapped or not.
+        std::string synopsis = asked.out.substr(0, asked.out.find("\n\n"));
+        synopsis = synopsis.substr(std::string("Usage: quillon ").size() + strlen(c.name) + 1);
+        std::string joined;
+        for (char ch : synopsis)
+            if (ch != '\n')
+                joined += ch;
+        while (joined.find("  ") != std::string::npos)
+            joined.erase(joined.find("  "), 1);
+        EXPECT_EQ(joined.substr(0, strlen(c.synopsis)), c.synopsis);
+        const bool job = std::string(c.name) == "export" || std::string(c.name) == "print";
+        EXPECT_EQ(has(asked.out, "  --date YYYY-MM-DD"), job) << "only export and print take the job options";
+        if (c.details)
+        {
+            const std::string details(c.details);
+            EXPECT_TRUE(has(asked.out, details.substr(0, details.find(' ', 20)))) << asked.out;
+        }
+    }
+}
+
 TEST(CliDispatch, MistakesEndWithStatusTwoAndAHint)
 {
+    std::string names;
+    for (const quCliCommand& c : quCli_commands())
+        names += (names.empty() ? "" : ", ") + std::string(c.name);
+    const Output unknown = dispatch({"exprot"});
+    EXPECT_EQ(unknown.err, "quillon: unknown command \"exprot\" (commands: " + names + ")\nTry 'quillon --help'.\n");
+
     struct Case { Args args; const char* message; };
     const Case cases[] = {
-        {{"exprot", "o.pdf"}, "quillon: unknown command \"exprot\" (commands: export, print, history, reprint)\nTry 'quillon --help'.\n"},
+        {{"exprot", "o.pdf"}, "quillon: unknown command \"exprot\" (commands: export, print"},
         {{"--dry-run", "p.xml"}, "quillon: --dry-run goes after a command"},
         {{"--date=2026-01-01"}, "quillon: --date goes after a command"},
         {{"export", "--tick", "maybe", "o.pdf", "p.xml"},

@@ -591,3 +591,29 @@ TEST(HistoryPending, CutShortBlocksAreSkipped)
         EXPECT_EQ(got, expected) << c.text.size();
     }
 }
+
+// The example data installed with the program is no place for a history:
+// nothing is made there, and the job is said not to be on record.
+TEST_F(History, NoHistoryInTheInstalledExampleFolder)
+{
+    m_dir.write("Protocols/Area/Room.xml", "<quSample/>");
+    quHistory::setInstalledDataFolder(m_dir.path() + "/Protocols/..");
+    {
+        quTest::ChangeDir in(m_dir.path());
+        quHistory history;
+        quHistoryJob job = makeJob("Protocols/Area/Room.xml", 3);
+        EXPECT_EQ(history.record(job), quHISTORY_LOST);
+        const wxString message = history.takeMessage();
+        EXPECT_NE(message.Find("not on record"), wxNOT_FOUND) << message;
+        EXPECT_NE(message.Find("example folder installed with Quillon"), wxNOT_FOUND) << message;
+        EXPECT_FALSE(history.open());
+    }
+    EXPECT_FALSE(wxDirExists(m_dir.file("History")));
+
+    // Any other workspace keeps its history as usual.
+    quTest::TempDir other;
+    quHistory history(other.path());
+    quHistoryJob job = makeJob("Protocols/Area/Room.xml", 3);
+    EXPECT_EQ(history.record(job), quHISTORY_RECORDED) << history.message();
+    quHistory::setInstalledDataFolder("");
+}

@@ -337,9 +337,13 @@ TEST(XmlSave, KilledSavesLeaveNoTemporaryFile)
         }
         EXPECT_GT(replaced, 0) << "some saves complete before the kill";
         if (named)
+        {
             EXPECT_GT(leftAfterKill, 0) << "kills land in the middle of saves";
+        }
         else
+        {
             EXPECT_LE(leftAfterKill, 6) << "an unnamed temporary file has a name only for a moment";
+        }
         // The next save removes what a killed one left.
         quXmlFile_forceNamedTemporary(named);
         wxString why;

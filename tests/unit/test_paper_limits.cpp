@@ -203,7 +203,9 @@ TEST(PaperLimits, NoPaperValueMakesTheLayoutArithmeticOverflow)
 // with any paper they stop at the label limit instead of overflowing.
 TEST(PaperLimits, LabelRulesCountCellsWithoutOverflow)
 {
-    const int extremes[] = {INT_MIN, -1, 0, 1, 20, 46341, INT_MAX};
+    // Products either small or far beyond the limit: a build of a million
+    // labels proves nothing here and takes long.
+    const int extremes[] = {INT_MIN, -1, 0, 1, 5, 3000, INT_MAX};
     quPrintM list;
     for (int rows : extremes)
         for (int cols : extremes)
@@ -223,5 +225,16 @@ TEST(PaperLimits, LabelRulesCountCellsWithoutOverflow)
             const bool built = list.create(in);
             EXPECT_EQ(built, !list.isOverflow()) << rows << " x " << cols;
             EXPECT_LE(list.size(), quPrintM::s_iMaxLabels);
+            // Forms and autoclave labels on every cell of two passes, each
+            // pass on new pages: small sheets build, huge ones stop.
+            const long long cells = rows > 0 && cols > 0 ? static_cast<long long>(rows) * cols : 0;
+            if (cells <= 15000)
+            {
+                EXPECT_TRUE(built) << rows << " x " << cols;
+            }
+            if (cells >= quPrintM::s_iMaxLabels)
+            {
+                EXPECT_FALSE(built) << rows << " x " << cols;
+            }
         }
 }
