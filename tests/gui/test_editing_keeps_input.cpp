@@ -1,8 +1,10 @@
 // Editing never loses input: every keystroke reaches the record the user sees
 // selected, an editor without a record cannot be typed into, and what the
 // user saves comes back when the protocol is opened again.
+#include <algorithm>
 #include <string>
 #include <vector>
+#include <wx/settings.h>
 
 #include "app/quDocCommands.h"
 #include "app/quFrame.h"
@@ -160,6 +162,9 @@ TEST_F(EditingKeepsInput, ClickingARowHighlightedBeforeInAnotherColumnSelectsIt)
     EXPECT_EQ(editor->getValues().line[0], "Floor");
 
     // "Bench" again: the row the user chose last in its column.
+    // Past the double-click time: a second press in the same list within it
+    // is taken by the toolkit as a double click, which selects nothing.
+    wxMilliSleep(std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500) + 100);
     ASSERT_TRUE(quTest::clickRowWithMouse(column0, 1));
     EXPECT_TRUE(quTest::waitFor([&] { return editor->getColumn() == 0; }))
         << "the click on the row chosen before was not reported";
