@@ -118,16 +118,19 @@ echo "ok: started, opened a protocol, shown small and large, ended; GTK said not
 outside=$work/outside
 mkdir -p "$outside"
 printf 'Workspace=%s\n' "$ws" >"$XDG_CONFIG_HOME/Quillon.conf"
+rm -f "$ws/log.txt"
 start "$outside"
 stop
-grep -q "^Workspace $ws\$" "$outside/log.txt" || fail "the remembered workspace was not used: $(cat "$outside/log.txt")"
+# The run log is written in the workspace the program works in.
+[ ! -e "$outside/log.txt" ] || fail "the program worked outside the remembered workspace"
+grep -q "^Workspace: $ws\$" "$ws/log.txt" || fail "the remembered workspace was not used: $(cat "$ws/log.txt")"
 # ... but a workspace started in wins.
 rm -f "$ws/log.txt"
 other=$work/other
 mkdir -p "$other/Protocols"
 start "$other"
 stop
-[ -f "$other/log.txt" ] && ! grep -q "^Workspace " "$other/log.txt" \
+[ ! -e "$ws/log.txt" ] && grep -q "^Workspace: $other\$" "$other/log.txt" \
     || fail "the workspace started in did not win"
 no_gtk_complaints
 echo "ok: the remembered workspace is used outside a workspace, the working directory wins inside one"
