@@ -148,7 +148,7 @@ new_job() {
 wait_for 90 new_job || fail "no print job was completed (queue: $(lpstat -o PDF))"
 cups_wait_idle 30 || fail "the queue did not empty"
 job=$(cups_completed_ids | sort -n | tail -1)
-find_pdf() { printed=$(ls "$out_dir"/*-job_"$job".pdf 2>/dev/null | head -1); [ -n "$printed" ]; }
+find_pdf() { printed=$(ls "$out_dir"/*-job_"$job".pdf 2>/dev/null | sed -n 1p); [ -n "$printed" ]; }
 wait_for 30 find_pdf || fail "the queue finished job $job but its PDF is not in $out_dir"
 echo "job $job printed to $printed"
 stop_program
