@@ -69,15 +69,8 @@ echo "print server: $CUPS_SERVER, queue: $(lpstat -d)"
 run() {
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 180 "$quillon" "$@"
 }
-wait_for() {
-    local limit=$1 i
-    shift
-    for i in $(seq 1 $((limit * 5))); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=lib/wait.sh
+source "$src/tests/e2e/lib/wait.sh"
 last_completed() { cups_completed_ids | sort -n | tail -1; }
 job_done() { cups_completed_ids | grep -qx "$1"; }
 find_pdf() { ls "$out_dir"/*-job_"$1".pdf 2>/dev/null | sed -n 1p; }

@@ -39,15 +39,8 @@ ws=$work/ws
 cp -r "$src/sample" "$ws"
 err=$work/stderr.txt
 
-wait_for() {
-    local limit=$1 i
-    shift
-    for i in $(seq 1 $((limit * 5))); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=lib/wait.sh
+source "$src/tests/e2e/lib/wait.sh"
 main_window() { xdotool search --onlyvisible --name '^(.* - )?Quillon$' 2>/dev/null | tail -1; }
 has_main_window() { [ -n "$(main_window)" ]; }
 has_title() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }

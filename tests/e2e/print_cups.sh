@@ -77,16 +77,8 @@ echo "print server: $CUPS_SERVER, queue: $(lpstat -d)"
 (cd "$ws" && timeout 120 "$quillon" --export-pdf "$work/reference.pdf" Protocols/Round/Round85.xml) \
     || fail "the reference export failed"
 
-# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds.
-wait_for() {
-    local limit=$1 i
-    shift
-    for i in $(seq 1 $((limit * 5))); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=lib/wait.sh
+source "$src/tests/e2e/lib/wait.sh"
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1; }
 has_window() { [ -n "$(visible_window "$1")" ]; }
 has_title() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
