@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "app/quFrame.h"
+#include "app/quSettings.h"
 #include "core/CXLog.h"
 #include "core/quHistory.h"
 #include "core/quWorkspace.h"
@@ -25,8 +26,7 @@ quWorkspaceStart enterWorkspace()
     const std::string working(wxGetCwd().fn_str());
     const std::string home(wxGetHomeDir().fn_str());
     const std::string programDir(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().fn_str());
-    // No workspace is remembered between runs yet.
-    const std::string remembered;
+    const std::string remembered(quSettings_workspace().fn_str());
     quWorkspaceStart start = quWorkspace_prepare(working, remembered, home, programDir, QU_DATA_FROM_GUI_PROGRAM);
     // The installed example data is looked at, never written: no print
     // history there.
@@ -54,6 +54,10 @@ void logWorkspace(const quWorkspaceStart& start)
 
 bool quApp::OnInit()
 {
+    // Settings (the workspace opened last) go to the desktop's configuration
+    // folder, ~/.config/Quillon.conf.
+    SetAppName("Quillon");
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
     const quWorkspaceStart workspace = enterWorkspace();
 
     // "--log" opens the diagnostic run log "log.txt" in the workspace.

@@ -3,17 +3,21 @@
 #include <optional>
 #include <string>
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include "app/quFrame.h"
+#include "app/quSettings.h"
 #include "core/CXLog.h"
 #include "core/quDocState.h"
 #include "core/quText.h"
 #include "model/quProtocol.h"
+#include "core/quWorkspace.h"
 #include "panels/plArea.h"
+#include "print/plPaper.h"
 #include "print/quDialogs.h"
 
 namespace
@@ -63,13 +67,45 @@ wxString chooseOpenFile(wxWindow* parent)
     return quDialog_file(dialog, path) ? path : wxString();
 }
 
-wxString chooseSaveFile(wxWindow* parent, const wxString& folder)
+wxString chooseSaveFile(wxWindow* parent, const wxString& folder, const wxString& name)
 {
-    wxFileDialog dialog(parent, "Save ziZoriv File", "", "quSample.xml", "Text files (*.xml)|*.xml",
+    wxFileDialog dialog(parent, "Save ziZoriv File", "", name, "Text files (*.xml)|*.xml",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-    dialog.SetDirectory(folder);
+    wxFileName start = wxFileName::DirName(folder.empty() ? wxGetCwd() : folder);
+    start.MakeAbsolute();
+    dialog.SetDirectory(start.GetPath());
     wxString path;
     return quDialog_file(dialog, path) ? path : wxString();
+}
+
+wxString chooseWorkspace(wxWindow* parent)
+{
+    wxDirDialog dialog(parent, "Open Workspace (the folder that holds Protocols and Paper)", wxGetCwd(),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxString path;
+    return quDialog_dir(dialog, path) ? path : wxString();
+}
+
+// "Protocols/<area>/<name>.xml" for a protocol file of the tree given by
+// any path; empty for any other file.
+wxString treeProtocol(const wxString& path, wxString* area = nullptr, wxString* name = nullptr)
+{
+    wxFileName file(path);
+    if (file.IsAbsolute() && !file.MakeRelativeTo(wxGetCwd()))
+        return wxString();
+    const wxArrayString dirs = file.GetDirs();
+    if (dirs.size() != 2 || dirs[0] != "Protocols" || dirs[1] == ".." || file.GetExt() != "xml")
+        return wxString();
+    if (area)
+        *area = dirs[1];
+    if (name)
+        *name = file.GetName();
+    return "Protocols/" + dirs[1] + "/" + file.GetFullName();
+}
+
+void status(const wxString& text)
+{
+    quFrame_setStatus(text);
 }
 } // namespace
 
@@ -107,6 +143,7 @@ bool quDoc_new()
         return false;
     quPrint_resetAll();
     documentIsClean(wxString());
+    status("New protocol");
     return true;
 }
 
@@ -124,6 +161,7 @@ bool quDoc_load(const wxString& path, bool report)
     quFileStamp stamp;
     const bool loaded = quPrint_createXml(path, &why, &stamp);
     documentIsClean(loaded ? path : wxString(), stamp);
+    status((loaded ? "Opened " : "Could not open ") + path);
     if (!loaded && report)
         tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
              "Open Protocol", wxICON_ERROR);
@@ -156,18 +194,78 @@ bool quDoc_save()
     if (!writeTo(file, &stamp))
         return false;
     documentIsClean(file, stamp);
+    status("Saved " + file);
     return true;
+}
+
+wxString quDoc_saveFolder()
+{
+    // The area of the open protocol, else the area chosen in the tree.
+    wxString area;
+    if (treeProtocol(quDoc_getFile(), &area).empty() && plArea::instance())
+        area = plArea::instance()->getAreaActive();
+    if (!area.empty() && wxDirExists("Protocols/" + area))
+        return "Protocols/" + area + "/";
+    return wxDirExists("Protocols") ? wxString("Protocols/") : wxString();
+}
+
+wxString quDoc_saveName()
+{
+    const wxString file = quDoc_getFile();
+    return file.empty() ? wxString("New protocol.xml") : wxFileName(file).GetFullName();
 }
 
 bool quDoc_saveAs()
 {
     g_cLog.line("FileSaveAs");
-    const wxString path = chooseSaveFile(parentWindow(), plArea_getDirectoryActive());
-    if (path.empty() || !writeTo(path))
+    wxString path = chooseSaveFile(parentWindow(), quDoc_saveFolder(), quDoc_saveName());
+    if (path.empty())
         return false;
-    // The saved protocol is reopened from the tree, which now lists it.
+    // Protocols are ".xml" files; the tree shows no others.
+    if (!wxFileName(path).HasExt())
+        path += ".xml";
+    quFileStamp stamp;
+    if (!writeTo(path, &stamp))
+        return false;
+    // The saved protocol stays open and is the one the tree shows selected.
+    wxString area, name;
+    const wxString inTree = treeProtocol(path, &area, &name);
+    documentIsClean(inTree.empty() ? path : inTree, stamp);
     plArea_rebuildTree();
+    if (!inTree.empty() && plArea::instance())
+        plArea::instance()->showProtocol(area, name);
+    status("Saved " + quDoc_getFile());
+    return true;
+}
+
+bool quDoc_openWorkspace()
+{
+    const wxString folder = chooseWorkspace(parentWindow());
+    if (folder.empty())
+        return false;
+    if (!quWorkspace_isWorkspace(std::string(folder.fn_str())))
+    {
+        tell("The folder\n" + folder + "\nholds no \"Protocols\" folder.\n\nChoose the folder that holds "
+             "Protocols and Paper.", "Open Workspace", wxICON_WARNING);
+        return false;
+    }
+    if (!quDoc_confirmDiscard())
+        return false;
+    if (!wxSetWorkingDirectory(folder))
+    {
+        tell("The folder\n" + folder + "\ncannot be opened.", "Open Workspace", wxICON_ERROR);
+        return false;
+    }
+    g_cLog.line("Workspace: %s", quLogText(folder).c_str());
+    quSettings_setWorkspace(folder);
+    // Paths of the other workspace (the open protocol, the linked one) mean
+    // nothing here.
+    quProtocol_options().link0.clear();
     quPrint_resetAll();
     documentIsClean(wxString());
+    plArea_rebuildTree();
+    if (plPaper::instance())
+        plPaper::instance()->rebuildPresets();
+    status("Workspace " + folder);
     return true;
 }

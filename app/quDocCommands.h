@@ -6,7 +6,10 @@ class wxWindow;
 // The document commands of the File menu and of the protocol tree, with the
 // rules that keep a protocol from being lost:
 // - Save writes to the file the document was last loaded from or saved to;
-//   with no such file (after New, a failed load or Save As) it is Save As.
+//   with no such file (after New or a failed load) it is Save As.
+// - Save As starts in the area folder of the protocol (Protocols/<area>/),
+//   proposes the protocol's name, and keeps the saved protocol open: it is
+//   the document's file from then on and is selected in the tree.
 // - Saving replaces the file only once the new one is completely written; a
 //   failure is shown to the user and changes nothing.
 // - Save first compares the file with what was loaded or last saved: when
@@ -44,3 +47,13 @@ bool quDoc_load(const wxString& path, bool report);
 // another program since it was loaded or saved; true only when it saved.
 bool quDoc_save();
 bool quDoc_saveAs();
+// Where Save As starts ("Protocols/<area>/", "Protocols/" or empty for the
+// working directory) and the file name it proposes.
+wxString quDoc_saveFolder();
+wxString quDoc_saveName();
+
+// File Open Workspace: asks for the folder that holds Protocols and Paper
+// (quDialog_dir), makes it the working directory (after asking about unsaved
+// edits), clears the document, shows the folder's protocols and papers and
+// remembers the folder for the next start.
+bool quDoc_openWorkspace();

@@ -1,7 +1,9 @@
 #include "app/quFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
@@ -10,6 +12,9 @@
 #include <wx/filedlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
 
 #include "app/quDocCommands.h"
 #include "app/quDocView.h"
@@ -23,13 +28,13 @@
 #include "panels/plEditors.h"
 #include "panels/plEvents.h"
 #include "panels/plOptions.h"
-#include "panels/plPages.h"
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
 #include "labels/quPdfExport.h"
 #include "print/quHistoryWindow.h"
 #include "print/quPrintRecord.h"
 #include "print/quPrintout.h"
+#include "labels/quPrintM.h"
 
 #include "app/quillon.xpm"
 #include "quVersion.h"
@@ -49,6 +54,7 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_HISTORY, quFrame::PrintHistory)
     EVT_MENU(quFrame::ID_PRINT_TEST_SHEET, quFrame::PrintTestSheet)
     EVT_MENU(quFrame::ID_EXPORT_TEST_SHEET, quFrame::ExportTestSheet)
+    EVT_MENU(quFrame::ID_OPEN_WORKSPACE, quFrame::OpenWorkspace)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
     EVT_CLOSE(quFrame::OnClose)
@@ -84,6 +90,8 @@ void quFrame::createMenuBar()
     file->Append(ID_SAVE, "&Save\tCtrl-S", "");
     file->Append(ID_SAVEAS, "&Save As\tCtrl-A", "");
     file->AppendSeparator();
+    file->Append(ID_OPEN_WORKSPACE, "Open &Workspace...", "Choose the folder that holds Protocols and Paper");
+    file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit\tAlt-X", "");
 
     wxMenu* print = new wxMenu;
@@ -109,20 +117,30 @@ void quFrame::createMenuBar()
 
 void quFrame::createControls()
 {
-    // The protocol tree and the five editors, parented by the frame.
-    wxWindow* tree = plArea::createInstance(this);
-    wxWindow* airCtrl = plAirCtrl::createInstance(this);
-    wxWindow* surfaceCtrl = plSurfaceCtrl::createInstance(this);
-    wxWindow* gownCtrl = plGownCtrl::createInstance(this);
-    wxWindow* wfiCtrl = plWFICtrl::createInstance(this);
-    wxWindow* sampleCtrl = plSampleCtrl::createInstance(this);
-
     SetIcon(wxIcon(quillon_xpm));
+    SetBackgroundColour(*wxLIGHT_GREY);
+    CreateStatusBar(1);
 
-    m_pMainSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_pMainSizer->SetMinSize(768, 440);
+    // The left column and the notebook share the window; the user drags the
+    // splitter between them. The column scrolls when the window is short.
+    m_pSplitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                       wxSP_LIVE_UPDATE | wxSP_NOBORDER, "splitter");
+    m_pSplitter->SetSashGravity(0.0);
+    m_pLeft = new wxScrolledWindow(m_pSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL,
+                                   "leftColumn");
+    m_pLeft->SetScrollRate(0, 10);
+
+    // The protocol tree and the five editors.
+    wxWindow* tree = plArea::createInstance(m_pLeft);
+    wxWindow* airCtrl = plAirCtrl::createInstance(m_pLeft);
+    wxWindow* surfaceCtrl = plSurfaceCtrl::createInstance(m_pLeft);
+    wxWindow* gownCtrl = plGownCtrl::createInstance(m_pLeft);
+    wxWindow* wfiCtrl = plWFICtrl::createInstance(m_pLeft);
+    wxWindow* sampleCtrl = plSampleCtrl::createInstance(m_pLeft);
+
+    // The tree takes the height the editor leaves.
     m_pEditorSizer = new wxBoxSizer(wxVERTICAL);
-    m_pEditorSizer->Add(tree, 0, wxEXPAND, 0);
+    m_pEditorSizer->Add(tree, 1, wxEXPAND, 0);
     m_pEditorSizer->Add(surfaceCtrl, 0, wxEXPAND, 0);
     m_pEditorSizer->Add(gownCtrl, 0, wxEXPAND, 0);
     m_pEditorSizer->Add(airCtrl, 0, wxEXPAND, 0);
@@ -131,14 +149,15 @@ void quFrame::createControls()
     // The column is as wide as its widest editor, shown or not, so that each
     // editor fits when its page is chosen.
     int columnWidth = 0;
-    for (wxWindow* item : {tree, surfaceCtrl, gownCtrl, airCtrl, wfiCtrl, sampleCtrl})
+    for (wxWindow* item : {surfaceCtrl, gownCtrl, airCtrl, wfiCtrl, sampleCtrl})
         columnWidth = std::max(columnWidth, item->GetBestSize().GetWidth());
     m_pEditorSizer->SetMinSize(columnWidth, -1);
     for (int position = EDITOR_GOWN; position <= EDITOR_SAMPLE; ++position)
         m_pEditorSizer->Hide(static_cast<size_t>(position));
     m_iCurrentEditor = EDITOR_SURFACE;
+    m_pLeft->SetSizer(m_pEditorSizer);
 
-    m_pNotebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    m_pNotebook = new wxNotebook(m_pSplitter, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0, "notebook");
     wxWindow* surfacePage = plSurfaceM::createInstance(m_pNotebook);
     wxWindow* gownPage = plGownM::createInstance(m_pNotebook);
     wxWindow* airPage = plAirM::createInstance(m_pNotebook);
@@ -154,11 +173,10 @@ void quFrame::createControls()
     m_pNotebook->AddPage(paperPage, "Paper");
     m_pNotebook->AddPage(optionsPage, "Options");
 
-    m_pMainSizer->Add(m_pEditorSizer, 0, 0, 0);
-    m_pMainSizer->Add(m_pNotebook, 1, wxEXPAND, 0);
-    m_pMainSizer->SetSizeHints(this);
+    m_pMainSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_pMainSizer->Add(m_pSplitter, 1, wxEXPAND, 0);
     SetSizer(m_pMainSizer);
-    SetBackgroundColour(*wxLIGHT_GREY);
+    sizeWindow();
     plSurface::setColActive(0);
 
     Bind(plEVT_PROTOCOL_CHANGING, &quFrame::OnProtocolChanging, this);
@@ -167,6 +185,93 @@ void quFrame::createControls()
     Bind(plEVT_TICKS_CHANGED, &quFrame::OnTicksChanged, this);
     Bind(plEVT_PAPER_LINES_CHANGED, &quFrame::OnPaperLinesChanged, this);
     showPrintedLines();
+    Bind(plEVT_RECORD_SELECTED, &quFrame::OnRecordSelected, this);
+    Bind(plEVT_RECORD_CHANGED, &quFrame::OnRecordChanged, this);
+    m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &quFrame::OnSashChanging, this);
+    m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &quFrame::OnSashChanging, this);
+}
+
+int quFrame::leftMinWidth() const
+{
+    // The editors, and a vertical scroll bar beside them.
+    return m_pEditorSizer->GetMinSize().GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pLeft) + 4;
+}
+
+int quFrame::notebookMinWidth() const
+{
+    // The checklist pages lay out their four columns side by side; the Paper
+    // and Options pages scroll.
+    wxSize pages;
+    for (size_t i = 0; i < m_pNotebook->GetPageCount(); ++i)
+        pages.IncTo(m_pNotebook->GetPage(i)->GetEffectiveMinSize());
+    return m_pNotebook->CalcSizeFromPage(pages).GetWidth();
+}
+
+void quFrame::sizeWindow()
+{
+    const int leftMin = leftMinWidth();
+    // The column starts wide enough for the tree's longest name.
+    plArea* tree = plArea::instance();
+    const int treeWidth = tree->GetBestSize().GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pLeft);
+    const int leftStart = std::max(leftMin, std::min(treeWidth, 360));
+    const int notebookMin = notebookMinWidth();
+
+    // The smallest window: both sides at their narrowest, the height that
+    // a laptop screen leaves a window. Everything stays reachable: the
+    // column and the Paper and Options pages scroll.
+    const wxSize minClient(std::max(768, leftMin + m_pSplitter->GetSashSize() + notebookMin), 0);
+    SetMinSize(wxSize(ClientToWindowSize(minClient).GetWidth(), s_iMinHeight));
+
+    // The first size: roomy, within the screen's work area.
+    const wxRect work = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(this)))).GetClientArea();
+    const wxSize wanted(std::max(GetMinSize().GetWidth(), std::min(1200, work.GetWidth())),
+                        std::max(GetMinSize().GetHeight(), std::min(860, work.GetHeight())));
+    SetSize(wanted);
+    Centre();
+
+    m_pSplitter->SetMinimumPaneSize(std::min(leftMin, notebookMin));
+    m_pSplitter->SplitVertically(m_pLeft, m_pNotebook, leftStart);
+    layoutLeftColumn();
+}
+
+void quFrame::OnSashChanging(wxSplitterEvent& event)
+{
+    // Neither side gets narrower than what it needs: the editors on the
+    // left, the four checklist columns on the right.
+    const int width = m_pSplitter->GetClientSize().GetWidth() - m_pSplitter->GetSashSize();
+    const int highest = std::max(leftMinWidth(), width - notebookMinWidth());
+    event.SetSashPosition(std::clamp(event.GetSashPosition(), leftMinWidth(), highest));
+}
+
+void quFrame::layoutLeftColumn()
+{
+    m_pLeft->FitInside();
+    m_pLeft->Layout();
+}
+
+void quFrame::setStatus(const wxString& text)
+{
+    if (wxStatusBar* bar = GetStatusBar())
+        bar->SetStatusText(text);
+}
+
+void quFrame::OnRecordSelected(plRecordEvent& event)
+{
+    quView_selectRecord(event.getKind(), event.getColumn(), event.getRow());
+}
+
+void quFrame::OnRecordChanged(plRecordEvent& event)
+{
+    plChecklistColumn* column = quView_column(event.getKind(), event.getColumn());
+    if (!column)
+        return;
+    if (!event.isWholeColumn())
+    {
+        column->refreshRow(event.getRow());
+        return;
+    }
+    column->refresh();
+    quView_selectRecord(event.getKind(), event.getColumn(), event.getRow());
 }
 
 void quFrame::OnProtocolChanging(wxNotifyEvent& event)
@@ -209,7 +314,7 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
 
 void quFrame::OnTicksChanged(wxCommandEvent&)
 {
-    quView_refreshChecklists();
+    quView_refreshTicks();
 }
 
 void quFrame::OnPaperLinesChanged(wxCommandEvent&)
@@ -259,6 +364,8 @@ void quFrame::applyNotebookPage()
     case 4: plSample::useColActive(); showSampleCtrl(); break;
     default: showNoneCtrl(); break;
     }
+    // Showing a page clears selections of other kinds: their editors let go.
+    quView_showSelections();
 }
 
 void quFrame::hideOldCtrl()
@@ -274,14 +381,14 @@ void quFrame::showCtrl(int position)
     hideOldCtrl();
     m_pEditorSizer->Show(static_cast<size_t>(position));
     m_iCurrentEditor = position;
-    m_pEditorSizer->Layout();
+    layoutLeftColumn();
 }
 
 void quFrame::showNoneCtrl()
 {
     hideOldCtrl();
     m_iCurrentEditor = EDITOR_NONE;
-    m_pEditorSizer->Layout();
+    layoutLeftColumn();
 }
 
 void quFrame::updateTitle()
@@ -313,6 +420,11 @@ void quFrame::FileSave(wxCommandEvent&)
 void quFrame::FileSaveAs(wxCommandEvent&)
 {
     quDoc_saveAs();
+}
+
+void quFrame::OpenWorkspace(wxCommandEvent&)
+{
+    quDoc_openWorkspace();
 }
 
 void quFrame::OnQuit(wxCommandEvent&)
@@ -369,6 +481,8 @@ bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* par
     const wxString nothing = printout.getNothingToPrintReason();
     if (nothing.empty())
         return true;
+    quFrame_setStatus(printout.getLabels().size() == 0 ? wxString("Nothing ticked")
+                                                       : nothing.BeforeFirst('\n'));
     quDialog_message(nothing, caption, wxOK | wxICON_INFORMATION, parent);
     return false;
 }
@@ -401,14 +515,53 @@ bool printWithDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData* 
             *used = printer.GetPrintDialogData();
         return true;
     case quPRINT_ERROR:
+        quFrame_setStatus("Printing failed");
         quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
                          "Printing", wxOK, parent);
         break;
     case quPRINT_CANCELLED:
+        quFrame_setStatus("Printing cancelled");
         quDialog_message("You canceled printing", "Printing", wxOK, parent);
         break;
     }
     return false;
+}
+
+wxString pagesText(int pages)
+{
+    return wxString::Format(pages == 1 ? "%d page" : "%d pages", pages);
+}
+
+// The zoom steps of the preview's zoom box.
+const int s_aZoomSteps[] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 110, 120,
+                            150, 200};
+
+// The largest zoom step at which a whole page fits the preview's canvas.
+int fittingZoom(wxPrintPreviewBase& preview)
+{
+    wxPrintout* printout = preview.GetPrintout();
+    int widthMM = 0, heightMM = 0, ppiX = 0, ppiY = 0;
+    printout->GetPageSizeMM(&widthMM, &heightMM);
+    printout->GetPPIScreen(&ppiX, &ppiY);
+    if (widthMM <= 0 || heightMM <= 0)
+    {
+        // US Letter.
+        widthMM = 216;
+        heightMM = 279;
+    }
+    if (ppiX <= 0 || ppiY <= 0)
+        ppiX = ppiY = 96;
+    // The page at 100 % and the canvas less the margin the preview keeps
+    // around the page and its shadow.
+    const double pageWidth = widthMM / 25.4 * ppiX;
+    const double pageHeight = heightMM / 25.4 * ppiY;
+    const wxSize canvas = preview.GetCanvas()->GetClientSize();
+    const double fit = std::min((canvas.GetWidth() - 40) / pageWidth, (canvas.GetHeight() - 40) / pageHeight);
+    int zoom = s_aZoomSteps[0];
+    for (int step : s_aZoomSteps)
+        if (step <= std::floor(fit * 100))
+            zoom = step;
+    return zoom;
 }
 } // namespace
 
@@ -435,11 +588,22 @@ void quFrame::PrintPreview(wxCommandEvent&)
                          "Previewing", wxOK, this);
         return;
     }
-    wxPreviewFrame* frame = new wxPreviewFrame(preview, this, "Quillon Print Preview", wxPoint(100, 100),
-                                               wxSize(600, 650), wxDEFAULT_FRAME_STYLE, "frame");
-    frame->Centre(wxBOTH);
+    // Most of the screen, and the whole page in sight.
+    const wxRect work = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(this)))).GetClientArea();
+    const wxSize size(work.GetWidth() * 9 / 10, work.GetHeight() * 9 / 10);
+    wxPreviewFrame* frame = new wxPreviewFrame(preview, this, "Quillon Print Preview", wxDefaultPosition, size,
+                                               wxDEFAULT_FRAME_STYLE, "frame");
     frame->Initialize();
+    frame->SetSize(size);
+    frame->Centre(wxBOTH);
+    frame->Layout();
+    const int zoom = fittingZoom(*preview);
+    preview->SetZoom(zoom);
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
+            bar->SetZoomControl(zoom);
     frame->Show(true);
+    setStatus("Preview of " + pagesText(shown->getPageCount()));
 }
 
 void quFrame::PrintExecute(wxCommandEvent&)
@@ -451,7 +615,10 @@ void quFrame::PrintExecute(wxCommandEvent&)
         return;
     wxPrintDialogData used;
     if (printWithDialog(printout, this, &used))
+    {
         quPrintRecord_print("Print", printout, used, this);
+        setStatus("Printed " + pagesText(printout.getPageCount()));
+    }
 }
 
 void quFrame::PageSetup(wxCommandEvent&)
@@ -481,11 +648,14 @@ void quFrame::ExportPdf(wxCommandEvent&)
     const quPdfRequest request = printout.pdfRequest();
     if (!quPdf_export(printout.getLabels(), request, path, &why))
     {
+        setStatus("Nothing exported");
         quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
                          wxOK | wxICON_ERROR, this);
         return;
     }
     quPrintRecord_export("Export PDF", printout.getLabels(), request, path, this);
+    setStatus(wxString::Format("Exported %s (%d labels) to %s", pagesText(printout.getPageCount()),
+                               printout.getLabels().size(), path));
 }
 
 void quFrame::PrintHistory(wxCommandEvent&)
@@ -543,4 +713,10 @@ void quFrame_setNotebookPage(int page)
 {
     if (quFrame::instance())
         quFrame::instance()->setNotebookPage(page);
+}
+
+void quFrame_setStatus(const wxString& text)
+{
+    if (quFrame::instance())
+        quFrame::instance()->setStatus(text);
 }

@@ -3,8 +3,15 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+class plRecordEvent;
+class wxScrolledWindow;
+class wxSplitterEvent;
+class wxSplitterWindow;
+
 // The main window: the protocol tree and the record editors in a column on
-// the left, the notebook with the seven pages on the right.
+// the left, the notebook with the seven pages on the right, a splitter the
+// user drags between them, and a status bar that says what the last command
+// did. The column scrolls when the window is too short for it.
 class quFrame : public wxFrame
 {
 public:
@@ -13,7 +20,10 @@ public:
     // Menu command ids.
     enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
            ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_HISTORY = 9, ID_PRINT_TEST_SHEET = 10,
-           ID_EXPORT_TEST_SHEET = 11 };
+           ID_EXPORT_TEST_SHEET = 11, ID_OPEN_WORKSPACE = 12 };
+    // The window's minimum height: it fits a 1366 x 768 laptop screen with
+    // the desktop's panel and the window's title bar.
+    static constexpr int s_iMinHeight = 600;
 
     quFrame();
 
@@ -26,6 +36,13 @@ public:
     void setNotebookPage(int page);
     int getCurrentEditor() const { return m_iCurrentEditor; }
     wxNotebook* getNotebook() const { return m_pNotebook; }
+    // The left column: the protocol tree (position 0) and the five editors.
+    wxSizer* getEditorColumn() const { return m_pEditorSizer; }
+    wxScrolledWindow* getLeftColumn() const { return m_pLeft; }
+    wxSplitterWindow* getSplitter() const { return m_pSplitter; }
+
+    // Shows `text` in the status bar.
+    void setStatus(const wxString& text);
 
     void hideOldCtrl();
     void showSurfaceCtrl() { showCtrl(EDITOR_SURFACE); }
@@ -52,6 +69,7 @@ public:
     // The test sheet of the current paper, printed or exported to PDF.
     void PrintTestSheet(wxCommandEvent& event);
     void ExportTestSheet(wxCommandEvent& event);
+    void OpenWorkspace(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);
     // What the panels tell the window.
@@ -60,18 +78,31 @@ public:
     void OnLinkAsked(wxCommandEvent& event);
     void OnTicksChanged(wxCommandEvent& event);
     void OnPaperLinesChanged(wxCommandEvent& event);
+    void OnRecordSelected(plRecordEvent& event);
+    void OnRecordChanged(plRecordEvent& event);
+    void OnSashChanging(wxSplitterEvent& event);
 
 private:
     void createMenuBar();
     void createControls();
+    // Minimum size and first size of the window, and where the splitter
+    // starts.
+    void sizeWindow();
     void showCtrl(int position);
     void applyNotebookPage();
     // The surface editor shows which of its lines the paper prints.
     void showPrintedLines();
+    // Lays out the left column again after an editor was shown or hidden.
+    void layoutLeftColumn();
+    // Narrowest the left column and the notebook may get.
+    int leftMinWidth() const;
+    int notebookMinWidth() const;
 
     static quFrame* m_pFrame;
 
     wxBoxSizer* m_pMainSizer = nullptr;
+    wxSplitterWindow* m_pSplitter = nullptr;
+    wxScrolledWindow* m_pLeft = nullptr;
     wxNotebook* m_pNotebook = nullptr;
     wxBoxSizer* m_pEditorSizer = nullptr;
     int m_iCurrentEditor = EDITOR_NONE;
@@ -81,3 +112,5 @@ private:
 
 int quFrame_getNotebookPage();
 void quFrame_setNotebookPage(int page);
+// Shows `text` in the main window's status bar (nothing without a window).
+void quFrame_setStatus(const wxString& text);

@@ -5,11 +5,13 @@
 
 #include <wx/arrstr.h>
 #include <wx/dir.h>
-#include <wx/frame.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "panels/plEvents.h"
+#include "panels/plLayout.h"
 
 plArea* plArea::m_pInstance = nullptr;
 
@@ -76,14 +78,27 @@ private:
 plArea::plArea(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
-    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, "Areas");
+    wxStaticBoxSizer* box = plLayout::makeBox(this, wxVERTICAL, "Areas");
     wxBoxSizer* inner = new wxBoxSizer(wxHORIZONTAL);
-    inner->SetMinSize(160, 420);
-    m_pTree = new plAreaTree(this, ID_TREE, wxDefaultPosition, wxSize(150, 420),
+    // The tree fills the height its column leaves it, down to a few items,
+    // and as much width as the column has: long area names stay readable.
+    inner->SetMinSize(160, 140);
+    m_pTree = new plAreaTree(this, ID_TREE, wxDefaultPosition, wxSize(150, 140),
                              wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE, wxDefaultValidator,
                              "treeCtrl");
-    inner->Add(m_pTree, 1, wxALIGN_CENTER_VERTICAL, 0);
-    box->Add(inner, 0, 0, 0);
+    inner->Add(m_pTree, 1, wxEXPAND, 0);
+    box->Add(inner, 1, wxEXPAND, 0);
+    m_pHint = new wxBoxSizer(wxVERTICAL);
+    wxStaticText* missing = new wxStaticText(this, wxID_ANY, "No \"" + wxString(s_szRoot) + "\" folder in");
+    m_pHintFolder = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxST_ELLIPSIZE_MIDDLE);
+    wxStaticText* advice = new wxStaticText(this, wxID_ANY, "File > Open Workspace... opens the folder "
+                                                            "that holds Protocols and Paper.");
+    advice->Wrap(150);
+    m_pHint->Add(missing, 0, wxEXPAND);
+    m_pHint->Add(m_pHintFolder, 0, wxEXPAND | wxBOTTOM, 6);
+    m_pHint->Add(advice, 0, wxEXPAND);
+    box->Add(m_pHint, 0, wxEXPAND | wxALL, 3);
     SetSizer(box);
     rebuildTree();
 }
@@ -94,7 +109,7 @@ plArea::~plArea()
         m_pInstance = nullptr;
 }
 
-plArea* plArea::createInstance(wxFrame* parent)
+plArea* plArea::createInstance(wxWindow* parent)
 {
     m_pInstance = new plArea(parent);
     m_pInstance->Show(true);
@@ -119,8 +134,38 @@ void plArea::rebuildTree()
         for (const wxString& file : listSorted(wxString(s_szRoot) + "/" + area, "*.xml", wxDIR_FILES))
             m_pTree->AppendItem(areaItem, file.Left(file.length() - 4));
     }
+    // The protocols are what the user picks from: all of them in sight.
+    m_pTree->Expand(root);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId area = m_pTree->GetFirstChild(root, cookie); area.IsOk();
+         area = m_pTree->GetNextChild(root, cookie))
+        m_pTree->Expand(area);
     // A single-selection tree makes its new root the current item.
     m_pTree->Unselect();
+
+    // Without protocols the panel says where it looked.
+    const bool found = wxDirExists(s_szRoot);
+    m_pHintFolder->SetLabel(found ? wxString() : wxGetCwd());
+    m_pHintFolder->SetToolTip(found ? wxString() : wxGetCwd());
+    m_pHint->ShowItems(!found);
+    Layout();
+    if (GetParent())
+        GetParent()->Layout();
+}
+
+wxString plArea::getHint() const
+{
+    wxString text;
+    if (!m_pHintFolder->IsShown())
+        return text;
+    for (wxSizerItem* item : m_pHint->GetChildren())
+        if (auto* line = dynamic_cast<wxStaticText*>(item->GetWindow()))
+        {
+            wxString said = line->GetLabel();
+            said.Replace("\n", " ");
+            text += (text.empty() ? "" : "\n") + said;
+        }
+    return text;
 }
 
 wxString plArea::parentText(const wxTreeItemId& item) const
@@ -143,6 +188,30 @@ wxString plArea::getDirectoryActive() const
     if (!item.IsOk())
         return wxString();
     return wxString(s_szRoot) + "/" + parentText(item) + "/";
+}
+
+wxString plArea::getAreaActive() const
+{
+    const wxTreeItemId item = m_pTree->GetSelection();
+    if (!item.IsOk() || item == m_pTree->GetRootItem())
+        return wxString();
+    const wxTreeItemId parent = m_pTree->GetItemParent(item);
+    return parent == m_pTree->GetRootItem() ? m_pTree->GetItemText(item) : m_pTree->GetItemText(parent);
+}
+
+bool plArea::showProtocol(const wxString& area, const wxString& protocol)
+{
+    if (m_bBusy)
+        return false;
+    const wxTreeItemId item = findItem(area, protocol);
+    if (!item.IsOk())
+        return false;
+    // The selection handlers stand still while the item is selected.
+    BusyFlag busy(m_bBusy);
+    m_pTree->Expand(m_pTree->GetItemParent(item));
+    m_pTree->SelectItem(item);
+    m_pTree->EnsureVisible(item);
+    return true;
 }
 
 wxTreeItemId plArea::findItem(const wxString& area, const wxString& protocol) const

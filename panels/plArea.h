@@ -3,12 +3,14 @@
 #include <wx/string.h>
 #include <wx/treectrl.h>
 
-class wxFrame;
+class wxStaticText;
 
 // The protocol tree at the top of the main window's left column: the root
 // "Protocols", one item per area folder of "Protocols/" in the working
 // folder, and under each area one item per protocol file ("*.xml", shown
-// without the extension). Areas and protocols are listed by name.
+// without the extension). Areas and protocols are listed by name; the root
+// and the areas are expanded. Without a "Protocols" folder the panel says
+// where it looked.
 //
 // Selecting a protocol loads it. When the open protocol has unsaved edits the
 // user is asked first, and the selection change is refused when the user
@@ -18,7 +20,7 @@ class plArea : public wxPanel
 public:
     enum { ID_TREE = 200 };
 
-    static plArea* createInstance(wxFrame* parent);
+    static plArea* createInstance(wxWindow* parent);
     // Null before createInstance and after the window is gone.
     static plArea* instance() { return m_pInstance; }
     ~plArea() override;
@@ -30,6 +32,16 @@ public:
     wxString getFilenameActive() const;
     // "Protocols/<area>/" of the selected item, empty when nothing is selected.
     wxString getDirectoryActive() const;
+    // The area of the selected item: the area item itself or the area of a
+    // protocol item; empty for the root or no selection.
+    wxString getAreaActive() const;
+    // Selects the item of a protocol, with its area expanded, without
+    // loading it (the document already is that protocol). False when the
+    // tree has no such item or is busy with a selection of the user's.
+    bool showProtocol(const wxString& area, const wxString& protocol);
+    // What the panel says about where it looked for protocols: empty when
+    // there is a "Protocols" folder.
+    wxString getHint() const;
 
     wxTreeCtrl* getTree() const { return m_pTree; }
     // The item of a protocol or (with an empty name) of an area; invalid when
@@ -45,6 +57,10 @@ private:
 
     static plArea* m_pInstance;
     wxTreeCtrl* m_pTree = nullptr;
+    // The note shown without a "Protocols" folder: what is missing, where
+    // (the folder, shortened in the middle when it is long), what to do.
+    wxSizer* m_pHint = nullptr;
+    wxStaticText* m_pHintFolder = nullptr;
     // Set while the tree is refilled or while a selection is handled, so
     // that a rebuild asked for meanwhile waits until the handler is done.
     bool m_bBusy = false;

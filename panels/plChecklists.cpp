@@ -7,7 +7,79 @@
 #include "core/CXLog.h"
 #include "core/quXml.h"
 #include "model/quLists.h"
-#include "panels/plEditors.h"
+#include "panels/plEvents.h"
+#include "panels/plLayout.h"
+
+// ---- the list box of a column ----
+
+namespace
+{
+// A check list box that forgets a selection the program takes away. The
+// toolkit reports a click on a row of a single-selection list only when the
+// row differs from the one the user chose last in that list, and a
+// selection cleared or set by the program does not count. A row chosen
+// before, then cleared because another column became active, would stay
+// silent when the user clicks it again: highlighted, but not shown in the
+// editor. Every change of the selection here is therefore remembered as the
+// list's own.
+//
+// It also tells a row the user chose from a row the toolkit selects by
+// itself: a GTK list that receives the keyboard focus without a current row
+// selects its first row (for example when the user comes back to the page by
+// its tab). Such a selection is no choice of the user's.
+class plCheckListBox : public wxCheckListBox
+{
+public:
+    plCheckListBox(wxWindow* parent, int id, const wxSize& size, const wxArrayString& rows, long style,
+                   const wxString& name)
+        : wxCheckListBox(parent, id, wxDefaultPosition, size, rows, style, wxDefaultValidator, name)
+    {
+        Bind(wxEVT_SET_FOCUS, &plCheckListBox::OnFocus, this);
+        Bind(wxEVT_LEFT_DOWN, &plCheckListBox::OnInput, this);
+        Bind(wxEVT_KEY_DOWN, &plCheckListBox::OnInput, this);
+    }
+
+    void rememberSelection()
+    {
+        m_oldSelections.clear();
+        const int selected = GetSelection();
+        if (selected != wxNOT_FOUND)
+            m_oldSelections.push_back(selected);
+    }
+
+    // True while the list takes the focus without a click or key of the
+    // user's in it: a selection now is the toolkit's.
+    bool isTakingFocus() const { return m_bTakingFocus && !m_bUserInput; }
+
+private:
+    void OnFocus(wxFocusEvent& event)
+    {
+        event.Skip();
+        m_bTakingFocus = true;
+        CallAfter([this] { m_bTakingFocus = false; });
+    }
+    void OnInput(wxEvent& event)
+    {
+        event.Skip();
+        m_bUserInput = true;
+        CallAfter([this] { m_bUserInput = false; });
+    }
+
+    bool m_bTakingFocus = false;
+    bool m_bUserInput = false;
+};
+
+plCheckListBox* listBoxOf(wxCheckListBox* list)
+{
+    return static_cast<plCheckListBox*>(list);
+}
+
+// The smallest list a column shows: a few rows, and never less than the
+// toolkit needs for the list's frame and scroll bars.
+const wxSize s_listMinSize(120, 120);
+// What a list asks for when there is room.
+const wxSize s_listSize(160, 360);
+} // namespace
 
 // ---- what every column does ----
 
@@ -22,14 +94,20 @@ plChecklistColumn::plChecklistColumn(wxWindow* parent, int index)
 
 void plChecklistColumn::createSizer(const wxString& title, const wxArrayString& rows)
 {
-    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    wxStaticBoxSizer* box = plLayout::makeBox(this, wxVERTICAL, title);
     wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
-    inner->SetMinSize(160, 576);
-    m_pListBox = new wxCheckListBox(box->GetStaticBox(), ID_LIST, wxDefaultPosition, wxSize(160, 576),
-                                    rows, wxLB_SINGLE | wxLB_HSCROLL, wxDefaultValidator, "listBox");
+    inner->SetMinSize(s_listMinSize);
+    m_pListBox = new plCheckListBox(box->GetStaticBox(), ID_LIST, s_listSize, rows, wxLB_SINGLE | wxLB_HSCROLL,
+                                    "listBox");
+    m_pListBox->SetMinSize(s_listMinSize);
     inner->Add(m_pListBox, 1, wxEXPAND, 0);
     box->Add(inner, 1, wxEXPAND, 0);
     SetSizer(box);
+    // A panel starts at the toolkit's default size of 20 x 20 pixels, and a
+    // layout at that size gives the list less height than its own frame and
+    // scroll bars (GTK then warns about negative sizes). The column starts
+    // at the size its contents ask for; the page sizes it from there.
+    SetSize(GetBestSize());
 }
 
 void plChecklistColumn::set(const wxArrayString& texts, const std::vector<bool>& checks)
@@ -39,6 +117,7 @@ void plChecklistColumn::set(const wxArrayString& texts, const std::vector<bool>&
     for (size_t i = 0; i < rows; ++i)
         if (checks[i])
             m_pListBox->Check(static_cast<unsigned>(i), true);
+    listBoxOf(m_pListBox)->rememberSelection();
 }
 
 bool plChecklistColumn::isChecked(int row) const
@@ -55,7 +134,10 @@ int plChecklistColumn::getSelected() const
 void plChecklistColumn::setSelected(int row)
 {
     if (row >= 0 && row < static_cast<int>(m_pListBox->GetCount()))
+    {
         m_pListBox->SetSelection(row);
+        listBoxOf(m_pListBox)->rememberSelection();
+    }
     else
         deselect();
 }
@@ -65,6 +147,7 @@ void plChecklistColumn::deselect()
     const int selected = m_pListBox->GetSelection();
     if (selected != wxNOT_FOUND)
         m_pListBox->Deselect(selected);
+    listBoxOf(m_pListBox)->rememberSelection();
 }
 
 void plChecklistColumn::setCur(const wxString& text)
@@ -102,9 +185,12 @@ struct plKindDefaults
 template <>
 struct plKind<plSurface> : plKindDefaults
 {
+    static constexpr int id = plKIND_SURFACE;
     using List = quSurfaceM;
     static constexpr const char* title = "Surface ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    template <class R>
+    static wxString rowText(const R& record) { return record.getLine0(); }
     static void logSelection(int row) { g_cLog.line("OnSelectSurface(): Surface Selected: %i", row); }
     static void logShowing(int row, const quSurface& record)
     {
@@ -121,9 +207,12 @@ struct plKind<plSurface> : plKindDefaults
 template <>
 struct plKind<plGown> : plKindDefaults
 {
+    static constexpr int id = plKIND_GOWN;
     using List = quGownM;
     static constexpr const char* title = "Gown ";
     static wxArrayString rowTexts(const List& list) { return list.getNames(); }
+    template <class R>
+    static wxString rowText(const R& record) { return record.getName(); }
     static void clearOtherKinds()
     {
         plAir_deselect();
@@ -135,9 +224,12 @@ struct plKind<plGown> : plKindDefaults
 template <>
 struct plKind<plAir> : plKindDefaults
 {
+    static constexpr int id = plKIND_AIR;
     using List = quAirM;
     static constexpr const char* title = "Air ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    template <class R>
+    static wxString rowText(const R& record) { return record.getLine0(); }
     static void clearOtherKinds()
     {
         plGown_deselect();
@@ -148,9 +240,12 @@ struct plKind<plAir> : plKindDefaults
 template <>
 struct plKind<plWFI> : plKindDefaults
 {
+    static constexpr int id = plKIND_WFI;
     using List = quWFIM;
     static constexpr const char* title = "WFI ";
     static wxArrayString rowTexts(const List& list) { return list.getPorts(); }
+    template <class R>
+    static wxString rowText(const R& record) { return record.getPort(); }
     static void clearOtherKinds()
     {
         plGown_deselect();
@@ -163,9 +258,12 @@ struct plKind<plWFI> : plKindDefaults
 template <>
 struct plKind<plSample> : plKindDefaults
 {
+    static constexpr int id = plKIND_SAMPLE;
     using List = quSampleM;
     static constexpr const char* title = "Sample ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    template <class R>
+    static wxString rowText(const R& record) { return record.getLine0(); }
     static void clearOtherKinds()
     {
         plGown_deselect();
@@ -254,6 +352,27 @@ void plChecklist<D>::refresh()
 }
 
 template <class D>
+void plChecklist<D>::refreshRow(int row)
+{
+    const auto* record = listOf<D>(getIndex())->get(row);
+    wxCheckListBox* list = getListBox();
+    if (!record || row >= static_cast<int>(list->GetCount()))
+        return;
+    const unsigned item = static_cast<unsigned>(row);
+    const wxString text = plKind<D>::rowText(*record);
+    if (list->GetString(item) != text)
+        list->SetString(item, text);
+    if (list->IsChecked(item) != record->isCheck())
+        list->Check(item, record->isCheck());
+}
+
+template <class D>
+int plChecklist<D>::getKind() const
+{
+    return plKind<D>::id;
+}
+
+template <class D>
 void plChecklist<D>::checkAll(bool on)
 {
     listOf<D>(getIndex())->setCheckAll(on);
@@ -264,14 +383,19 @@ template <class D>
 void plChecklist<D>::OnSelect(wxCommandEvent& event)
 {
     const int row = event.GetInt();
-    plKind<D>::logSelection(row);
-    const auto* record = listOf<D>(getIndex())->get(row);
-    setColActive(getIndex());
-    if (record)
+    if (listBoxOf(getListBox())->isTakingFocus())
     {
-        plKind<D>::logShowing(row, *record);
-        plEditor_show(*record);
+        // Not the user's choice: the list stays without a selection.
+        deselect();
+        return;
     }
+    plKind<D>::logSelection(row);
+    setColActive(getIndex());
+    if (const auto* record = listOf<D>(getIndex())->get(row))
+        plKind<D>::logShowing(row, *record);
+    plRecordEvent selected(plEVT_RECORD_SELECTED, plKind<D>::id, getIndex(), row);
+    selected.SetEventObject(this);
+    ProcessWindowEvent(selected);
 }
 
 template <class D>

@@ -4,14 +4,16 @@
 #include <wx/arrstr.h>
 #include <wx/colour.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 class wxCheckListBox;
 
 // The checklist columns: each sample kind shows its four record lists
 // (columns 0 to 3) as four titled check list boxes on its notebook page.
 // Ticks choose what is printed; selecting a row makes its column the kind's
-// active column (white; the other three light grey) and shows the record in
-// the kind's editor, which then works on that column.
+// active column (white; the other three light grey, without selection) and
+// tells the window (plEVT_RECORD_SELECTED), which shows the record in the
+// kind's editor.
 
 // What every column panel does, whatever its kind.
 class plChecklistColumn : public wxPanel
@@ -34,6 +36,13 @@ public:
     void deselect();
     // Replaces the text of the selected row; nothing when none is selected.
     void setCur(const wxString& text);
+
+    // Rebuilds rows and ticks from the column's record list (no selection).
+    virtual void refresh() = 0;
+    // Shows the text and tick of one record again; the selection stays.
+    virtual void refreshRow(int row) = 0;
+    // The kind of the column (plRecordKind).
+    virtual int getKind() const = 0;
 
     int getIndex() const { return m_iIndex; }
     wxCheckListBox* getListBox() const { return m_pListBox; }
@@ -81,15 +90,16 @@ public:
     static void checkAllColumns(bool on);
     static void deselectAll();
 
-    // Rebuilds rows and ticks from the column's record list.
-    void refresh();
+    void refresh() override;
+    void refreshRow(int row) override;
+    int getKind() const override;
     // Ticks or clears every record of the column's list, then refreshes.
     void checkAll(bool on);
 
     plChecklist(wxWindow* parent, int index);
 
-    // Row selected: the column becomes active and the record is shown in the
-    // kind's editor. Tick toggled: stored as the record's check flag.
+    // Row selected: the column becomes active and the window is told. Tick
+    // toggled: stored as the record's check flag.
     void OnSelect(wxCommandEvent& event);
     void OnCheckboxToggle(wxCommandEvent& event);
 
@@ -127,3 +137,51 @@ void plWFI_deselect();
 void plSample_refresh();
 void plSample_checkAll(bool on);
 void plSample_deselect();
+
+// ---- the notebook pages ----
+
+// The notebook pages of the five sample kinds: each lays out the kind's four
+// checklist columns side by side, column 0 at the left, sharing the width
+// equally. A page has no controls and no state of its own.
+template <class D, class Column>
+class plPage : public wxPanel
+{
+public:
+    // Creates the page as a child of the notebook and shows it.
+    static D* createInstance(wxWindow* parent)
+    {
+        m_pInstance = new D(parent);
+        m_pInstance->Show(true);
+        return m_pInstance;
+    }
+    static D* instance() { return m_pInstance; }
+
+    explicit plPage(wxWindow* parent)
+        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
+    {
+        Column::createInstances(this);
+        createMainSizer();
+    }
+
+    // The notebook hands the focus to a page it selects. A checklist taking
+    // the focus selects its first row as if the user had clicked it, so the
+    // focus stays with the notebook instead.
+    void SetFocus() override { GetParent()->SetFocus(); }
+
+    void createMainSizer()
+    {
+        wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
+        for (int column = 0; column < 4; ++column)
+            sizer->Add(Column::instance(column), 1, wxEXPAND, 0);
+        SetSizer(sizer);
+    }
+
+private:
+    static inline D* m_pInstance = nullptr;
+};
+
+class plSurfaceM final : public plPage<plSurfaceM, plSurface> { public: using plPage::plPage; };
+class plGownM final : public plPage<plGownM, plGown> { public: using plPage::plPage; };
+class plAirM final : public plPage<plAirM, plAir> { public: using plPage::plPage; };
+class plWFIM final : public plPage<plWFIM, plWFI> { public: using plPage::plPage; };
+class plSampleM final : public plPage<plSampleM, plSample> { public: using plPage::plPage; };

@@ -15,40 +15,36 @@
 #include "core/quDocState.h"
 #include "model/quLists.h"
 #include "model/quPaperValues.h"
-#include "panels/plChecklists.h"
+#include "panels/plEvents.h"
 #include "panels/plLayout.h"
 
 using namespace plLayout;
 
 // ---- what differs between the kinds ----
 //
-// For each editor: its checklist columns and record lists, the values of a
-// record added with "Add" and of a cleared editor, how a record's values are
-// read, inserted and updated, the row text, and two differences of flow:
-// whether "Add" shows the new record's values, whether "Clear" also clears
-// the column's selection.
+// For each editor: its kind, its record lists, the values of a record added
+// with "Add" and of an editor without a record, how a record's values are
+// read, inserted and updated, and how records move.
 
 namespace
 {
 template <class D>
 struct plEditorKind;
 
-// What most kinds share: "Add" shows the new record, "Clear" also clears the
-// column's selection, a cleared editor shows a default-made Values.
-template <class Editor, class ColumnClass, class ListClass, class RecordClass>
+// What the kinds share: an editor without a record shows a default-made
+// Values.
+template <class Editor, int KindId, class ListClass, class RecordClass>
 struct plEditorKindOf
 {
-    using Column = ColumnClass;
+    static constexpr int id = KindId;
     using List = ListClass;
     using Record = RecordClass;
     using Values = typename Editor::Values;
-    static constexpr bool showsAddedRecord = true;
-    static constexpr bool clearDeselects = true;
     static Values cleared() { return Values(); }
 };
 
 template <>
-struct plEditorKind<plSurfaceCtrl> : plEditorKindOf<plSurfaceCtrl, plSurface, quSurfaceM, quSurface>
+struct plEditorKind<plSurfaceCtrl> : plEditorKindOf<plSurfaceCtrl, plKIND_SURFACE, quSurfaceM, quSurface>
 {
     static Values added()
     {
@@ -75,45 +71,37 @@ struct plEditorKind<plSurfaceCtrl> : plEditorKindOf<plSurfaceCtrl, plSurface, qu
         g_cLog.line("plSurfaceCtrl::updateValues(): line: %i MF: %i", row, v.mf ? 1 : 0);
         list.setSurface(row, v.line[0], v.line[1], v.line[2], v.line[3], v.line[4], v.line[5], v.mf, v.link);
     }
-    static wxString rowText(const Values& v) { return v.line[0]; }
     static void up(List& list, int row) { list.surfaceUp(row); }
     static void down(List& list, int row) { list.surfaceDown(row); }
 };
 
 template <>
-struct plEditorKind<plGownCtrl> : plEditorKindOf<plGownCtrl, plGown, quGownM, quGown>
+struct plEditorKind<plGownCtrl> : plEditorKindOf<plGownCtrl, plKIND_GOWN, quGownM, quGown>
 {
     static Values added() { return {wxString(), true, false}; }
     static Values of(const Record& record) { return {record.getName(), record.getMF(), record.isLink()}; }
     static void insert(List& list, int pos, const Values& v) { list.add(pos, v.name, v.mf, v.link, true); }
     static void update(List& list, int row, const Values& v) { list.set(row, v.name, v.mf, v.link); }
-    static wxString rowText(const Values& v) { return v.name; }
     static void up(List& list, int row) { list.gownUp(row); }
     static void down(List& list, int row) { list.gownDown(row); }
 };
 
-// New and copied air records are never linked, and the editor's "Link" box
-// is not written back.
+// The air list's insert and update carry no link flag: new air records are
+// never linked, and the editor sets the flag on the record itself.
 template <>
-struct plEditorKind<plAirCtrl> : plEditorKindOf<plAirCtrl, plAir, quAirM, quAir>
+struct plEditorKind<plAirCtrl> : plEditorKindOf<plAirCtrl, plKIND_AIR, quAirM, quAir>
 {
-    static constexpr bool clearDeselects = false;
-
     static Values added() { return {wxString(), true, false}; }
     static Values of(const Record& record) { return {record.getLine0(), record.getMF(), record.getLink()}; }
     static void insert(List& list, int pos, const Values& v) { list.createAir(pos, v.line0, v.mf, true); }
     static void update(List& list, int row, const Values& v) { list.setAir(row, v.line0, v.mf); }
-    static wxString rowText(const Values& v) { return v.line0; }
     static void up(List& list, int row) { list.airUp(row); }
     static void down(List& list, int row) { list.airDown(row); }
 };
 
-// "Add" leaves the editor showing the values it showed before.
 template <>
-struct plEditorKind<plWFICtrl> : plEditorKindOf<plWFICtrl, plWFI, quWFIM, quWFI>
+struct plEditorKind<plWFICtrl> : plEditorKindOf<plWFICtrl, plKIND_WFI, quWFIM, quWFI>
 {
-    static constexpr bool showsAddedRecord = false;
-
     static Values added() { return {wxString(), 0, false, false}; }
     static Values of(const Record& record)
     {
@@ -124,17 +112,13 @@ struct plEditorKind<plWFICtrl> : plEditorKindOf<plWFICtrl, plWFI, quWFIM, quWFI>
         list.add(pos, v.port, v.type, v.workOrder, v.link, true);
     }
     static void update(List& list, int row, const Values& v) { list.set(row, v.port, v.type, v.workOrder, v.link); }
-    static wxString rowText(const Values& v) { return v.port; }
     static void up(List& list, int row) { list.wfiUp(row); }
     static void down(List& list, int row) { list.wfiDown(row); }
 };
 
-// "Add" leaves the editor showing the values it showed before.
 template <>
-struct plEditorKind<plSampleCtrl> : plEditorKindOf<plSampleCtrl, plSample, quSampleM, quSample>
+struct plEditorKind<plSampleCtrl> : plEditorKindOf<plSampleCtrl, plKIND_SAMPLE, quSampleM, quSample>
 {
-    static constexpr bool showsAddedRecord = false;
-
     static Values added()
     {
         Values values;
@@ -153,37 +137,8 @@ struct plEditorKind<plSampleCtrl> : plEditorKindOf<plSampleCtrl, plSample, quSam
     {
         list.setSample(row, v.line0, v.lot, v.item, v.dept, v.storage, v.number, v.link);
     }
-    static wxString rowText(const Values& v) { return v.line0; }
     static void up(List& list, int row) { list.sampleUp(row); }
     static void down(List& list, int row) { list.sampleDown(row); }
-};
-
-// The record an editor works on: the selected row of its kind's active
-// column (-1 when none).
-template <class D>
-struct Target
-{
-    using Kind = plEditorKind<D>;
-    typename Kind::List* list;
-    typename Kind::Column* column;
-    int row;
-
-    Target()
-        : list(Kind::List::instance(Kind::Column::getColActive())),
-          column(Kind::Column::instance(Kind::Column::getColActive())),
-          row(column ? column->getSelected() : -1)
-    {
-    }
-    // Where "Add" and "Copy" insert: after the selected row, or at the top.
-    int insertPos() const { return row + 1; }
-    // Rebuilds the column's rows and selects `selected`.
-    void refreshAndSelect(int selected) const
-    {
-        if (!column)
-            return;
-        column->refresh();
-        column->setSelected(selected);
-    }
 };
 
 // ---- controls ----
@@ -203,6 +158,9 @@ wxButton* makeButton(wxWindow* parent, int id, const wxString& label)
     return button;
 }
 
+const char* const s_szMFTip =
+    "Media fill: when \"MediaFill\" is ticked on the Options page, this point's labels are marked (MF)";
+
 // The "MF" and "Link" boxes (or "Work Order" and "Link") side by side.
 void addFlagRow(wxBoxSizer* row, wxCheckBox* first, wxCheckBox* second)
 {
@@ -215,14 +173,18 @@ void addFlagRow(wxBoxSizer* row, wxCheckBox* first, wxCheckBox* second)
 
 // ---- the shared editor ----
 
+plRecordEditor::plRecordEditor(wxWindow* parent, const wxString& caption) : wxPanel(parent, wxID_ANY)
+{
+    m_pBox = plLayout::makeBox(this, wxVERTICAL, caption);
+    SetSizer(m_pBox);
+}
+
 template <class D>
 D* plEditor<D>::m_pInstance = nullptr;
 
 template <class D>
-plEditor<D>::plEditor(wxWindow* parent, const wxString& caption) : wxPanel(parent, wxID_ANY)
+plEditor<D>::plEditor(wxWindow* parent, const wxString& caption) : plRecordEditor(parent, caption)
 {
-    m_pBox = new wxStaticBoxSizer(wxVERTICAL, this, caption);
-    SetSizer(m_pBox);
 }
 
 template <class D>
@@ -240,8 +202,16 @@ D* plEditor<D>::createInstance(wxWindow* parent)
         previous->Destroy();
     }
     m_pInstance = editor;
+    // No record is shown until the window names one.
+    editor->showRecord(0, -1);
     editor->Show(true);
     return editor;
+}
+
+template <class D>
+int plEditor<D>::getKind() const
+{
+    return plEditorKind<D>::id;
 }
 
 template <class D>
@@ -264,24 +234,33 @@ void plEditor<D>::addButtonRows(const plEditorButtonIds& ids)
         int id;
         const char* label;
         void (plEditor::*handler)(wxCommandEvent&);
+        const char* tip;
+        bool needsRecord;
     };
     const Button rows[2][4] = {
-        {{ids.copy, "Copy", &plEditor::OnButtonCopy},
-         {ids.up, "Up", &plEditor::OnButtonUp},
-         {ids.all, "All", &plEditor::OnButtonAll},
-         {ids.clear, "Clear", &plEditor::OnButtonClear}},
-        {{ids.del, "Del", &plEditor::OnButtonDelete},
-         {ids.down, "Down", &plEditor::OnButtonDown},
-         {ids.none, "None", &plEditor::OnButtonNone},
-         {ids.add, "Add", &plEditor::OnButtonAdd}},
+        {{ids.copy, "Copy", &plEditor::OnButtonCopy, "Insert a copy of this record below it", true},
+         {ids.up, "Up", &plEditor::OnButtonUp, "Move this record one row up", true},
+         {ids.all, "All", &plEditor::OnButtonAll, "Tick every record of this column for printing", false},
+         {ids.clear, "Clear", &plEditor::OnButtonClear,
+          "Let go of this record: nothing selected, the fields empty (no record changes)", true}},
+        {{ids.del, "Del", &plEditor::OnButtonDelete, "Delete this record", true},
+         {ids.down, "Down", &plEditor::OnButtonDown, "Move this record one row down", true},
+         {ids.none, "None", &plEditor::OnButtonNone, "Untick every record of this column", false},
+         {ids.add, "Add", &plEditor::OnButtonAdd,
+          "Insert a new record below the selected one (at the top of the column when none is selected)",
+          false}},
     };
     for (const auto& buttons : rows)
     {
         wxBoxSizer* row = addRow();
         for (const Button& button : buttons)
         {
-            row->Add(makeButton(box(), button.id, button.label), 1);
+            wxButton* control = makeButton(box(), button.id, button.label);
+            control->SetToolTip(button.tip);
+            row->Add(control, 1);
             Bind(wxEVT_BUTTON, button.handler, this, button.id);
+            if (button.needsRecord)
+                m_recordButtons.push_back(control);
         }
     }
 }
@@ -291,6 +270,7 @@ void plEditor<D>::writeBackEditsOf(std::initializer_list<wxWindow*> controls)
 {
     for (wxWindow* control : controls)
     {
+        m_valueControls.push_back(control);
         if (dynamic_cast<wxTextCtrl*>(control))
             control->Bind(wxEVT_TEXT, &plEditor::OnValueChanged, this);
         else if (dynamic_cast<wxCheckBox*>(control))
@@ -301,120 +281,173 @@ void plEditor<D>::writeBackEditsOf(std::initializer_list<wxWindow*> controls)
 }
 
 template <class D>
+void plEditor<D>::setLinkBox(wxCheckBox* link)
+{
+    m_pLinkBox = link;
+    link->SetToolTip("Ticked: the record comes from the linked protocol (Options page) and is not saved "
+                     "with this protocol.\nUntick it to make the record this protocol's own; it is then "
+                     "kept at the next Save.\nA record of this protocol cannot be ticked.");
+    link->Bind(wxEVT_CHECKBOX, &plEditor::OnValueChanged, this);
+}
+
+template <class D>
 void plEditor<D>::OnValueChanged(wxCommandEvent&)
 {
     updateValues();
 }
 
 template <class D>
+void plEditor<D>::enableForRecord(bool hasRecord, bool linked)
+{
+    for (wxWindow* control : m_valueControls)
+        control->Enable(hasRecord);
+    for (wxWindow* button : m_recordButtons)
+        button->Enable(hasRecord);
+    // The box can only take the link flag away.
+    if (m_pLinkBox)
+        m_pLinkBox->Enable(hasRecord && linked);
+}
+
+template <class D>
+void plEditor<D>::showRecord(int column, int row)
+{
+    using Kind = plEditorKind<D>;
+    m_iColumn = column >= 0 && column <= 3 ? column : 0;
+    const typename Kind::Record* record = Kind::List::instance(m_iColumn)->get(row);
+    m_iRow = record ? row : -1;
+    static_cast<D*>(this)->showValues(record ? Kind::of(*record) : Kind::cleared());
+    enableForRecord(record != nullptr, record && record->isLink());
+}
+
+template <class D>
 void plEditor<D>::updateValues()
 {
     using Kind = plEditorKind<D>;
-    const typename Kind::Values values = static_cast<D*>(this)->getValues();
-    const Target<D> target;
-    Kind::update(*target.list, target.row, values);
-    if (target.column)
-        target.column->setCur(Kind::rowText(values));
-    if (target.list->get(target.row))
-        quDoc_markModified();
+    typename Kind::List* list = Kind::List::instance(m_iColumn);
+    typename Kind::Record* record = list->get(m_iRow);
+    if (!record)
+        return;
+    typename Kind::Values values = static_cast<D*>(this)->getValues();
+    // The box takes a record from the linked protocol into this one; it
+    // never turns one of this protocol's records into a linked one (the
+    // record would not be saved).
+    const bool wasLinked = record->isLink();
+    if (!wasLinked && values.link)
+    {
+        m_pLinkBox->SetValue(false);
+        return;
+    }
+    Kind::update(*list, m_iRow, values);
+    record->setLink(values.link);
+    if (wasLinked != values.link)
+        enableForRecord(true, values.link);
+    quDoc_markModified();
+    plRecordEvent changed(plEVT_RECORD_CHANGED, Kind::id, m_iColumn, m_iRow, false);
+    changed.SetEventObject(this);
+    ProcessWindowEvent(changed);
+}
+
+template <class D>
+void plEditor<D>::columnChanged(int row)
+{
+    showRecord(m_iColumn, row);
+    plRecordEvent changed(plEVT_RECORD_CHANGED, plEditorKind<D>::id, m_iColumn, m_iRow, true);
+    changed.SetEventObject(this);
+    ProcessWindowEvent(changed);
 }
 
 template <class D>
 void plEditor<D>::OnButtonAdd(wxCommandEvent&)
 {
     using Kind = plEditorKind<D>;
-    const Target<D> target;
-    const int pos = target.insertPos();
-    Kind::insert(*target.list, pos, Kind::added());
-    if (Kind::showsAddedRecord)
-        static_cast<D*>(this)->showValues(Kind::added());
-    target.refreshAndSelect(pos);
+    // After the record shown, or at the top of the column.
+    const int pos = m_iRow + 1;
+    Kind::insert(*Kind::List::instance(m_iColumn), pos, Kind::added());
     quDoc_markModified();
+    columnChanged(pos);
 }
 
 template <class D>
 void plEditor<D>::OnButtonCopy(wxCommandEvent&)
 {
     using Kind = plEditorKind<D>;
-    const Target<D> target;
-    const int pos = target.insertPos();
-    Kind::insert(*target.list, pos, static_cast<D*>(this)->getValues());
-    target.refreshAndSelect(pos);
+    if (m_iRow < 0)
+        return;
+    // The copy is a new record of this protocol, also of a linked record:
+    // a linked copy would not be saved.
+    typename Kind::Values values = static_cast<D*>(this)->getValues();
+    values.link = false;
+    const int pos = m_iRow + 1;
+    Kind::insert(*Kind::List::instance(m_iColumn), pos, values);
     quDoc_markModified();
+    columnChanged(pos);
 }
 
 template <class D>
 void plEditor<D>::OnButtonClear(wxCommandEvent&)
 {
-    using Kind = plEditorKind<D>;
-    static_cast<D*>(this)->showValues(Kind::cleared());
-    if (Kind::clearDeselects)
-        if (typename Kind::Column* column = Target<D>().column)
-            column->deselect();
+    showRecord(m_iColumn, -1);
+    plRecordEvent selected(plEVT_RECORD_SELECTED, plEditorKind<D>::id, m_iColumn, -1);
+    selected.SetEventObject(this);
+    ProcessWindowEvent(selected);
 }
 
 template <class D>
 void plEditor<D>::OnButtonDelete(wxCommandEvent&)
 {
     using Kind = plEditorKind<D>;
-    const Target<D> target;
-    if (target.row < 0)
+    typename Kind::List* list = Kind::List::instance(m_iColumn);
+    if (!list->get(m_iRow))
         return;
-    target.list->free(target.row);
-    target.refreshAndSelect(target.row);
-    // The record that moved into the deleted row, if any, is shown.
-    if (const typename Kind::Record* next = target.list->get(target.row))
-        static_cast<D*>(this)->showValues(Kind::of(*next));
-    else
-    {
-        static_cast<D*>(this)->showValues(Kind::cleared());
-        if (target.column)
-            target.column->deselect();
-    }
+    list->free(m_iRow);
     quDoc_markModified();
+    // The record that moved into the deleted row, if any, is shown.
+    columnChanged(list->get(m_iRow) ? m_iRow : -1);
 }
 
 template <class D>
 void plEditor<D>::OnButtonUp(wxCommandEvent&)
 {
     using Kind = plEditorKind<D>;
-    const Target<D> target;
-    const bool moves = target.row > 0 && target.list->get(target.row);
-    Kind::up(*target.list, target.row);
-    target.refreshAndSelect(target.row > 0 ? target.row - 1 : 0);
-    if (moves)
+    typename Kind::List* list = Kind::List::instance(m_iColumn);
+    if (!list->get(m_iRow))
+        return;
+    if (m_iRow > 0)
+    {
+        Kind::up(*list, m_iRow);
         quDoc_markModified();
+    }
+    columnChanged(m_iRow > 0 ? m_iRow - 1 : 0);
 }
 
 template <class D>
 void plEditor<D>::OnButtonDown(wxCommandEvent&)
 {
     using Kind = plEditorKind<D>;
-    const Target<D> target;
-    const int size = target.list->size();
-    const bool moves = target.row >= 0 && target.row < size - 1;
-    Kind::down(*target.list, target.row);
-    target.refreshAndSelect(target.row + 1 < size ? target.row + 1 : size - 1);
-    if (moves)
+    typename Kind::List* list = Kind::List::instance(m_iColumn);
+    if (!list->get(m_iRow))
+        return;
+    const int size = list->size();
+    if (m_iRow < size - 1)
+    {
+        Kind::down(*list, m_iRow);
         quDoc_markModified();
+    }
+    columnChanged(m_iRow + 1 < size ? m_iRow + 1 : size - 1);
 }
 
 template <class D>
 void plEditor<D>::OnButtonAll(wxCommandEvent&)
 {
-    const Target<D> target;
-    target.list->setCheckAll(true);
-    if (target.column)
-        target.column->refresh();
+    plEditorKind<D>::List::instance(m_iColumn)->setCheckAll(true);
+    columnChanged(m_iRow);
 }
 
 template <class D>
 void plEditor<D>::OnButtonNone(wxCommandEvent&)
 {
-    const Target<D> target;
-    target.list->setCheckAll(false);
-    if (target.column)
-        target.column->refresh();
+    plEditorKind<D>::List::instance(m_iColumn)->setCheckAll(false);
+    columnChanged(m_iRow);
 }
 
 template class plEditor<plSurfaceCtrl>;
@@ -422,36 +455,6 @@ template class plEditor<plGownCtrl>;
 template class plEditor<plAirCtrl>;
 template class plEditor<plWFICtrl>;
 template class plEditor<plSampleCtrl>;
-
-void plEditor_show(const quSurface& record)
-{
-    if (plSurfaceCtrl* editor = plSurfaceCtrl::instance())
-        editor->showValues(plEditorKind<plSurfaceCtrl>::of(record));
-}
-
-void plEditor_show(const quGown& record)
-{
-    if (plGownCtrl* editor = plGownCtrl::instance())
-        editor->showValues(plEditorKind<plGownCtrl>::of(record));
-}
-
-void plEditor_show(const quAir& record)
-{
-    if (plAirCtrl* editor = plAirCtrl::instance())
-        editor->showValues(plEditorKind<plAirCtrl>::of(record));
-}
-
-void plEditor_show(const quWFI& record)
-{
-    if (plWFICtrl* editor = plWFICtrl::instance())
-        editor->showValues(plEditorKind<plWFICtrl>::of(record));
-}
-
-void plEditor_show(const quSample& record)
-{
-    if (plSampleCtrl* editor = plSampleCtrl::instance())
-        editor->showValues(plEditorKind<plSampleCtrl>::of(record));
-}
 
 // ---- surface ----
 
@@ -468,8 +471,10 @@ plSurfaceCtrl::plSurfaceCtrl(wxWindow* parent) : plEditor(parent, "Surface")
     m_pMF = new wxCheckBox(box(), 13, "MF");
     m_pLink = new wxCheckBox(box(), 14, "Link");
     addFlagRow(addRow(), m_pMF, m_pLink);
+    m_pMF->SetToolTip(s_szMFTip);
     addButtonRows({6, 15, 7, 8, 9, 10, 11, 12});
-    writeBackEditsOf({m_paLine[0], m_paLine[1], m_paLine[2], m_paLine[3], m_paLine[4], m_paLine[5], m_pMF, m_pLink});
+    writeBackEditsOf({m_paLine[0], m_paLine[1], m_paLine[2], m_paLine[3], m_paLine[4], m_paLine[5], m_pMF});
+    setLinkBox(m_pLink);
 }
 
 void plSurfaceCtrl::setVals(const wxString& line0, const wxString& line1, const wxString& line2,
@@ -534,10 +539,16 @@ plGownCtrl::plGownCtrl(wxWindow* parent) : plEditor(parent, "Gown")
     m_pMF = new wxCheckBox(box(), 11, "MF");
     m_pLink = new wxCheckBox(box(), 12, "Link");
     addFlagRow(addRow(), m_pMF, m_pLink);
+    m_pMF->SetToolTip(s_szMFTip);
+    m_pName->SetToolTip("The operator whose gown is sampled (a name or a badge number); each ticked operator "
+                        "gets a label for every gown site");
     addButtonRows({1, 9, 2, 3, 5, 6, 7, 8});
-    addRow()->Add(makeButton(box(), ID_ALPHA, "Alpha"));
+    wxButton* alpha = makeButton(box(), ID_ALPHA, "Alpha");
+    alpha->SetToolTip("Sort this column by name: A to Z, and Z to A at the next press");
+    addRow()->Add(alpha);
     Bind(wxEVT_BUTTON, &plGownCtrl::OnButtonAlpha, this, ID_ALPHA);
-    writeBackEditsOf({m_pName, m_pMF, m_pLink});
+    writeBackEditsOf({m_pName, m_pMF});
+    setLinkBox(m_pLink);
 }
 
 void plGownCtrl::setVals(const wxString& name, bool mf, bool link)
@@ -559,12 +570,17 @@ void plGownCtrl::showValues(const Values& values)
 
 void plGownCtrl::OnButtonAlpha(wxCommandEvent&)
 {
-    const Target<plGownCtrl> target;
-    target.list->sort(m_bSortDescending);
+    quGownM* list = quGownM::instance(m_iColumn);
+    // The record shown stays shown wherever the sort puts it.
+    const quGown* shown = list->get(m_iRow);
+    list->sort(m_bSortDescending);
     m_bSortDescending = !m_bSortDescending;
-    if (target.column)
-        target.column->refresh();
+    int row = -1;
+    for (int i = 0; i < list->size(); ++i)
+        if (list->get(i) == shown)
+            row = i;
     quDoc_markModified();
+    columnChanged(row);
 }
 
 // ---- air ----
@@ -576,8 +592,10 @@ plAirCtrl::plAirCtrl(wxWindow* parent) : plEditor(parent, "Air")
     m_pMF = new wxCheckBox(box(), 10, "MF");
     m_pLink = new wxCheckBox(box(), 11, "Link");
     addFlagRow(addRow(), m_pMF, m_pLink);
+    m_pMF->SetToolTip(s_szMFTip);
     addButtonRows({1, 2, 3, 4, 6, 7, 8, 9});
-    writeBackEditsOf({m_pLine0, m_pMF, m_pLink});
+    writeBackEditsOf({m_pLine0, m_pMF});
+    setLinkBox(m_pLink);
 }
 
 void plAirCtrl::setVals(const wxString& line0, bool mf, bool link)
@@ -615,12 +633,15 @@ plWFICtrl::plWFICtrl(wxWindow* parent) : plEditor(parent, "WFI")
     m_pPort = makeText(box(), 0, 160);
     addRow()->Add(m_pPort);
     m_pType = makeChoice(box(), 1, {"WFI MQC", "WFI Full EP", "Clean Steam", "Drinking Water", "RO Sample"});
+    m_pType->SetToolTip("What the port gives: it decides the labels of the port");
     addChoiceCaptioned(addRow(3), m_pType, "Type");
     m_pWorkOrder = new wxCheckBox(box(), 11, "Work Order");
     m_pLink = new wxCheckBox(box(), 12, "Link");
     addFlagRow(addRow(), m_pWorkOrder, m_pLink);
+    m_pWorkOrder->SetToolTip("Print the work order number (WO# on the Options page) on this port's labels");
     addButtonRows({2, 3, 4, 5, 7, 8, 9, 10});
-    writeBackEditsOf({m_pPort, m_pType, m_pWorkOrder, m_pLink});
+    writeBackEditsOf({m_pPort, m_pType, m_pWorkOrder});
+    setLinkBox(m_pLink);
 }
 
 void plWFICtrl::setVals(const wxString& port, int type, bool workOrder, bool link)
@@ -655,8 +676,8 @@ plSampleCtrl::plSampleCtrl(wxWindow* parent) : plEditor(parent, "Sample")
 {
     m_pLine0 = makeText(box(), 0, 160);
     addRow()->Add(m_pLine0);
-    m_pLot = makeText(box(), 1, 64);
-    m_pItem = makeText(box(), 2, 52);
+    m_pLot = withTip(makeText(box(), 1, 72), "CPR/Lot number of the sample");
+    m_pItem = withTip(makeText(box(), 2, 60), "Item number of the sample");
     wxBoxSizer* row = addRow();
     row->Add(m_pLot, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(4);
@@ -666,12 +687,15 @@ plSampleCtrl::plSampleCtrl(wxWindow* parent) : plEditor(parent, "Sample")
     row = addRow(3);
     row->Add(m_pDept);
     row->Add(m_pStorage);
-    m_pNumber = makeSpin(box(), 3);
+    m_pNumber = withTip(makeSpin(box(), 3), "How many labels this sample gets");
     addCaptioned(addRow(3), m_pNumber, "Samples", 3);
     m_pLink = new wxCheckBox(box(), 15, "Link");
     addRow()->Add(m_pLink);
+    m_pDept->SetToolTip("Department the sample goes to: AQC or MQC");
+    m_pStorage->SetToolTip("Storage of the sample: room temperature (RT) or 2 to 8 degrees C");
     addButtonRows({4, 5, 6, 7, 8, 9, 10, 11});
-    writeBackEditsOf({m_pLine0, m_pLot, m_pItem, m_pDept, m_pStorage, m_pLink});
+    writeBackEditsOf({m_pLine0, m_pLot, m_pItem, m_pDept, m_pStorage, m_pNumber});
+    setLinkBox(m_pLink);
     m_pNumber->Bind(wxEVT_SPINCTRL, &plSampleCtrl::OnNumberSpin, this);
     s_bCreated = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <vector>
 
 #include <wx/panel.h>
 #include <wx/string.h>
@@ -15,9 +16,17 @@ class wxStaticText;
 class wxTextCtrl;
 
 // The record editors: one panel per sample kind beside the notebook. An
-// editor shows the record selected in its kind's active checklist column and
-// writes every change straight back into that record; its buttons add, copy,
-// clear, delete, move and tick records of the active column.
+// editor shows exactly one record, the one selected in its kind's checklists
+// (the window tells it which, showRecord), and writes every change straight
+// back into that record; its buttons add, copy, delete, move and tick
+// records of the column. With no record selected its fields are empty and
+// disabled. What it changed it tells the window (plEVT_RECORD_CHANGED,
+// panels/plEvents.h), which refreshes the checklist.
+//
+// The "Link" box shows whether the record came from the linked protocol.
+// Such a record is not saved with the protocol; unticking the box makes it
+// the protocol's own. The box cannot be ticked on a record of the protocol
+// itself (that would drop the record at the next save).
 
 // Ids of the buttons that every editor has.
 struct plEditorButtonIds
@@ -25,21 +34,46 @@ struct plEditorButtonIds
     int add, copy, clear, del, up, down, all, none;
 };
 
+// What the window asks of every editor, whatever its kind.
+class plRecordEditor : public wxPanel
+{
+public:
+    // Shows record `row` of the kind's list of `column` (the kind's active
+    // column). With no such record (row -1 for none) the fields are empty
+    // and disabled, and "Add" inserts at the top of the column. Nothing is
+    // written back.
+    virtual void showRecord(int column, int row) = 0;
+    // The kind (plRecordKind) and the record shown.
+    virtual int getKind() const = 0;
+    int getColumn() const { return m_iColumn; }
+    // -1 when no record is shown.
+    int getRow() const { return m_iRow; }
+
+protected:
+    plRecordEditor(wxWindow* parent, const wxString& caption);
+
+    wxStaticBoxSizer* m_pBox = nullptr;
+    int m_iColumn = 0;
+    int m_iRow = -1;
+};
+
 // What the five editors share. D is the kind's editor class: it builds its
 // own value controls, shows a D::Values silently (showValues) and reads one
 // back (getValues); plEditors.cpp tells how the kind's values map onto its
 // record list.
 template <class D>
-class plEditor : public wxPanel
+class plEditor : public plRecordEditor
 {
 public:
     // Builds the editor, replacing (and deleting) one built before.
     static D* createInstance(wxWindow* parent);
     static D* instance() { return m_pInstance; }
 
-    // Writes the editor's values into the selected record of the active
-    // column and the first value into that row's text. With no row selected
-    // no record changes.
+    void showRecord(int column, int row) override;
+    int getKind() const override;
+
+    // Writes the editor's values into the record shown and tells the window.
+    // With no record shown nothing changes.
     void updateValues();
 
     void OnButtonAdd(wxCommandEvent& event);
@@ -61,13 +95,25 @@ protected:
     // The two button rows: "Copy", "Up", "All", "Clear" and "Del", "Down",
     // "None", "Add".
     void addButtonRows(const plEditorButtonIds& ids);
-    // Every change of these controls by the user is written back at once.
+    // Every change of these controls by the user is written back at once;
+    // they are disabled while no record is shown.
     void writeBackEditsOf(std::initializer_list<wxWindow*> controls);
+    // The "Link" box of the kind: it shows the record's link flag and can
+    // only take it away.
+    void setLinkBox(wxCheckBox* link);
     void OnValueChanged(wxCommandEvent& event);
+    // Shows the record now at `row` and tells the window that the column's
+    // records changed.
+    void columnChanged(int row);
 
 private:
+    // Enables the value controls and the buttons that need a record.
+    void enableForRecord(bool hasRecord, bool linked);
+
     static D* m_pInstance;
-    wxStaticBoxSizer* m_pBox = nullptr;
+    std::vector<wxWindow*> m_valueControls;
+    std::vector<wxWindow*> m_recordButtons;
+    wxCheckBox* m_pLinkBox = nullptr;
 };
 
 // ---- surface ----
@@ -144,8 +190,6 @@ private:
 
 // ---- air ----
 
-// The air list stores no link flag from the editor: the "Link" box only
-// shows the flag of the record last shown.
 class plAirCtrl final : public plEditor<plAirCtrl>
 {
 public:
@@ -250,11 +294,3 @@ private:
     wxSpinCtrl* m_pNumber = nullptr;
     wxCheckBox* m_pLink = nullptr;
 };
-
-// Shows a record in its kind's editor, as a row selection does (nothing
-// before the editor exists).
-void plEditor_show(const quSurface& record);
-void plEditor_show(const quGown& record);
-void plEditor_show(const quAir& record);
-void plEditor_show(const quWFI& record);
-void plEditor_show(const quSample& record);

@@ -13,3 +13,50 @@ wxDECLARE_EVENT(plEVT_PROTOCOL_CHOSEN, wxCommandEvent);
 wxDECLARE_EVENT(plEVT_LINK_ASKED, wxCommandEvent);
 // The ticks of whole kinds changed in the document.
 wxDECLARE_EVENT(plEVT_TICKS_CHANGED, wxCommandEvent);
+
+// The five sample kinds, as the checklists and editors name them to the
+// window (the order of the notebook pages).
+enum plRecordKind
+{
+    plKIND_SURFACE = 0,
+    plKIND_GOWN,
+    plKIND_AIR,
+    plKIND_WFI,
+    plKIND_SAMPLE,
+    plKIND_COUNT
+};
+
+// One record of a kind: its column (0 to 3) and row (-1 for none).
+class plRecordEvent : public wxCommandEvent
+{
+public:
+    plRecordEvent(wxEventType type = wxEVT_NULL, int kind = plKIND_SURFACE, int column = 0, int row = -1,
+                  bool wholeColumn = false)
+        : wxCommandEvent(type), m_iKind(kind), m_iColumn(column), m_iRow(row), m_bWholeColumn(wholeColumn)
+    {
+    }
+
+    int getKind() const { return m_iKind; }
+    int getColumn() const { return m_iColumn; }
+    int getRow() const { return m_iRow; }
+    // Records of the column were added, removed, moved or (un)ticked, not
+    // just the one row edited.
+    bool isWholeColumn() const { return m_bWholeColumn; }
+
+    wxEvent* Clone() const override { return new plRecordEvent(*this); }
+
+private:
+    int m_iKind;
+    int m_iColumn;
+    int m_iRow;
+    bool m_bWholeColumn;
+};
+
+// A row was selected: by the user in a checklist, or (row -1) an editor
+// lets go of its record ("Clear"). The kind's column is already its active
+// column; the window shows the record in the kind's editor.
+wxDECLARE_EVENT(plEVT_RECORD_SELECTED, plRecordEvent);
+// An editor changed its kind's records: the record at the row (its text or
+// its flags), or with isWholeColumn() the column's list, after which the row
+// is the one to select (-1 for none). The window refreshes the checklist.
+wxDECLARE_EVENT(plEVT_RECORD_CHANGED, plRecordEvent);

@@ -3,10 +3,42 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/tooltip.h>
 
 namespace plLayout
 {
+namespace
+{
+// A static box whose best size is that of its title.
+class plTitledBox : public wxStaticBox
+{
+public:
+    using wxStaticBox::wxStaticBox;
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        const wxSize title = GetTextExtent(GetLabel());
+        return wxSize(title.GetWidth() + 16, title.GetHeight() + 8);
+    }
+};
+
+wxStaticText* captionOf(wxWindow* control, const wxString& text)
+{
+    wxStaticText* caption = new wxStaticText(control->GetParent(), wxID_ANY, text);
+    if (wxToolTip* tip = control->GetToolTip())
+        caption->SetToolTip(tip->GetTip());
+    return caption;
+}
+} // namespace
+
+wxStaticBoxSizer* makeBox(wxWindow* parent, int orient, const wxString& title)
+{
+    return new wxStaticBoxSizer(new plTitledBox(parent, wxID_ANY, title), orient);
+}
+
 wxBoxSizer* addRow(wxSizer* group, int lead)
 {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
@@ -19,7 +51,7 @@ void addCaptioned(wxSizer* row, wxWindow* control, const wxString& caption, int 
 {
     row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(gap);
-    row->Add(new wxStaticText(control->GetParent(), wxID_ANY, caption), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(captionOf(control, caption), 0, wxALIGN_CENTER_VERTICAL);
 }
 
 void addChoiceCaptioned(wxSizer* row, wxChoice* choice, const wxString& caption)
@@ -28,7 +60,7 @@ void addChoiceCaptioned(wxSizer* row, wxChoice* choice, const wxString& caption)
     row->AddSpacer(5);
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     column->AddSpacer(2);
-    column->Add(new wxStaticText(choice->GetParent(), wxID_ANY, caption));
+    column->Add(captionOf(choice, caption));
     row->Add(column, 0, wxALIGN_CENTER_VERTICAL);
 }
 

@@ -22,7 +22,7 @@
 plOptions* plOptions::m_pInstance = nullptr;
 
 
-wxBEGIN_EVENT_TABLE(plOptions, wxPanel)
+wxBEGIN_EVENT_TABLE(plOptions, wxScrolledWindow)
     EVT_BUTTON(plOptions::ID_CHECK_EVERYTHING, plOptions::OnButtonCheckEverything)
     EVT_BUTTON(plOptions::ID_28_DAYS_LATER, plOptions::OnButtonAutoclave28DaysLater)
     EVT_BUTTON(plOptions::ID_CHECK_SURFACES, plOptions::OnButtonCheckSurfaces)
@@ -68,9 +68,12 @@ void checkKind(bool on)
 }
 } // namespace
 
-plOptions::plOptions(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+plOptions::plOptions(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
 {
+    SetScrollRate(10, 10);
     createPrintSizer();
+    // The notebook may be smaller than the groups: the page scrolls.
+    SetMinSize(wxSize(200, 150));
     bindStoredOptionEdits();
     bindEdits();
 }
@@ -93,77 +96,104 @@ void plOptions::createPrintSizer()
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_pDate, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
     date->Add(row, 0, wxEXPAND | wxBOTTOM, 2);
-    m_pNoDay = new wxCheckBox(box, ID_DATE_FLAGS, "No Day");
-    m_pNoMonth = new wxCheckBox(box, ID_DATE_FLAGS, "No Month");
-    m_pNoDate = new wxCheckBox(box, ID_DATE_FLAGS, "No Date");
-    m_pMediaFill = new wxCheckBox(box, ID_DATE_FLAGS, "MediaFill");
+    m_pDate->SetToolTip("Sampling date printed on the labels");
+    m_pNoDay = withTip(new wxCheckBox(box, ID_DATE_FLAGS, "No Day"), "Leave the day out of the printed date");
+    m_pNoMonth = withTip(new wxCheckBox(box, ID_DATE_FLAGS, "No Month"), "Leave the month out of the printed date");
+    m_pNoDate = withTip(new wxCheckBox(box, ID_DATE_FLAGS, "No Date"), "Print no date at all");
+    m_pMediaFill = withTip(new wxCheckBox(box, ID_DATE_FLAGS, "MediaFill"),
+                           "Media fill round: the labels of points marked MF carry (MF)");
     for (wxCheckBox* flag : {m_pNoDay, m_pNoMonth, m_pNoDate, m_pMediaFill})
         addRow(date, 4)->Add(flag, 0, wxALIGN_CENTER_VERTICAL);
-    m_pDateOrient = makeChoice(box, wxID_ANY, {"Horizontal NE", "Horizontal NW", "Horizontal SW",
-                                     "Horizontal SE", "Vertical E"});
+    m_pDateOrient = withTip(makeChoice(box, wxID_ANY, {"Horizontal NE", "Horizontal NW", "Horizontal SW",
+                                                       "Horizontal SE", "Vertical E"}),
+                            "Date orientation: the corner of the label the date is printed in (NE top right, "
+                            "NW top left, SW bottom left, SE bottom right), or upright along the right edge");
     addChoiceCaptioned(addRow(date, 3), m_pDateOrient, "Date Orient");
     date->AddSpacer(12);
 
     // "Extra Plates"
     wxStaticBoxSizer* extra = makeGroup(this, "Extra Plates", 200);
     box = extra->GetStaticBox();
-    m_pExtraAirs = makeSpin(box, ID_EXTRA_AIRS);
-    m_pExtraGowns = makeSpin(box, ID_EXTRA_GOWNS);
-    m_pRandomGloves = makeSpin(box, ID_RANDOM_GLOVES);
-    m_pRandomGoggles = makeSpin(box, ID_RANDOM_GOGGLES);
+    m_pExtraAirs = withTip(makeSpin(box, ID_EXTRA_AIRS),
+                           "Extra air plates: labels without a position (\"Room___Set___\"), "
+                           "printed when \"Extra Plates\" is ticked");
+    m_pExtraGowns = withTip(makeSpin(box, ID_EXTRA_GOWNS),
+                            "Extra gowns: sets of the seven gown site labels without an operator, "
+                            "printed when \"Extra Plates\" is ticked");
+    m_pRandomGloves = withTip(makeSpin(box, ID_RANDOM_GLOVES),
+                              "Random glove samples: pairs of labels VR1 (right glove) and VR2 (left glove), "
+                              "printed when \"Extra Plates\" is ticked");
+    m_pRandomGoggles = withTip(makeSpin(box, ID_RANDOM_GOGGLES),
+                               "Random goggle samples: labels VR3, printed when \"Extra Plates\" is ticked");
     addCaptioned(addRow(extra, 4), m_pExtraAirs, "Extra Air");
     addCaptioned(addRow(extra, 4), m_pExtraGowns, "Extra Gown");
     addCaptioned(addRow(extra, 4), m_pRandomGloves, "RGlove");
     addCaptioned(addRow(extra, 4), m_pRandomGoggles, "RGoggle");
-    m_pAnaerobe = makeChoice(box, wxID_ANY, {"None", "Doubles", "Exclusive"});
+    m_pAnaerobe = withTip(makeChoice(box, wxID_ANY, {"None", "Doubles", "Exclusive"}),
+                          "Anaerobe gown plates, marked (A): none, a second set beside the usual one, or "
+                          "all gown plates");
     addChoiceCaptioned(addRow(extra, 3), m_pAnaerobe, "Anaerobes");
-    m_pExtra = new wxCheckBox(box, ID_EXTRA, "Extra Plates");
+    m_pExtra = withTip(new wxCheckBox(box, ID_EXTRA, "Extra Plates"),
+                       "Print the extra air and gown plates and the random glove and goggle samples above");
     addRow(extra, 4)->Add(m_pExtra, 0, wxALIGN_CENTER_VERTICAL);
 
     // "Check" and "Uncheck": the same four buttons for ticking and clearing.
-    auto makeCheckGroup = [this](const wxString& title, int firstId) {
+    auto makeCheckGroup = [this](const wxString& title, int firstId, std::initializer_list<const char*> tips) {
         wxStaticBoxSizer* group = makeGroup(this, title, 100);
         const char* labels[] = {"Everything", "All Surfaces", "All Gowns", "All Air"};
-        for (int i = 0; i < 4; ++i)
-            addRow(group, 0)->Add(new wxButton(group->GetStaticBox(), firstId + i, labels[i]), 1);
+        const char* const* tip = tips.begin();
+        for (int i = 0; i < 4; ++i, ++tip)
+            addRow(group, 0)->Add(withTip(new wxButton(group->GetStaticBox(), firstId + i, labels[i]), *tip), 1);
         group->AddSpacer(6);
         return group;
     };
-    wxStaticBoxSizer* check = makeCheckGroup("Check", ID_CHECK_EVERYTHING);
-    wxStaticBoxSizer* uncheck = makeCheckGroup("Uncheck", ID_UNCHECK_EVERYTHING);
+    wxStaticBoxSizer* check = makeCheckGroup(
+        "Check", ID_CHECK_EVERYTHING,
+        {"Tick every point of every kind for printing", "Tick every surface", "Tick every gown operator",
+         "Tick every air position"});
+    wxStaticBoxSizer* uncheck = makeCheckGroup(
+        "Uncheck", ID_UNCHECK_EVERYTHING,
+        {"Untick every surface, gown and air point (water ports and samples stay as they are)",
+         "Untick every surface", "Untick every gown operator", "Untick every air position"});
 
     // "WFI"
     wxStaticBoxSizer* wfi = makeGroup(this, "WFI", 200);
-    m_pWO = new wxTextCtrl(wfi->GetStaticBox(), ID_WO, "", wxDefaultPosition, wxSize(160, -1));
+    m_pWO = withTip(new wxTextCtrl(wfi->GetStaticBox(), ID_WO, "", wxDefaultPosition, wxSize(160, -1)),
+                    "Work order number, printed on the labels of the water ports marked \"Work Order\"");
     addCaptioned(addRow(wfi, 0), m_pWO, "WO#");
 
     // "Autoclave"
     wxStaticBoxSizer* autoclave = makeGroup(this, "Autoclave", 200);
     box = autoclave->GetStaticBox();
-    m_pAutoclaveCode = new wxTextCtrl(box, ID_AUTOCLAVE_CODE, "", wxDefaultPosition, wxSize(160, -1));
+    m_pAutoclaveCode = withTip(new wxTextCtrl(box, ID_AUTOCLAVE_CODE, "", wxDefaultPosition, wxSize(160, -1)),
+                               "Code printed on the autoclave labels");
     addCaptioned(addRow(autoclave, 0), m_pAutoclaveCode, "Code");
     m_pAutoclaveExpDate = new wxDatePickerCtrl(box, wxID_ANY, quOptions::fourWeeksAfter(m_pDate->GetValue()),
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_pAutoclaveExpDate->SetToolTip("Expiry date printed on the autoclave labels");
     addCaptioned(addRow(autoclave, 0), m_pAutoclaveExpDate, "Exp Date");
     m_pAutoclaveNum = makeSpin(box, ID_AUTOCLAVE_NUM);
     m_pAutoclaveMode = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
     addCountRow(autoclave, m_pAutoclaveNum, m_pAutoclaveMode);
-    addRow(autoclave, 0)->Add(new wxButton(box, ID_28_DAYS_LATER, "28 Days Later"));
+    m_pAutoclaveNum->SetToolTip("How many autoclave labels, or pages of them");
+    addRow(autoclave, 0)->Add(withTip(new wxButton(box, ID_28_DAYS_LATER, "28 Days Later"),
+                                      "Set the expiry date to four weeks after the sampling date"));
     m_pAutoclaveSterDate = new wxCheckBox(box, wxID_ANY, "Sterilization Date");
     addRow(autoclave, 0)->Add(m_pAutoclaveSterDate);
 
     // "Generic Samples"
     wxStaticBoxSizer* generic = makeGroup(this, "Generic Samples", 200);
     box = generic->GetStaticBox();
-    m_pGenericNum = makeSpin(box, ID_GENERIC_NUM);
+    m_pGenericNum = withTip(makeSpin(box, ID_GENERIC_NUM), "How many blank sample forms, or pages of them");
     m_pGenericChoice = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
     addCountRow(generic, m_pGenericNum, m_pGenericChoice);
 
     // "Repeat All Labels"
     wxStaticBoxSizer* repeat = makeGroup(this, "Repeat All Labels", 200);
     box = repeat->GetStaticBox();
-    m_pRepeatTimes = makeSpin(box, ID_REPEAT_TIMES);
+    m_pRepeatTimes = withTip(makeSpin(box, ID_REPEAT_TIMES),
+                             "Print the whole set of labels this many more times");
     addCaptioned(addRow(repeat, 0), m_pRepeatTimes, "Repeat Times");
     m_pRepeatNewPage = new wxCheckBox(box, ID_REPEAT_NEW_PAGE, "Repeat On New Page");
     addRow(repeat, 0)->Add(m_pRepeatNewPage);
@@ -172,11 +202,15 @@ void plOptions::createPrintSizer()
     wxStaticBoxSizer* link = makeGroup(this, "Link", 600);
     box = link->GetStaticBox();
     m_pLink0 = new wxTextCtrl(box, wxID_ANY, "", wxDefaultPosition, wxSize(590, -1));
+    m_pLink0->SetToolTip("The linked protocol: its points are shown and printed with this protocol's own, "
+                         "and are not saved with it");
     m_pLink0->Enable(false);
     addRow(link, 0)->Add(m_pLink0, 1, wxALIGN_CENTER_VERTICAL);
     row = addRow(link, 0);
-    row->Add(new wxButton(box, ID_LINK, "Link", wxDefaultPosition, wxSize(80, -1)));
-    row->Add(new wxButton(box, ID_UNLINK, "Unlink", wxDefaultPosition, wxSize(80, -1)));
+    row->Add(withTip(new wxButton(box, ID_LINK, "Link", wxDefaultPosition, wxSize(80, -1)),
+                     "Choose another protocol whose points are shown and printed with this one's"));
+    row->Add(withTip(new wxButton(box, ID_UNLINK, "Unlink", wxDefaultPosition, wxSize(80, -1)),
+                     "Remove the linked protocol and its points"));
 
     wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
     main->SetMinSize(135, -1);

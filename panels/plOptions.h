@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 #include <wx/datetime.h>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/string.h>
 
 #include "model/quOptions.h"
@@ -19,8 +19,9 @@ class wxSizer;
 // The "Options" page of the notebook: every print option that is not part of
 // a sample record. The page shows the document's options (quOptions) and
 // keeps them up to date with every change; a subset is stored in the
-// protocol as the "options" element.
-class plOptions : public wxPanel
+// protocol as the "options" element. The page scrolls when the window is
+// smaller than its groups.
+class plOptions : public wxScrolledWindow
 {
 public:
     // Control ids bound to handlers (the other ids only name controls).

@@ -22,7 +22,7 @@ plPaper* plPaper::m_pInstance = nullptr;
 
 wxDEFINE_EVENT(plEVT_PAPER_LINES_CHANGED, wxCommandEvent);
 
-wxBEGIN_EVENT_TABLE(plPaper, wxPanel)
+wxBEGIN_EVENT_TABLE(plPaper, wxScrolledWindow)
     EVT_LISTBOX(plPaper::ID_PAPER_LIST, plPaper::OnPaperChoice)
     EVT_BUTTON(plPaper::ID_ZUDIZ, plPaper::OnDefaultRodac)
     EVT_BUTTON(plPaper::ID_AIR, plPaper::OnDefaultSma)
@@ -41,13 +41,43 @@ plPaper* plPaper::createInstance(wxWindow* parent)
     return m_pInstance;
 }
 
-plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+namespace
 {
+// What each value means and its unit, in the order of quPaper_fields().
+struct plPaperFieldHelp
+{
+    const char* unit;
+    const char* tip;
+};
+const plPaperFieldHelp s_aFieldHelp[quPaperFieldCount] = {
+    {"", "Column of the first cell used on the first page (0 for the left column): for a partly used sheet"},
+    {"", "Row of the first cell used in that column on the first page (0 for the top row)"},
+    {"", "How many of a label's six lines are printed (3 to 6)"},
+    {"1/100 in", "Space kept between the text and the left and right edges of a cell"},
+    {"1/100 in", "Space kept between the text and the top and bottom edges of a cell"},
+    {"pt", "Size of the label font"},
+    {"1/100 in", "Distance from one label line to the next"},
+    {"1/100 in", "Left edge of the first column of cells, from the sheet's left edge"},
+    {"1/100 in", "Top edge of the first row of cells, from the sheet's top edge"},
+    {"1/100 in", "Horizontal gap between two columns of cells"},
+    {"1/100 in", "Vertical gap between two rows of cells"},
+    {"1/100 in", "Width of a cell"},
+    {"1/100 in", "Height of a cell"},
+    {"", "Rows of cells on a sheet"},
+    {"", "Columns of cells on a sheet"},
+};
+} // namespace
+
+plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
+{
+    SetScrollRate(10, 10);
     wxBoxSizer* main = new wxBoxSizer(wxHORIZONTAL);
 
     wxStaticBoxSizer* presets = new wxStaticBoxSizer(wxVERTICAL, this, "Presets");
     m_pPaperList = new wxListBox(presets->GetStaticBox(), ID_PAPER_LIST, wxDefaultPosition,
-                                 FromDIP(wxSize(160, 576)), 0, nullptr, wxLB_SINGLE);
+                                 FromDIP(wxSize(160, 360)), 0, nullptr, wxLB_SINGLE);
+    m_pPaperList->SetMinSize(FromDIP(wxSize(160, 120)));
+    m_pPaperList->SetToolTip("Paper files of the Paper folder: choosing one loads its values");
     presets->Add(m_pPaperList, 1, wxEXPAND, 0);
     main->Add(presets, 0, wxEXPAND | wxALL, 2);
 
@@ -63,10 +93,20 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         m_paSpin[i] = new wxSpinCtrl(valuesBox, wxID_ANY, "0", wxDefaultPosition, spinSize, wxSP_ARROW_KEYS,
                                      0, 100, 0);
         m_paSpin[i]->SetRange(0, field.maxValue);
+        const plPaperFieldHelp& help = s_aFieldHelp[i];
+        m_paSpin[i]->SetToolTip(help.tip);
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_paSpin[i], 0, wxALIGN_CENTER_VERTICAL, 0);
         row->Add(4, 4, 0, 0, 0);
-        row->Add(new wxStaticText(valuesBox, wxID_ANY, field.caption), 0, wxALIGN_CENTER_VERTICAL, 0);
+        // The unit stands between the value and its caption.
+        wxStaticText* unit = new wxStaticText(valuesBox, wxID_ANY, help.unit, wxDefaultPosition,
+                                              wxSize(valuesBox->GetTextExtent("1/100 in").GetWidth(), -1));
+        unit->SetToolTip(help.tip);
+        row->Add(unit, 0, wxALIGN_CENTER_VERTICAL, 0);
+        row->Add(6, 4, 0, 0, 0);
+        wxStaticText* caption = new wxStaticText(valuesBox, wxID_ANY, field.caption);
+        caption->SetToolTip(help.tip);
+        row->Add(caption, 0, wxALIGN_CENTER_VERTICAL, 0);
         values->Add(row, 1, wxEXPAND, 0);
     }
     right->Add(values, 0, wxEXPAND | wxALL, 2);
@@ -91,15 +131,23 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     }
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    struct ButtonDef { int id; const char* label; };
+    struct ButtonDef { int id; const char* label; const char* tip; };
     auto addGroup = [this, buttons](const char* title, std::initializer_list<ButtonDef> defs) {
         wxStaticBoxSizer* group = new wxStaticBoxSizer(wxVERTICAL, this, title);
         for (const ButtonDef& def : defs)
-            group->Add(new wxButton(group->GetStaticBox(), def.id, def.label), 0, wxEXPAND | wxALL, 1);
+        {
+            wxButton* button = new wxButton(group->GetStaticBox(), def.id, def.label);
+            button->SetToolTip(def.tip);
+            group->Add(button, 0, wxEXPAND | wxALL, 1);
+        }
         buttons->Add(group, 1, wxALL, 2);
     };
-    addGroup("Default", {{ID_ZUDIZ, "Zudiz"}, {ID_AIR, "Air"}, {ID_NOVATEK, "Novatek"}});
-    addGroup("Save", {{ID_SAVE, "Save"}, {ID_SAVE_AS, "Save As"}, {ID_REFRESH, "Refresh"}});
+    addGroup("Default", {{ID_ZUDIZ, "Zudiz", "The 5167 label stock: 4 columns of 20 labels"},
+                         {ID_AIR, "Air", "The 5160 label stock: 3 columns of 10 labels"},
+                         {ID_NOVATEK, "Novatek", "The 6570 label stock: 4 columns of 8 labels"}});
+    addGroup("Save", {{ID_SAVE, "Save", "Save these values to the paper file chosen in the list"},
+                      {ID_SAVE_AS, "Save As", "Save these values as a new paper file in the Paper folder"},
+                      {ID_REFRESH, "Refresh", "List the paper files of the Paper folder again"}});
     right->Add(buttons, 0, wxEXPAND, 0);
     m_pProblem = new wxStaticText(this, wxID_ANY, "");
     m_pProblem->SetForegroundColour(*wxRED);
@@ -127,6 +175,8 @@ plPaper::plPaper(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     }
     use5167();
     rebuildPresets();
+    // The notebook may be smaller than the values: the page scrolls.
+    SetMinSize(wxSize(200, 150));
 }
 
 plPaper::~plPaper()

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 #include <tinyxml.h>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include "model/quPaperValues.h"
 
@@ -19,7 +19,10 @@ wxDECLARE_EVENT(plEVT_PAPER_LINES_CHANGED, wxCommandEvent);
 // printer calibration under them, the three built-in stocks, and the list of
 // paper files in the "Paper" folder of the working directory. The page shows
 // the document's paper values and keeps them up to date with every change.
-class plPaper : public wxPanel
+// Lengths are shown in 1/100 inch (the units of the 850 x 1100 page), the
+// font size in points. The page scrolls when the window is smaller than its
+// controls.
+class plPaper : public wxScrolledWindow
 {
 public:
     // Positions of the values on the page and in quPaper_fields().

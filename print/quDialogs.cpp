@@ -2,6 +2,7 @@
 
 #include <utility>
 #include <wx/dialog.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
@@ -107,6 +108,23 @@ bool quDialog_file(wxFileDialog& dialog, wxString& path)
         return false;
     path = dialog.GetPath();
     return true;
+}
+
+bool quDialog_dir(wxDirDialog& dialog, wxString& path)
+{
+    if (hook<quDirDialogHook>())
+        return hook<quDirDialogHook>()(dialog, path);
+    if (refused("folder dialog \"" + dialog.GetMessage() + "\""))
+        return false;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+quDirDialogHook quDialog_setDirHook(quDirDialogHook hook)
+{
+    return replace(std::move(hook));
 }
 
 quMessageHook quDialog_setMessageHook(quMessageHook hook)

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 class wxDialog;
+class wxDirDialog;
 class wxFileDialog;
 class wxPageSetupDialog;
 class wxPrinter;
@@ -23,6 +24,9 @@ int quDialog_message(const wxString& text, const wxString& caption, long style, 
 // Shows a prepared file dialog; true with the chosen full path when the user
 // confirmed it.
 bool quDialog_file(wxFileDialog& dialog, wxString& path);
+// Shows a prepared folder dialog; true with the chosen folder when the user
+// confirmed it.
+bool quDialog_dir(wxDirDialog& dialog, wxString& path);
 // The open protocol (`name`, empty for a new one) has unsaved edits: wxYES
 // saves them, wxNO discards them, wxCANCEL keeps the document. Asked through
 // the message hook with the style wxYES_NO | wxCANCEL | wxICON_QUESTION.
@@ -46,6 +50,7 @@ int quDialog_show(wxDialog& dialog);
 
 using quMessageHook = std::function<int(const wxString& text, const wxString& caption, long style, wxWindow* parent)>;
 using quFileDialogHook = std::function<bool(wxFileDialog& dialog, wxString& path)>;
+using quDirDialogHook = std::function<bool(wxDirDialog& dialog, wxString& path)>;
 using quPrintHook = std::function<quPrintResult(wxPrinter& printer, wxWindow* parent, wxPrintout& printout)>;
 using quPageSetupHook = std::function<int(wxPageSetupDialog& dialog)>;
 using quShowHook = std::function<int(wxDialog& dialog)>;
@@ -53,6 +58,7 @@ using quShowHook = std::function<int(wxDialog& dialog)>;
 // hook it replaced.
 quMessageHook quDialog_setMessageHook(quMessageHook hook);
 quFileDialogHook quDialog_setFileHook(quFileDialogHook hook);
+quDirDialogHook quDialog_setDirHook(quDirDialogHook hook);
 quPrintHook quDialog_setPrintHook(quPrintHook hook);
 quPageSetupHook quDialog_setPageSetupHook(quPageSetupHook hook);
 quShowHook quDialog_setShowHook(quShowHook hook);

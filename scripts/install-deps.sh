@@ -8,17 +8,20 @@ packages=(
   libwxgtk3.2-dev libtinyxml-dev libcairo2-dev libpango1.0-dev libsqlite3-dev libcups2-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
+  xdotool x11-utils
   clang libclang-rt-14-dev
   # The Debian package and its checks (tests/e2e/package.sh): dpkg-shlibdeps
   # finds the package's dependencies, the validators check the desktop entry
   # and the AppStream metainfo.
   dpkg-dev desktop-file-utils appstream
 )
+# The window start test (tests/e2e/gui_start.sh) drives the program with
+# xdotool and reads its window's size hints with xprop (x11-utils).
 # The print system test (tests/e2e/print_cups.sh) prints through a private
 # CUPS server into a PDF queue and answers the print dialog with xdotool.
 # QU_PRINT_TEST=0 turns that test off and leaves these packages out.
 if [ "${QU_PRINT_TEST:-1}" != 0 ]; then
-  packages+=(cups cups-client printer-driver-cups-pdf xdotool)
+  packages+=(cups cups-client printer-driver-cups-pdf)
 fi
 # Extra packages a caller may ask for (for example the print system for the
 # printing tests): QU_EXTRA_PACKAGES="cups cups-client".

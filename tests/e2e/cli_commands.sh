@@ -46,9 +46,9 @@ help=$(run print --help) || fail "print --help failed"
 grep -q -- "--printer NAME" <<<"$help" || fail "print --help lists no --printer"
 echo "ok: help and version"
 
-# ---- The bundled protocols store no ticks: the user is told what to do ----
-expect 1 "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: no point is ticked (use --tick all, or tick points in the window and save)" \
-    export none.pdf "Protocols/Water System/Loop 1.xml"
+# ---- Nothing ticked: the user is told so and no PDF is written ----
+expect 1 "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point unticked and no extra, autoclave or form labels are asked for" \
+    export --tick none none.pdf "Protocols/Water System/Loop 1.xml"
 [ ! -e none.pdf ] || fail "nothing to print, yet a PDF was written"
 
 # ---- --tick all with a date: every date on the labels is that date ----

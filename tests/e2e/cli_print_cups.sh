@@ -69,18 +69,11 @@ echo "print server: $CUPS_SERVER, queue: $(lpstat -d)"
 run() {
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 180 "$quillon" "$@"
 }
-wait_for() {
-    local limit=$1 i
-    shift
-    for i in $(seq 1 $((limit * 5))); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=lib/wait.sh
+source "$src/tests/e2e/lib/wait.sh"
 last_completed() { cups_completed_ids | sort -n | tail -1; }
 job_done() { cups_completed_ids | grep -qx "$1"; }
-find_pdf() { ls "$out_dir"/*-job_"$1".pdf 2>/dev/null | head -1; }
+find_pdf() { ls "$out_dir"/*-job_"$1".pdf 2>/dev/null | sed -n 1p; }
 has_pdf() { [ -n "$(find_pdf "$1")" ]; }
 
 # print_and_compare NAME PRINTER PROTOCOL ARGS...: prints with ARGS on
@@ -131,7 +124,7 @@ echo "ok: printed through CUPS, as exported"
 
 # ---- Refusals: status 3, the reason, no job, no PDF ----
 # The prints above are on record; the reprint goes to the queue the same way.
-recorded=$(run history --json | sed -n 's/^{"id":\([0-9][0-9]*\),.*/\1/p' | head -1)
+recorded=$(run history --json | sed -n 's/^{"id":\([0-9][0-9]*\),.*/\1/p' | sed -n 1p)
 [ -n "$recorded" ] || fail "the prints are not on record: $(run history)"
 
 # expect_refused PATTERN ARGS...: "quillon ARGS" ends with status 3 and says

@@ -111,7 +111,9 @@ owner_of() {
     done
 }
 while read -r lib; do
-    path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib { print $NF; exit }')
+    # awk reads the whole list: leaving early would end ldconfig with a broken
+    # pipe, which pipefail counts as a failure.
+    path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && !found { print $NF; found = 1 }')
     [ -n "$path" ] || fail "the library $lib is not installed here"
     owner=$(owner_of "$path")
     [ -n "$owner" ] || fail "no package owns $path"

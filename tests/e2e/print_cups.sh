@@ -77,16 +77,8 @@ echo "print server: $CUPS_SERVER, queue: $(lpstat -d)"
 (cd "$ws" && timeout 120 "$quillon" --export-pdf "$work/reference.pdf" Protocols/Round/Round85.xml) \
     || fail "the reference export failed"
 
-# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds.
-wait_for() {
-    local limit=$1 i
-    shift
-    for i in $(seq 1 $((limit * 5))); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=lib/wait.sh
+source "$src/tests/e2e/lib/wait.sh"
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1; }
 has_window() { [ -n "$(visible_window "$1")" ]; }
 has_title() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
@@ -148,7 +140,7 @@ new_job() {
 wait_for 90 new_job || fail "no print job was completed (queue: $(lpstat -o PDF))"
 cups_wait_idle 30 || fail "the queue did not empty"
 job=$(cups_completed_ids | sort -n | tail -1)
-find_pdf() { printed=$(ls "$out_dir"/*-job_"$job".pdf 2>/dev/null | head -1); [ -n "$printed" ]; }
+find_pdf() { printed=$(ls "$out_dir"/*-job_"$job".pdf 2>/dev/null | sed -n 1p); [ -n "$printed" ]; }
 wait_for 30 find_pdf || fail "the queue finished job $job but its PDF is not in $out_dir"
 echo "job $job printed to $printed"
 stop_program

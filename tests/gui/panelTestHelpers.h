@@ -8,6 +8,8 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/quFrame.h"
 #include "core/quDocState.h"
@@ -108,6 +110,45 @@ inline void selectRow(plChecklistColumn* column, int row)
     event.SetInt(row);
     event.SetString(list->GetString(static_cast<unsigned>(row)));
     list->GetEventHandler()->ProcessEvent(event);
+}
+
+// Waits (handling events) until `done` holds, at most `ms` milliseconds;
+// returns whether it held.
+template <class Done>
+bool waitFor(Done done, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 20)
+    {
+        yield();
+        if (done())
+            return true;
+        wxMilliSleep(20);
+    }
+    yield();
+    return done();
+}
+
+// The user clicks the text of `row` of a checklist column with the mouse:
+// a real click through the display, so that the toolkit decides, as it does
+// for the user, whether the click is reported. False when the row is not on
+// the screen.
+inline bool clickRowWithMouse(plChecklistColumn* column, int row)
+{
+    wxCheckListBox* list = column->getListBox();
+    yield();
+    const wxSize size = list->GetClientSize();
+    for (int y = 1; y < size.GetHeight(); y += 2)
+        if (list->HitTest(wxPoint(size.GetWidth() / 2, y)) == row)
+        {
+            // The middle of the row: a few pixels below its first line.
+            const wxPoint target = list->ClientToScreen(wxPoint(size.GetWidth() / 2, y + 6));
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(target);
+            yield();
+            mouse.MouseClick();
+            return true;
+        }
+    return false;
 }
 
 // The user clicks the tick box of `row` of a checklist column.

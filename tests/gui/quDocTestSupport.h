@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "app/quDocCommands.h"
 #include "core/quDocState.h"
@@ -27,7 +30,8 @@ public:
             if (dialog.GetWindowStyle() & wxFD_SAVE)
             {
                 ++saveAsked;
-                saveFolder = dialog.GetDirectory();
+                saveFolder = relativeFolder(dialog.GetDirectory());
+                saveName = dialog.GetFilename();
                 path = savePath;
             }
             else
@@ -35,6 +39,12 @@ public:
                 ++openAsked;
                 path = openPath;
             }
+            return !path.empty();
+        });
+        m_savedDir = quDialog_setDirHook([this](wxDirDialog& dialog, wxString& path) {
+            ++workspaceAsked;
+            workspaceStart = dialog.GetPath();
+            path = workspacePath;
             return !path.empty();
         });
         m_savedMessage = quDialog_setMessageHook([this](const wxString& text, const wxString& caption, long style,
@@ -62,6 +72,7 @@ public:
     {
         quDialog_setFileHook(m_savedFile);
         quDialog_setMessageHook(m_savedMessage);
+        quDialog_setDirHook(m_savedDir);
     }
     FakeDialogs(const FakeDialogs&) = delete;
     FakeDialogs& operator=(const FakeDialogs&) = delete;
@@ -69,6 +80,8 @@ public:
     // Answers.
     wxString openPath;
     wxString savePath;
+    // The folder chosen in "Open Workspace..." (empty: cancelled).
+    wxString workspacePath;
     int answer = wxCANCEL;
     // To "the file was changed by another program": wxYES overwrites, wxNO
     // reloads, wxCANCEL cancels.
@@ -79,13 +92,28 @@ public:
     int changesAsked = 0;
     int fileChangedAsked = 0;
     wxString fileChangedText;
+    int workspaceAsked = 0;
+    // Where the save dialog started, relative to the working folder
+    // ("Protocols/Cleanroom/"; empty for the working folder), and the file
+    // name it proposed.
     wxString saveFolder;
+    wxString saveName;
+    // Where the folder dialog started.
+    wxString workspaceStart;
     wxString askedName;
     std::vector<wxString> messages;
     std::vector<long> icons;
 
 private:
+    static wxString relativeFolder(const wxString& dir)
+    {
+        wxFileName folder = wxFileName::DirName(dir);
+        folder.MakeRelativeTo(wxGetCwd());
+        return folder.GetPath(wxPATH_GET_SEPARATOR, wxPATH_UNIX);
+    }
+
     quFileDialogHook m_savedFile;
+    quDirDialogHook m_savedDir;
     quMessageHook m_savedMessage;
 };
 

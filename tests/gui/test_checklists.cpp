@@ -6,7 +6,6 @@
 
 #include "app/quFrame.h"
 #include "panelTestHelpers.h"
-#include "panels/plPages.h"
 
 namespace
 {

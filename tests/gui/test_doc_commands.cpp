@@ -8,7 +8,9 @@
 
 #include "app/quFrame.h"
 #include "model/quLists.h"
+#include "panelTestHelpers.h"
 #include "panels/plArea.h"
+#include "panels/plEditors.h"
 #include "quDocTestSupport.h"
 #include "quVersion.h"
 
@@ -87,23 +89,74 @@ TEST(FileCommands, SaveAfterNewAsksForAFileAndLeavesTheSelectedProtocolAlone)
     EXPECT_NE(quTest::readFile(dialogs.savePath).find("Added bench"), std::string::npos);
 }
 
-TEST(FileCommands, SaveAsWritesRebuildsTheTreeAndClearsTheDocument)
+TEST(FileCommands, SaveAsKeepsTheSavedProtocolOpenAndSelectedInTheTree)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    wxFileName::Mkdir(ws.dir().file("Protocols/Other area"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    loadLine1(ws);
+    editDocument();
+    plSurface::instance(0)->refresh();
+    quTest::selectRow(plSurface::instance(0), 1);
+    dialogs.savePath = ws.dir().file("Protocols/Other area/Copy.xml");
+    command(quFrame::ID_SAVEAS);
+
+    // The dialog started in the protocol's area with its name.
+    EXPECT_EQ(dialogs.saveAsked, 1);
+    EXPECT_EQ(dialogs.saveFolder, "Protocols/Cleanroom/");
+    EXPECT_EQ(dialogs.saveName, "Line1.xml");
+    // The document is still there, is the saved protocol, and is unedited.
+    EXPECT_EQ(firstSurface(), "Door handle");
+    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Added bench");
+    EXPECT_EQ(quDoc_getFile(), "Protocols/Other area/Copy.xml");
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Copy - Quillon");
+    EXPECT_FALSE(quDoc_hasUnsavedEdits());
+    EXPECT_NE(quTest::readFile(dialogs.savePath).find("Added bench"), std::string::npos);
+    // The tree lists it, selected, with its area expanded.
+    wxTreeCtrl* tree = plArea::instance()->getTree();
+    const wxTreeItemId item = plArea::instance()->findItem("Other area", "Copy");
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_EQ(tree->GetSelection(), item);
+    EXPECT_TRUE(tree->IsExpanded(plArea::instance()->findItem("Other area")));
+    EXPECT_EQ(plArea_getFilenameActive(), "Protocols/Other area/Copy.xml");
+    // Selecting it did not load it again: the editor still shows its record.
+    EXPECT_EQ(plSurface::instance(0)->getSelected(), 1);
+    EXPECT_EQ(plSurfaceCtrl::instance()->getValues().line[0], "Added bench");
+    EXPECT_EQ(quTest::frame()->GetStatusBar()->GetStatusText(), "Saved Protocols/Other area/Copy.xml");
+
+    // Save goes on writing to the new file.
+    quTest::typeText(plSurfaceCtrl::instance()->FindWindow(2), "Bench, left");
+    command(quFrame::ID_SAVE);
+    EXPECT_NE(quTest::readFile(dialogs.savePath).find("Bench, left"), std::string::npos);
+    EXPECT_EQ(quTest::readFile(ws.dir().file("Protocols/Cleanroom/Line1.xml")), s_line1);
+    EXPECT_EQ(dialogs.saveAsked, 1);
+}
+
+TEST(FileCommands, SaveAsOfANewProtocolStartsInTheAreaChosenInTheTree)
 {
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
     loadLine1(ws);
-    editDocument();
-    dialogs.savePath = ws.dir().file("Protocols/Cleanroom/Copy.xml");
+    command(quFrame::ID_NEW);
+    // The area item chosen: the dialog starts in its folder.
+    plArea::instance()->getTree()->SelectItem(plArea::instance()->findItem("Cleanroom"));
     command(quFrame::ID_SAVEAS);
-    EXPECT_EQ(dialogs.saveAsked, 1);
-    EXPECT_TRUE(plArea::instance()->findItem("Cleanroom", "Copy").IsOk());
+    EXPECT_EQ(dialogs.saveFolder, "Protocols/Cleanroom/");
+    EXPECT_EQ(dialogs.saveName, "New protocol.xml");
+
+    // Nothing chosen: the protocols folder.
+    plArea_rebuildTree();
+    command(quFrame::ID_SAVEAS);
+    EXPECT_EQ(dialogs.saveFolder, "Protocols/");
+
+    // A file name without extension gets ".xml"; a file outside the
+    // protocols folder is the document's file by its full path.
+    dialogs.savePath = ws.dir().file("elsewhere");
+    command(quFrame::ID_SAVEAS);
+    EXPECT_TRUE(wxFileExists(ws.dir().file("elsewhere.xml")));
+    EXPECT_EQ(quDoc_getFile(), ws.dir().file("elsewhere.xml"));
     EXPECT_FALSE(plArea::instance()->getTree()->GetSelection().IsOk());
-    EXPECT_EQ(firstSurface(), "");
-    EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
-    EXPECT_EQ(quDoc_getFile(), "");
-    EXPECT_FALSE(quDoc_hasUnsavedEdits());
-    ASSERT_TRUE(quPrint_createXml(dialogs.savePath));
-    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Added bench");
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(FileCommands, FailedSaveIsShownAndChangesNothing)

@@ -80,7 +80,7 @@ class Editors : public quTest::PanelTest
 
 TEST_F(Editors, EditorColumnHoldsTheFiveEditorsInOrder)
 {
-    wxSizer* column = quTest::frame()->GetSizer()->GetItem(size_t(0))->GetSizer();
+    wxSizer* column = quTest::frame()->getEditorColumn();
     ASSERT_NE(column, nullptr);
     const wxWindow* editors[] = {plSurfaceCtrl::instance(), plGownCtrl::instance(), plAirCtrl::instance(),
                                  plWFICtrl::instance(), plSampleCtrl::instance()};
@@ -90,7 +90,7 @@ TEST_F(Editors, EditorColumnHoldsTheFiveEditorsInOrder)
         ASSERT_NE(editors[i], nullptr);
         EXPECT_EQ(column->GetItem(i + 1)->GetWindow(), editors[i]);
         EXPECT_EQ(quTest::boxTitle(const_cast<wxWindow*>(editors[i])), captions[i]);
-        EXPECT_EQ(editors[i]->GetParent(), quTest::frame());
+        EXPECT_EQ(editors[i]->GetParent(), quTest::frame()->getLeftColumn());
     }
     EXPECT_TRUE(plSampleCtrl::s_bCreated);
 }
@@ -165,8 +165,9 @@ TEST_F(Editors, TypingWritesTheSelectedRecordAtOnce)
 TEST_F(Editors, EditsWithNothingSelectedChangeNoRecord)
 {
     fillGowns(0, {"a", "b"});
-    plGown::setColActive(0);
-    plGown::instance(0)->deselect();
+    quTest::selectRow(plGown::instance(0), 1);
+    quTest::click(plGownCtrl::instance(), 2); // "Clear": nothing selected
+    EXPECT_FALSE(plGownCtrl::instance()->FindWindow(0)->IsEnabled());
     quTest::typeText(plGownCtrl::instance()->FindWindow(0), "typed");
     quTest::clickCheckBox(checkBox(plGownCtrl::instance(), 11));
     EXPECT_EQ(quGownM::instance(0)->getName(0), "a");
@@ -184,27 +185,28 @@ TEST_F(Editors, AddInsertsAfterTheSelectionOrAtTheTop)
         plChecklistColumn* column;
         wxWindow* editor;
         int addId;
+        int clearId;
         std::function<wxString(int)> text;
         std::function<bool(int)> mf, link, check;
         std::function<bool()> editorMF, editorLink;
     };
     const Case cases[] = {
         {"surface", [](const std::vector<wxString>& t) { fillSurfaces(2, t); }, plSurface::instance(2),
-         plSurfaceCtrl::instance(), 6, [](int r) { return quSurfaceM::instance(2)->getLine0(r); },
+         plSurfaceCtrl::instance(), 6, 7, [](int r) { return quSurfaceM::instance(2)->getLine0(r); },
          [](int r) { return quSurfaceM::instance(2)->get(r)->getMF(); },
          [](int r) { return quSurfaceM::instance(2)->get(r)->isLink(); },
          [](int r) { return quSurfaceM::instance(2)->get(r)->isCheck(); },
          [] { return plSurfaceCtrl::instance()->getMF(); },
          [] { return plSurfaceCtrl::instance()->getValues().link; }},
         {"gown", [](const std::vector<wxString>& t) { fillGowns(2, t); }, plGown::instance(2),
-         plGownCtrl::instance(), 1, [](int r) { return quGownM::instance(2)->getName(r); },
+         plGownCtrl::instance(), 1, 2, [](int r) { return quGownM::instance(2)->getName(r); },
          [](int r) { return quGownM::instance(2)->get(r)->getMF(); },
          [](int r) { return quGownM::instance(2)->get(r)->isLink(); },
          [](int r) { return quGownM::instance(2)->get(r)->isCheck(); },
          [] { return plGownCtrl::instance()->getValues().mf; },
          [] { return plGownCtrl::instance()->getValues().link; }},
         {"air", [](const std::vector<wxString>& t) { fillAir(2, t); }, plAir::instance(2), plAirCtrl::instance(),
-         1, [](int r) { return quAirM::instance(2)->getLine0(r); },
+         1, 3, [](int r) { return quAirM::instance(2)->getLine0(r); },
          [](int r) { return quAirM::instance(2)->get(r)->getMF(); },
          [](int r) { return quAirM::instance(2)->get(r)->getLink(); },
          [](int r) { return quAirM::instance(2)->get(r)->isCheck(); },
@@ -215,7 +217,8 @@ TEST_F(Editors, AddInsertsAfterTheSelectionOrAtTheTop)
         // Nothing selected: the new record goes to the top.
         c.fillColumn2({"r0", "r1", "r2", "r3", "r4", "r5"});
         quTest::selectRow(c.column, 1);
-        c.column->deselect();
+        quTest::click(c.editor, c.clearId);
+        EXPECT_EQ(c.column->getSelected(), -1) << c.kind;
         quDoc_setModified(false);
         quTest::click(c.editor, c.addId);
         EXPECT_EQ(c.text(0), "") << c.kind;
@@ -321,26 +324,90 @@ TEST_F(Editors, UpAndDownAtTheEndsChangeNothing)
     EXPECT_TRUE(quDoc_isModified());
 }
 
-TEST_F(Editors, LinkBoxWritesTheLinkFlagExceptForAir)
+TEST_F(Editors, LinkBoxCannotBeTickedOnAnOwnRecordAndUntickingMakesALinkedRecordOwn)
 {
-    fillSurfaces(0, {"s"});
-    quTest::selectRow(plSurface::instance(0), 0);
-    quTest::clickCheckBox(checkBox(plSurfaceCtrl::instance(), 14));
-    EXPECT_TRUE(quSurfaceM::instance(0)->get(0)->isLink());
+    struct Case
+    {
+        const char* kind;
+        std::function<void()> fillOwnAndLinked; // row 0 own, row 1 linked, in column 0
+        plChecklistColumn* column;
+        wxWindow* editor;
+        int linkId, mfLikeId;
+        std::function<bool(int)> linked;
+    };
+    const Case cases[] = {
+        {"surface",
+         [] {
+             fillSurfaces(0, {"own", "linked"});
+             quSurfaceM::instance(0)->get(1)->setLink(true);
+         },
+         plSurface::instance(0), plSurfaceCtrl::instance(), 14, 13,
+         [](int r) { return quSurfaceM::instance(0)->get(r)->isLink(); }},
+        {"gown",
+         [] {
+             fillGowns(0, {"own", "linked"});
+             quGownM::instance(0)->get(1)->setLink(true);
+         },
+         plGown::instance(0), plGownCtrl::instance(), 12, 11,
+         [](int r) { return quGownM::instance(0)->get(r)->isLink(); }},
+        {"air",
+         [] {
+             fillAir(0, {"own", "linked"});
+             quAirM::instance(0)->get(1)->setLink(true);
+         },
+         plAir::instance(0), plAirCtrl::instance(), 11, 10,
+         [](int r) { return quAirM::instance(0)->get(r)->isLink(); }},
+        {"water",
+         [] {
+             fillPorts(0, {"own", "linked"});
+             quWFIM::instance(0)->get(1)->setLink(true);
+         },
+         plWFI::instance(0), plWFICtrl::instance(), 12, 11,
+         [](int r) { return quWFIM::instance(0)->get(r)->isLink(); }},
+        {"sample",
+         [] {
+             fillSamples(0, {"own", "linked"});
+             quSampleM::instance(0)->get(1)->setLink(true);
+         },
+         plSample::instance(0), plSampleCtrl::instance(), 15, -1,
+         [](int r) { return quSampleM::instance(0)->get(r)->isLink(); }},
+    };
+    for (const Case& c : cases)
+    {
+        c.fillOwnAndLinked();
+        c.column->refresh();
+        wxCheckBox* link = checkBox(c.editor, c.linkId);
+        ASSERT_NE(link, nullptr) << c.kind;
 
-    fillGowns(0, {"g"});
-    quTest::selectRow(plGown::instance(0), 0);
-    quTest::clickCheckBox(checkBox(plGownCtrl::instance(), 12));
-    EXPECT_TRUE(quGownM::instance(0)->get(0)->isLink());
+        // An own record: the box is unticked and cannot be used; a click that
+        // gets through changes nothing.
+        quTest::selectRow(c.column, 0);
+        EXPECT_FALSE(link->GetValue()) << c.kind;
+        EXPECT_FALSE(link->IsEnabled()) << c.kind;
+        quDoc_setModified(false);
+        quTest::clickCheckBox(link);
+        EXPECT_FALSE(c.linked(0)) << c.kind;
+        EXPECT_FALSE(link->GetValue()) << c.kind;
+        EXPECT_FALSE(quDoc_isModified()) << c.kind;
+        // The other boxes still write.
+        if (c.mfLikeId >= 0)
+        {
+            quTest::clickCheckBox(checkBox(c.editor, c.mfLikeId));
+            EXPECT_TRUE(quDoc_isModified()) << c.kind;
+            EXPECT_FALSE(c.linked(0)) << c.kind;
+        }
 
-    fillAir(0, {"a"});
-    quTest::selectRow(plAir::instance(0), 0);
-    quTest::clickCheckBox(checkBox(plAirCtrl::instance(), 11));
-    EXPECT_TRUE(plAirCtrl::instance()->getLink());
-    EXPECT_FALSE(quAirM::instance(0)->get(0)->getLink());
-    // The other values are still written.
-    quTest::clickCheckBox(checkBox(plAirCtrl::instance(), 10));
-    EXPECT_TRUE(quAirM::instance(0)->get(0)->getMF());
+        // A linked record: the box is ticked; unticking makes it own, and then
+        // it cannot be ticked again.
+        quTest::selectRow(c.column, 1);
+        EXPECT_TRUE(link->GetValue()) << c.kind;
+        EXPECT_TRUE(link->IsEnabled()) << c.kind;
+        quTest::clickCheckBox(link);
+        EXPECT_FALSE(c.linked(1)) << c.kind;
+        EXPECT_FALSE(link->GetValue()) << c.kind;
+        EXPECT_FALSE(link->IsEnabled()) << c.kind;
+        EXPECT_TRUE(quDoc_isModified()) << c.kind;
+    }
 }
 
 TEST_F(Editors, ClearEmptiesTheEditorWithoutTouchingRecords)
@@ -350,14 +417,17 @@ TEST_F(Editors, ClearEmptiesTheEditorWithoutTouchingRecords)
     quTest::click(plGownCtrl::instance(), 2);
     EXPECT_EQ(plGownCtrl::instance()->getValues().name, "");
     EXPECT_EQ(plGown::instance(1)->getSelected(), -1);
+    EXPECT_FALSE(plGownCtrl::instance()->FindWindow(0)->IsEnabled());
     EXPECT_EQ(quGownM::instance(1)->getName(0), "g");
 
-    // The air editor keeps the selection: the next edit goes to that record.
+    // The air editor lets go of its record as well: an emptied editor never
+    // writes into the record still selected.
     fillAir(1, {"a"});
     quTest::selectRow(plAir::instance(1), 0);
     quTest::click(plAirCtrl::instance(), 3);
     EXPECT_EQ(plAirCtrl::instance()->getValues().line0, "");
-    EXPECT_EQ(plAir::instance(1)->getSelected(), 0);
+    EXPECT_EQ(plAir::instance(1)->getSelected(), -1);
+    EXPECT_FALSE(plAirCtrl::instance()->FindWindow(0)->IsEnabled());
     EXPECT_EQ(quAirM::instance(1)->getLine0(0), "a");
     EXPECT_FALSE(quDoc_isModified());
 }
@@ -408,15 +478,15 @@ TEST_F(Editors, WaterTypeAndWorkOrder)
     quTest::clickCheckBox(checkBox(editor, 11));
     EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(1));
 
-    // With nothing selected the box changes no record.
-    plWFI::instance(0)->deselect();
+    // With nothing selected the box is disabled and changes no record.
+    quTest::click(editor, 4); // "Clear"
+    EXPECT_FALSE(checkBox(editor, 11)->IsEnabled());
     quTest::clickCheckBox(checkBox(editor, 11));
-    EXPECT_TRUE(editor->getWorkOrder());
     EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(1));
     EXPECT_TRUE(quWFIM::instance(0)->getWorkOrder(0));
 }
 
-TEST_F(Editors, WaterAddKeepsThePreviousValuesUntilTheNextEdit)
+TEST_F(Editors, WaterAddShowsTheNewPortAndEditsGoThere)
 {
     fillPorts(1, {"Old port"});
     quTest::frame()->setNotebookPage(3);
@@ -432,15 +502,17 @@ TEST_F(Editors, WaterAddKeepsThePreviousValuesUntilTheNextEdit)
     EXPECT_FALSE(added->isLink());
     EXPECT_TRUE(added->isCheck());
     EXPECT_EQ(plWFI::instance(1)->getSelected(), 1);
-    EXPECT_EQ(editor->getValues().port, "Old port");
+    // The editor shows the record selected: the new port.
+    EXPECT_EQ(editor->getValues().port, "");
+    EXPECT_EQ(editor->getValues().type, 0);
+    EXPECT_FALSE(editor->getWorkOrder());
 
-    quTest::clickCheckBox(checkBox(editor, 12));
-    EXPECT_EQ(added->getPort(), "Old port");
-    EXPECT_EQ(added->getUtilSampleType(), 1);
-    EXPECT_TRUE(added->isWorkOrder());
-    EXPECT_TRUE(added->isLink());
-    EXPECT_EQ(plWFI::instance(1)->getListBox()->GetString(1), "Old port");
-    EXPECT_FALSE(quWFIM::instance(1)->get(0)->isLink());
+    quTest::typeText(editor->FindWindow(0), "New port");
+    EXPECT_EQ(added->getPort(), "New port");
+    EXPECT_EQ(added->getUtilSampleType(), 0);
+    EXPECT_EQ(plWFI::instance(1)->getListBox()->GetString(1), "New port");
+    EXPECT_EQ(quWFIM::instance(1)->getPort(0), "Old port");
+    EXPECT_EQ(quWFIM::instance(1)->getUtilSampleType(0), 1);
 }
 
 TEST_F(Editors, WaterClearAndDeleteOfTheLastPortTickWorkOrder)
@@ -478,15 +550,18 @@ TEST_F(Editors, SampleNumbers)
     EXPECT_EQ(quSampleM::instance(2)->get(0)->getStorage(), 0);
     quTest::typeText(editor->FindWindow(1), "Lot 9");
     EXPECT_EQ(quSampleM::instance(2)->get(0)->getLot(), "Lot 9");
+    // The sample is this protocol's own: "Link" cannot make it a linked one.
     quTest::clickCheckBox(checkBox(editor, 15));
-    EXPECT_TRUE(quSampleM::instance(2)->get(0)->isLink());
+    EXPECT_FALSE(quSampleM::instance(2)->get(0)->isLink());
 
-    // A new sample has one label; the editor still shows the previous one.
+    // A new sample has one label, and the editor shows it.
     quTest::click(editor, 4);
     ASSERT_EQ(quSampleM::instance(2)->size(), 2);
     EXPECT_EQ(quSampleM::instance(2)->get(1)->getNumber(), 1);
     EXPECT_EQ(quSampleM::instance(2)->get(1)->getDept(), 0);
-    EXPECT_EQ(editor->getNumber(), 7);
+    EXPECT_EQ(plSample::instance(2)->getSelected(), 1);
+    EXPECT_EQ(editor->getNumber(), 1);
+    EXPECT_EQ(quSampleM::instance(2)->get(0)->getNumber(), 7);
 
     // "Clear" and "Del" of the last sample show number 0.
     quTest::click(editor, 6);
@@ -504,11 +579,11 @@ TEST_F(Editors, SampleNumbers)
 TEST_F(Editors, CreateInstanceReplacesTheEditorInItsPlace)
 {
     plAirCtrl* before = plAirCtrl::instance();
-    plAirCtrl* after = plAirCtrl::createInstance(quTest::frame());
+    plAirCtrl* after = plAirCtrl::createInstance(quTest::frame()->getLeftColumn());
     quTest::yield();
     EXPECT_NE(after, before);
     EXPECT_EQ(plAirCtrl::instance(), after);
-    wxSizer* column = quTest::frame()->GetSizer()->GetItem(size_t(0))->GetSizer();
+    wxSizer* column = quTest::frame()->getEditorColumn();
     EXPECT_EQ(column->GetItem(size_t(3))->GetWindow(), after);
 
     quTest::frame()->setNotebookPage(2);

@@ -38,8 +38,13 @@ TEST(MainWindow, StartsWithTitleMenusNotebookAndSurfaceEditor)
         ASSERT_NE(menuItem, nullptr) << item.label;
         EXPECT_EQ(menuItem->GetItemLabel(), item.label);
     }
-    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
+    // New, Open, Save, Save As | Open Workspace... | Exit
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(5)->GetId(), quFrame::ID_OPEN_WORKSPACE);
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(5)->GetItemLabelText(), "Open Workspace...");
+    EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(6)->IsSeparator());
+    EXPECT_EQ(bar->GetMenu(0)->FindItemByPosition(7)->GetId(), wxID_EXIT);
 
     // Accelerators come from the labels.
     wxAcceleratorEntry* saveAs = bar->FindItem(3)->GetAccel();
@@ -86,7 +91,7 @@ TEST(MainWindow, EditorColumnFollowsNotebookPage)
         frame->setNotebookPage(c.page);
         EXPECT_EQ(frame->getNotebookPage(), c.page);
         EXPECT_EQ(frame->getCurrentEditor(), c.editor) << "page " << c.page;
-        wxSizer* column = frame->GetSizer()->GetItem(size_t(0))->GetSizer();
+        wxSizer* column = frame->getEditorColumn();
         ASSERT_NE(column, nullptr);
         EXPECT_TRUE(column->IsShown(size_t(0))) << "the protocol tree is always shown";
         for (int position = 1; position <= 5; ++position)

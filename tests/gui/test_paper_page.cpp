@@ -113,15 +113,16 @@ TEST(PaperPage, IsTheFifthNotebookPageWithCaptionsRangesAndButtons)
         EXPECT_EQ(spin->GetMin(), 0) << i;
         EXPECT_EQ(spin->GetMax(), quPaper_fields()[i].maxValue) << i;
         EXPECT_TRUE(spin->HasFlag(wxSP_ARROW_KEYS));
-        // The caption stands beside its control, in the same row.
+        // The unit and the caption stand beside the control, in the same row.
         wxSizer* row = spin->GetContainingSizer();
         ASSERT_NE(row, nullptr);
-        ASSERT_EQ(row->GetItemCount(), 3u);
-        auto* caption = wxDynamicCast(row->GetItem(size_t(2))->GetWindow(), wxStaticText);
+        ASSERT_EQ(row->GetItemCount(), 5u);
+        auto* caption = wxDynamicCast(row->GetItem(size_t(4))->GetWindow(), wxStaticText);
         ASSERT_NE(caption, nullptr) << i;
         EXPECT_EQ(caption->GetLabel(), quPaper_fields()[i].caption) << i;
+        EXPECT_FALSE(spin->GetToolTipText().empty()) << i;
     }
-    EXPECT_EQ(wxDynamicCast(page.getSpin(plPaper::OFFSET_Y)->GetContainingSizer()->GetItem(size_t(2))->GetWindow(),
+    EXPECT_EQ(wxDynamicCast(page.getSpin(plPaper::OFFSET_Y)->GetContainingSizer()->GetItem(size_t(4))->GetWindow(),
                             wxStaticText)->GetLabel(), "Page1 Row Offset ");
 
     const char* labels[] = {"Zudiz", "Air", "Novatek", "Save", "Save As", "Refresh"};
@@ -133,6 +134,34 @@ TEST(PaperPage, IsTheFifthNotebookPageWithCaptionsRangesAndButtons)
     }
     EXPECT_EQ(page.getPaperList()->GetId(), 0);
     EXPECT_FALSE(page.getPaperList()->HasMultipleSelection());
+}
+
+TEST(PaperPage, LengthsShowHundredthsOfAnInchAndTheFontSizePoints)
+{
+    plPaper& page = *plPaper::instance();
+    const struct
+    {
+        plPaper::Field field;
+        const char* unit;
+    } cases[] = {
+        {plPaper::OFFSET_X, ""},          {plPaper::OFFSET_Y, ""},         {plPaper::LABEL_LINES, ""},
+        {plPaper::TEXT_BORDER_X, "1/100 in"}, {plPaper::TEXT_BORDER_Y, "1/100 in"}, {plPaper::FONT_SIZE, "pt"},
+        {plPaper::LINE_TEXT_HEIGHT, "1/100 in"}, {plPaper::MARGIN_X, "1/100 in"}, {plPaper::MARGIN_Y, "1/100 in"},
+        {plPaper::ROW_GAP_X, "1/100 in"}, {plPaper::ROW_GAP_Y, "1/100 in"}, {plPaper::COL_SIZE, "1/100 in"},
+        {plPaper::ROW_SIZE, "1/100 in"}, {plPaper::ROWS, ""},           {plPaper::COLS, ""},
+    };
+    for (const auto& c : cases)
+    {
+        wxSizer* row = page.getSpin(c.field)->GetContainingSizer();
+        auto* unit = wxDynamicCast(row->GetItem(size_t(2))->GetWindow(), wxStaticText);
+        ASSERT_NE(unit, nullptr) << c.field;
+        EXPECT_EQ(unit->GetLabel(), c.unit) << quPaper_fields()[c.field].caption;
+        // Caption and unit explain the value when the pointer rests on them.
+        auto* caption = wxDynamicCast(row->GetItem(size_t(4))->GetWindow(), wxStaticText);
+        EXPECT_EQ(caption->GetToolTipText(), page.getSpin(c.field)->GetToolTipText());
+    }
+    // "Row Gap X" is the gap between two columns of cells.
+    EXPECT_NE(page.getSpin(plPaper::ROW_GAP_X)->GetToolTipText().Find("columns"), wxNOT_FOUND);
 }
 
 TEST(PaperPage, NewPageHoldsZudizStockAndSortedPaperNames)

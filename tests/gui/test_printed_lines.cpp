@@ -6,7 +6,9 @@
 
 #include "app/quFrame.h"
 #include "model/quProtocol.h"
+#include "panels/plChecklists.h"
 #include "panels/plEditors.h"
+#include "panelTestHelpers.h"
 #include "print/plPaper.h"
 #include "quGuiTest.h"
 
@@ -33,6 +35,9 @@ protected:
 TEST_F(PrintedLines, LinesThePaperDoesNotPrintAreGreyedWithANote)
 {
     plSurfaceCtrl& editor = *plSurfaceCtrl::instance();
+    // A record in the editor: its fields are open for typing.
+    quTest::selectRow(plSurface::instance(0), 0);
+    ASSERT_GE(editor.getRow(), 0);
     struct Case { int labelLines; int printed; const char* note; };
     const Case cases[] = {
         {3, 3, "Lines 4-6 not printed"}, {6, 6, ""}, {4, 4, "Lines 5-6 not printed"},

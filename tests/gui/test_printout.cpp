@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/print.h>
@@ -318,9 +319,12 @@ TEST_F(PrintCommands, PreviewShowsOutlinesAndPrintsWithout)
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(preview->GetTitle(), "Quillon Print Preview");
     EXPECT_EQ(preview->GetParent(), quTest::frame());
-    // The toolkit widens the frame to fit its tool bar.
-    EXPECT_EQ(preview->GetSize().GetHeight(), 650);
-    EXPECT_GE(preview->GetSize().GetWidth(), 600);
+    // Most of the screen.
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    EXPECT_GE(preview->GetSize().GetHeight(), work.GetHeight() * 8 / 10);
+    EXPECT_GE(preview->GetSize().GetWidth(), work.GetWidth() * 8 / 10);
+    EXPECT_LE(preview->GetSize().GetHeight(), work.GetHeight());
+    EXPECT_LE(preview->GetSize().GetWidth(), work.GetWidth());
     wxPreviewControlBar* bar = nullptr;
     for (wxWindow* child : preview->GetChildren())
         if (auto* found = dynamic_cast<wxPreviewControlBar*>(child))
@@ -328,6 +332,21 @@ TEST_F(PrintCommands, PreviewShowsOutlinesAndPrintsWithout)
     ASSERT_NE(bar, nullptr);
     wxPrintPreviewBase* pp = bar->GetPrintPreview();
     ASSERT_NE(pp, nullptr);
+    // Zoomed so that a whole page is in sight, and not much smaller: the next
+    // zoom step would not fit.
+    quTest::yield();
+    {
+        int widthMM = 0, heightMM = 0, ppiX = 0, ppiY = 0;
+        pp->GetPrintout()->GetPageSizeMM(&widthMM, &heightMM);
+        pp->GetPrintout()->GetPPIScreen(&ppiX, &ppiY);
+        ASSERT_GT(heightMM, 0);
+        const double zoom = pp->GetZoom() / 100.0;
+        const wxSize canvas = pp->GetCanvas()->GetClientSize();
+        EXPECT_LE(zoom * heightMM / 25.4 * ppiY, canvas.GetHeight()) << "zoom " << pp->GetZoom();
+        EXPECT_LE(zoom * widthMM / 25.4 * ppiX, canvas.GetWidth()) << "zoom " << pp->GetZoom();
+        EXPECT_GT((zoom + 0.15) * heightMM / 25.4 * ppiY, canvas.GetHeight() - 40) << "zoom " << pp->GetZoom();
+    }
+    EXPECT_EQ(quTest::frame()->GetStatusBar()->GetStatusText(), "Preview of 2 pages");
     auto* shown = dynamic_cast<quPrintout*>(pp->GetPrintout());
     auto* printed = dynamic_cast<quPrintout*>(pp->GetPrintoutForPrinting());
     ASSERT_NE(shown, nullptr);
@@ -384,3 +403,24 @@ TEST_F(PrintCommands, ExportPdfWritesTheChosenFile)
     EXPECT_NE(m_messages[0].text.Find("not exported"), wxNOT_FOUND) << m_messages[0].text;
 }
 
+TEST_F(PrintCommands, StatusBarSaysWhatPrintAndExportDid)
+{
+    auto status = [] { return quTest::frame()->GetStatusBar()->GetStatusText(); };
+    command(quFrame::ID_PRINT);
+    EXPECT_EQ(status(), "Printed 2 pages");
+
+    m_savePath = m_dir.file("round.pdf");
+    command(quFrame::ID_EXPORT_PDF);
+    EXPECT_EQ(status(), "Exported 2 pages (85 labels) to " + m_savePath);
+
+    m_printAnswer = [](wxPrinter&, wxPrintout&) { return quPRINT_CANCELLED; };
+    command(quFrame::ID_PRINT);
+    EXPECT_EQ(status(), "Printing cancelled");
+
+    // Nothing ticked: said in the status bar as well as in the message.
+    quPrint_resetAll();
+    m_messages.clear();
+    command(quFrame::ID_PRINT);
+    EXPECT_EQ(status(), "Nothing ticked");
+    EXPECT_EQ(m_messages.size(), 1u);
+}

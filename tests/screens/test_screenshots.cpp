@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/scrolwin.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -90,6 +91,19 @@ bool shownWhole(wxWindow* window)
     return window->IsShownOnScreen() && client.Contains(inFrame) && inFrame.width > 0 && inFrame.height > 0;
 }
 
+// Scrolls `page` so that `window` (one of its controls) starts at the top left
+// of the part shown, as far as the page scrolls, and tells whether it is then
+// shown whole: a control the user reaches by scrolling.
+bool reachable(wxScrolledWindow& page, wxWindow* window)
+{
+    int unitX = 1, unitY = 1;
+    page.GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxPoint inPage = page.CalcUnscrolledPosition(page.ScreenToClient(window->GetScreenPosition()));
+    page.Scroll(unitX > 0 ? inPage.x / unitX : 0, unitY > 0 ? inPage.y / unitY : 0);
+    quTest::yield();
+    return shownWhole(window);
+}
+
 // The main window at its minimum size, at the top left of the screen.
 class MinimumSize : public ::testing::Test
 {
@@ -120,17 +134,21 @@ TEST_F(MinimumSize, PaperPageShowsEveryValueAndTheCalibrationWithUnits)
     quTest::frame()->setNotebookPage(5);
     quTest::yield();
     plPaper& page = *plPaper::instance();
+    // The page is larger than the smallest window: it scrolls, and every
+    // control can be scrolled into view.
     for (int i = 0; i < quPaperFieldCount; ++i)
-        EXPECT_TRUE(shownWhole(page.getSpin(plPaper::Field(i)))) << quPaper_fields()[i].caption;
+        EXPECT_TRUE(reachable(page, page.getSpin(plPaper::Field(i)))) << quPaper_fields()[i].caption;
     for (int i = 0; i < quPaperCalibrationCount; ++i)
     {
         wxSpinCtrl* spin = page.getCalibrationSpin(i);
-        EXPECT_TRUE(shownWhole(spin)) << quPaper_calibrationFields()[i].caption;
+        EXPECT_TRUE(reachable(page, spin)) << quPaper_calibrationFields()[i].caption;
         wxWindow* caption = spin->GetContainingSizer()->GetItem(size_t(2))->GetWindow();
-        EXPECT_TRUE(shownWhole(caption)) << quPaper_calibrationFields()[i].caption;
+        EXPECT_TRUE(reachable(page, caption)) << quPaper_calibrationFields()[i].caption;
     }
     for (int id = plPaper::ID_ZUDIZ; id <= plPaper::ID_REFRESH; ++id)
-        EXPECT_TRUE(shownWhole(page.FindWindow(id))) << "button " << id;
+        EXPECT_TRUE(reachable(page, page.FindWindow(id))) << "button " << id;
+    // The picture shows the calibration.
+    reachable(page, page.getCalibrationSpin(0));
     const wxImage shot = saveScreenshot("paper_page");
     // The picture shows the calibration's captions written out.
     for (int i = 0; i < quPaperCalibrationCount; ++i)

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/fileconf.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
@@ -17,7 +19,8 @@
 namespace
 {
 quTest::TempDir* s_workspace = nullptr;
-}
+quTest::TempDir* s_settings = nullptr;
+} // namespace
 
 namespace quTest
 {
@@ -29,6 +32,11 @@ quFrame* frame()
 wxString workspace()
 {
     return s_workspace ? s_workspace->path() : wxString();
+}
+
+wxString settingsFile()
+{
+    return s_settings ? s_settings->file("Quillon.conf") : wxString();
 }
 
 void yield()
@@ -53,6 +61,9 @@ int main(int argc, char** argv)
     // stays in it and does not go looking for the user's ~/Quillon.
     wxMkdir(s_workspace->file("Protocols"));
     wxSetWorkingDirectory(s_workspace->path());
+    // The program's settings go to a file of the test's own, never to the
+    // user's configuration.
+    s_settings = new quTest::TempDir;
 
     quTest::installAssertHandler();
     wxApp::SetInstance(new quApp);
@@ -64,6 +75,8 @@ int main(int argc, char** argv)
         return 2;
     }
     quTest::installAssertHandler();
+    delete wxConfigBase::Set(new wxFileConfig("Quillon", wxString(), quTest::settingsFile(), wxString(),
+                                              wxCONFIG_USE_LOCAL_FILE));
     if (!wxTheApp->CallOnInit())
     {
         fprintf(stderr, "the application did not start\n");
@@ -73,6 +86,9 @@ int main(int argc, char** argv)
     // test at once and is cancelled.
     quDialog_setUnexpectedHandler(
         [](const wxString& what) { ADD_FAILURE() << "unexpected dialog: " << what.ToStdString(); });
+    // Messages the toolkit logs go to the test's output; a log window would
+    // wait for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     // An event loop must exist for yields and modal-free dialogs to work.
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
@@ -84,7 +100,9 @@ int main(int argc, char** argv)
         quFrame::instance()->Destroy();
     quTest::yield();
     wxTheApp->OnExit();
+    delete wxConfigBase::Set(nullptr);
     wxEntryCleanup();
     delete s_workspace;
+    delete s_settings;
     return result;
 }

@@ -12,6 +12,8 @@ namespace quTest
 quFrame* frame();
 // Folder the application was started in (its working directory).
 wxString workspace();
+// The file that holds the program's settings during the tests.
+wxString settingsFile();
 // Lets the toolkit handle pending events (layout, repaint, posted events).
 void yield();
 } // namespace quTest

@@ -488,10 +488,14 @@ TEST_F(CliJob, TheSampleProtocolsSayHowToPrintThem)
 {
     cd.reset();
     quTest::ChangeDir sample(quTest::sourceDir() + "/sample");
+    // The sample's round is ticked: it prints as stored.
     Result r = dryRun({"Protocols/Water System/Loop 1.xml"});
+    EXPECT_EQ(r.status, quCLI_OK) << r.err;
+    EXPECT_GT(r.report.printed, 0);
+    r = dryRun({"--tick", "none", "Protocols/Water System/Loop 1.xml"});
     EXPECT_EQ(r.status, quCLI_NOTHING);
-    EXPECT_EQ(r.err, "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: no point is ticked (use --tick "
-                     "all, or tick points in the window and save)\n");
+    EXPECT_EQ(r.err, "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point "
+                     "unticked and no extra, autoclave or form labels are asked for\n");
     r = dryRun({"--tick", "all", "--date", "2026-12-17", "Protocols/Water System/Loop 1.xml"});
     EXPECT_EQ(r.status, quCLI_OK) << r.err;
     EXPECT_GT(r.report.printed, 0);
