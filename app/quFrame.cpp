@@ -52,6 +52,8 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_PAGESETUP, quFrame::PageSetup)
     EVT_MENU(quFrame::ID_EXPORT_PDF, quFrame::ExportPdf)
     EVT_MENU(quFrame::ID_HISTORY, quFrame::PrintHistory)
+    EVT_MENU(quFrame::ID_PRINT_TEST_SHEET, quFrame::PrintTestSheet)
+    EVT_MENU(quFrame::ID_EXPORT_TEST_SHEET, quFrame::ExportTestSheet)
     EVT_MENU(quFrame::ID_OPEN_WORKSPACE, quFrame::OpenWorkspace)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
@@ -99,6 +101,9 @@ void quFrame::createMenuBar()
     print->AppendSeparator();
     print->Append(ID_EXPORT_PDF, "Export PDF...", "");
     print->Append(ID_HISTORY, "Print History...", "");
+    print->AppendSeparator();
+    print->Append(ID_PRINT_TEST_SHEET, "Print Test Sheet", "");
+    print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet PDF...", "");
 
     wxMenu* help = new wxMenu;
     help->Append(wxID_ABOUT, "About Quillon", "");
@@ -178,6 +183,8 @@ void quFrame::createControls()
     Bind(plEVT_PROTOCOL_CHOSEN, &quFrame::OnProtocolChosen, this);
     Bind(plEVT_LINK_ASKED, &quFrame::OnLinkAsked, this);
     Bind(plEVT_TICKS_CHANGED, &quFrame::OnTicksChanged, this);
+    Bind(plEVT_PAPER_LINES_CHANGED, &quFrame::OnPaperLinesChanged, this);
+    showPrintedLines();
     Bind(plEVT_RECORD_SELECTED, &quFrame::OnRecordSelected, this);
     Bind(plEVT_RECORD_CHANGED, &quFrame::OnRecordChanged, this);
     m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &quFrame::OnSashChanging, this);
@@ -310,6 +317,17 @@ void quFrame::OnTicksChanged(wxCommandEvent&)
     quView_refreshTicks();
 }
 
+void quFrame::OnPaperLinesChanged(wxCommandEvent&)
+{
+    showPrintedLines();
+}
+
+void quFrame::showPrintedLines()
+{
+    if (plSurfaceCtrl* editor = plSurfaceCtrl::instance())
+        editor->showPrintedLines(quProtocol_paper().labelLines);
+}
+
 int quFrame::getNotebookPage() const
 {
     return m_pNotebook->GetSelection();
@@ -358,6 +376,8 @@ void quFrame::hideOldCtrl()
 
 void quFrame::showCtrl(int position)
 {
+    if (position == EDITOR_SURFACE)
+        showPrintedLines();
     hideOldCtrl();
     m_pEditorSizer->Show(static_cast<size_t>(position));
     m_iCurrentEditor = position;
@@ -467,6 +487,46 @@ bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* par
     return false;
 }
 
+// True when every label fits, or when the user goes on although some are cut
+// at their edge (named in the question).
+bool goOnWithCutLabels(const quPrintout& printout, const wxString& caption, const wxString& question,
+                       wxWindow* parent)
+{
+    const wxString cut = quPdf_fitReport(printout.getLabels(), printout.pdfRequest()).message();
+    if (cut.empty())
+        return true;
+    const wxString text = cut + ".\nTheir texts are drawn at the smallest size and cut at the label's edge.\n\n" +
+                          question;
+    return quDialog_message(text, caption, wxYES_NO | wxICON_WARNING, parent) == wxYES;
+}
+
+// Prints through the print dialog; a finished print keeps the dialog's
+// settings (also in `used` when given) and gives true, a failed or cancelled
+// one says so.
+bool printWithDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData* used = nullptr)
+{
+    wxPrintDialogData printDialogData(*g_pPrintData);
+    wxPrinter printer(&printDialogData);
+    switch (quDialog_print(printer, parent, printout))
+    {
+    case quPRINT_DONE:
+        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
+        if (used)
+            *used = printer.GetPrintDialogData();
+        return true;
+    case quPRINT_ERROR:
+        quFrame_setStatus("Printing failed");
+        quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
+                         "Printing", wxOK, parent);
+        break;
+    case quPRINT_CANCELLED:
+        quFrame_setStatus("Printing cancelled");
+        quDialog_message("You canceled printing", "Printing", wxOK, parent);
+        break;
+    }
+    return false;
+}
+
 wxString pagesText(int pages)
 {
     return wxString::Format(pages == 1 ? "%d page" : "%d pages", pages);
@@ -513,7 +573,8 @@ void quFrame::PrintPreview(wxCommandEvent&)
     quPrintout* shown = new quPrintout("Quillon Printout");
     shown->setDrawRect(true);
     // The toolkit's preview of zero pages says nothing useful: say why.
-    if (!hasPages(*shown, "Previewing", this))
+    if (!hasPages(*shown, "Previewing", this) ||
+        !goOnWithCutLabels(*shown, "Previewing", "Preview them anyway?", this))
     {
         delete printed;
         delete shown;
@@ -547,28 +608,16 @@ void quFrame::PrintPreview(wxCommandEvent&)
 
 void quFrame::PrintExecute(wxCommandEvent&)
 {
-    wxPrintDialogData printDialogData(*g_pPrintData);
-    wxPrinter printer(&printDialogData);
     quPrintout printout("Quillon Printout");
     printout.setDrawRect(false);
-    if (!hasPages(printout, "Printing", this))
+    if (!hasPages(printout, "Printing", this) ||
+        !goOnWithCutLabels(printout, "Printing", "Print them anyway?", this))
         return;
-    switch (quDialog_print(printer, this, printout))
+    wxPrintDialogData used;
+    if (printWithDialog(printout, this, &used))
     {
-    case quPRINT_DONE:
-        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
-        quPrintRecord_print("Print", printout, printer.GetPrintDialogData(), this);
+        quPrintRecord_print("Print", printout, used, this);
         setStatus("Printed " + pagesText(printout.getPageCount()));
-        break;
-    case quPRINT_ERROR:
-        setStatus("Printing failed");
-        quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
-                         "Printing", wxOK, this);
-        break;
-    case quPRINT_CANCELLED:
-        setStatus("Printing cancelled");
-        quDialog_message("You canceled printing", "Printing", wxOK, this);
-        break;
     }
 }
 
@@ -585,7 +634,8 @@ void quFrame::ExportPdf(wxCommandEvent&)
 {
     quPrintout printout("Quillon Printout");
     printout.setDrawRect(false);
-    if (!hasPages(printout, "Export PDF", this))
+    if (!hasPages(printout, "Export PDF", this) ||
+        !goOnWithCutLabels(printout, "Export PDF", "Export them anyway?", this))
         return;
     const wxString protocol = quDoc_getFile();
     const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
@@ -611,6 +661,47 @@ void quFrame::ExportPdf(wxCommandEvent&)
 void quFrame::PrintHistory(wxCommandEvent&)
 {
     quHistoryWindow::showWindow(this);
+}
+
+namespace
+{
+// True when the test sheet of `paper` can be laid out; otherwise tells the
+// user why not.
+bool testSheetFits(const quPaperValues& paper, const wxString& caption, wxWindow* parent)
+{
+    const wxString problem = quPaper_gridProblem(paper);
+    if (problem.empty())
+        return true;
+    quDialog_message("The test sheet cannot be laid out on this paper: " + problem + ".", caption,
+                     wxOK | wxICON_INFORMATION, parent);
+    return false;
+}
+} // namespace
+
+void quFrame::PrintTestSheet(wxCommandEvent&)
+{
+    if (!testSheetFits(quProtocol_paper(), "Printing", this))
+        return;
+    quTestSheetPrintout printout(quProtocol_paper());
+    printWithDialog(printout, this);
+}
+
+void quFrame::ExportTestSheet(wxCommandEvent&)
+{
+    const quPaperValues paper = quProtocol_paper();
+    if (!testSheetFits(paper, "Export PDF", this))
+        return;
+    const wxString choice = quProtocol_options().paperChoice;
+    const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
+    wxFileDialog dialog(this, "Export Test Sheet as PDF", wxGetCwd(), name, "PDF files (*.pdf)|*.pdf",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxString path;
+    if (!quDialog_file(dialog, path))
+        return;
+    wxString why;
+    if (!quPdf_exportTestSheet(paper, path, &why))
+        quDialog_message("The test sheet was not exported to " + path + ":\n" + why, "Export PDF",
+                         wxOK | wxICON_ERROR, this);
 }
 
 int quFrame_getNotebookPage()

@@ -19,7 +19,8 @@ public:
     enum { EDITOR_NONE = 0, EDITOR_SURFACE, EDITOR_GOWN, EDITOR_AIR, EDITOR_WFI, EDITOR_SAMPLE };
     // Menu command ids.
     enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
-           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_HISTORY = 9, ID_OPEN_WORKSPACE = 10 };
+           ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_HISTORY = 9, ID_PRINT_TEST_SHEET = 10,
+           ID_EXPORT_TEST_SHEET = 11, ID_OPEN_WORKSPACE = 12 };
     // The window's minimum height: it fits a 1366 x 768 laptop screen with
     // the desktop's panel and the window's title bar.
     static constexpr int s_iMinHeight = 600;
@@ -65,6 +66,9 @@ public:
     void PageSetup(wxCommandEvent& event);
     void ExportPdf(wxCommandEvent& event);
     void PrintHistory(wxCommandEvent& event);
+    // The test sheet of the current paper, printed or exported to PDF.
+    void PrintTestSheet(wxCommandEvent& event);
+    void ExportTestSheet(wxCommandEvent& event);
     void OpenWorkspace(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -73,6 +77,7 @@ public:
     void OnProtocolChosen(wxCommandEvent& event);
     void OnLinkAsked(wxCommandEvent& event);
     void OnTicksChanged(wxCommandEvent& event);
+    void OnPaperLinesChanged(wxCommandEvent& event);
     void OnRecordSelected(plRecordEvent& event);
     void OnRecordChanged(plRecordEvent& event);
     void OnSashChanging(wxSplitterEvent& event);
@@ -85,6 +90,8 @@ private:
     void sizeWindow();
     void showCtrl(int position);
     void applyNotebookPage();
+    // The surface editor shows which of its lines the paper prints.
+    void showPrintedLines();
     // Lays out the left column again after an editor was shown or hidden.
     void layoutLeftColumn();
     // Narrowest the left column and the notebook may get.

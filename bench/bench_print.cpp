@@ -1,6 +1,6 @@
 // Printing 100 sheets of 80 labels (the 5167 stock, six-line labels with a
-// date): the layout alone, drawing every page on a page-sized bitmap, and the
-// whole PDF export. Drawing on a bitmap needs the window toolkit and so a
+// date): the layout alone, drawing every page on a page-sized bitmap, the
+// whole PDF export, and the count of labels that do not fit. Drawing on a bitmap needs the window toolkit and so a
 // display (run under xvfb-run); without one it says so and is skipped.
 #include <cstdio>
 #include <unistd.h>
@@ -59,12 +59,17 @@ bool toolkit()
     return s_ok;
 }
 
-// Counts what would be drawn.
+// Counts what would be drawn; measures a character as half the font size.
 struct Counter : quLabelPainter
 {
     long texts = 0;
+    quTextExtent measure(const wxString& text, double points) override
+    {
+        return {text.length() * points / 2, points * 1.25, points};
+    }
     void outline(const quRect&) override {}
-    void text(const quLabelText&) override { ++texts; }
+    void line(const quPoint&, const quPoint&) override {}
+    void text(const quFittedText&) override { ++texts; }
 };
 
 void BM_PrintLayout(benchmark::State& state)
@@ -122,4 +127,17 @@ void BM_PrintExportPdf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * labels().size());
 }
 BENCHMARK(BM_PrintExportPdf)->Unit(benchmark::kMillisecond);
+
+// The count of labels that do not fit, which Print, Preview and Export make
+// before they start: every label measured with pango.
+void BM_FitReport(benchmark::State& state)
+{
+    quPdfRequest request;
+    request.paper = paper();
+    request.dateOrient = quDATE_VERTICAL_E;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quPdf_fitReport(labels(), request).cutLabels);
+    state.SetItemsProcessed(state.iterations() * labels().size());
+}
+BENCHMARK(BM_FitReport)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,16 +1,14 @@
 #include "labels/quCairoPainter.h"
 
+#include <cairo-pdf.h>
 #include <cmath>
 
 #include <wx/buffer.h>
 
 quCairoPainter::quCairoPainter(cairo_t* cr, int fontSize) : m_cr(cr), m_layout(pango_cairo_create_layout(cr))
 {
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family_static(font, "Sans");
-    pango_font_description_set_absolute_size(font, fontUnits(fontSize) * PANGO_SCALE);
-    pango_layout_set_font_description(m_layout, font);
-    pango_font_description_free(font);
+    cairo_get_matrix(m_cr, &m_layoutMatrix);
+    setText(wxString(), fontSize);
     cairo_set_line_width(m_cr, 1.0);
     cairo_set_source_rgb(m_cr, 0, 0, 0);
 }
@@ -20,6 +18,34 @@ quCairoPainter::~quCairoPainter()
     g_object_unref(m_layout);
 }
 
+void quCairoPainter::setText(const wxString& text, double points)
+{
+    if (points != m_points)
+    {
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family_static(font, "Sans");
+        pango_font_description_set_absolute_size(font, fontUnits(points) * PANGO_SCALE);
+        pango_layout_set_font_description(m_layout, font);
+        pango_font_description_free(font);
+        m_points = points;
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    pango_layout_set_text(m_layout, utf8.data(), static_cast<int>(utf8.length()));
+}
+
+quTextExtent quCairoPainter::measure(const wxString& text, double points)
+{
+    setText(text, points);
+    PangoRectangle logical;
+    pango_layout_get_extents(m_layout, nullptr, &logical);
+    quTextExtent extent;
+    // The toolkit measures in whole units, rounded up.
+    extent.width = std::ceil(static_cast<double>(logical.width) / PANGO_SCALE);
+    extent.height = static_cast<double>(logical.height) / PANGO_SCALE;
+    extent.baseline = static_cast<double>(pango_layout_get_baseline(m_layout)) / PANGO_SCALE;
+    return extent;
+}
+
 void quCairoPainter::outline(const quRect& cell)
 {
     // A one-unit pen drawn along the inside of the cell's edges.
@@ -27,35 +53,65 @@ void quCairoPainter::outline(const quRect& cell)
     cairo_stroke(m_cr);
 }
 
-void quCairoPainter::text(const quLabelText& text)
+void quCairoPainter::line(const quPoint& from, const quPoint& to)
 {
-    const wxScopedCharBuffer utf8 = text.text.utf8_str();
-    pango_layout_set_text(m_layout, utf8.data(), static_cast<int>(utf8.length()));
-    switch (text.kind)
+    // Centred on the pixel row or column, as the toolkit draws a one-unit pen.
+    cairo_move_to(m_cr, from.x + 0.5, from.y + 0.5);
+    cairo_line_to(m_cr, to.x + 0.5, to.y + 0.5);
+    cairo_stroke(m_cr);
+}
+
+void quCairoPainter::text(const quFittedText& text)
+{
+    if (text.text.empty())
+        return;
+    setText(text.text, text.points);
+    cairo_save(m_cr);
+    if (text.cut)
     {
-    case quLabelText::LEFT:
-        cairo_move_to(m_cr, text.rect.x, text.rect.y);
-        pango_cairo_show_layout(m_cr, m_layout);
-        break;
-    case quLabelText::RIGHT:
-    {
-        PangoRectangle logical;
-        pango_layout_get_extents(m_layout, nullptr, &logical);
-        // The toolkit measures in whole units, rounded up.
-        const double width = std::ceil(static_cast<double>(logical.width) / PANGO_SCALE);
-        cairo_move_to(m_cr, text.rect.x + text.rect.width - width, text.rect.y);
-        pango_cairo_show_layout(m_cr, m_layout);
-        break;
+        cairo_rectangle(m_cr, text.clip.x, text.clip.y, text.clip.width, text.clip.height);
+        cairo_clip(m_cr);
     }
-    case quLabelText::ROTATED:
-        cairo_save(m_cr);
-        cairo_translate(m_cr, text.anchor.x, text.anchor.y);
+    if (text.kind == quLabelText::ROTATED)
+    {
+        // Laid out turned on the page the painter was made for; drawn turned
+        // on the page as it is now (calibrated).
+        cairo_matrix_t drawing;
+        cairo_get_matrix(m_cr, &drawing);
+        cairo_set_matrix(m_cr, &m_layoutMatrix);
+        cairo_translate(m_cr, text.at.x, text.at.y);
+        cairo_rotate(m_cr, -M_PI / 2);
+        pango_cairo_update_layout(m_cr, m_layout);
+        cairo_set_matrix(m_cr, &drawing);
+        cairo_translate(m_cr, text.at.x, text.at.y);
         cairo_rotate(m_cr, -M_PI / 2);
         cairo_move_to(m_cr, 0, 0);
-        pango_cairo_update_layout(m_cr, m_layout);
         pango_cairo_show_layout(m_cr, m_layout);
-        cairo_restore(m_cr);
+        cairo_set_matrix(m_cr, &m_layoutMatrix);
         pango_cairo_update_layout(m_cr, m_layout);
-        break;
+        cairo_restore(m_cr);
+        return;
     }
+    cairo_move_to(m_cr, text.at.x, text.at.y);
+    pango_cairo_show_layout(m_cr, m_layout);
+    cairo_restore(m_cr);
+}
+
+quPangoMeasure::quPangoMeasure(int fontSize)
+    : m_surface(cairo_pdf_surface_create_for_stream(nullptr, nullptr, 612, 792)), m_cr(cairo_create(m_surface))
+{
+    cairo_scale(m_cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
+    m_painter = std::make_unique<quCairoPainter>(m_cr, fontSize);
+}
+
+quPangoMeasure::~quPangoMeasure()
+{
+    m_painter.reset();
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+}
+
+quTextExtent quPangoMeasure::measure(const wxString& text, double points)
+{
+    return m_painter->measure(text, points);
 }

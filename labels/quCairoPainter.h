@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -6,28 +8,57 @@
 
 // Paints label sheets on a cairo context whose user space is the printout's
 // logical page (850 x 1100 units), laying out text with pango: one layout
-// and one font for the whole painter, each text shaped once, and measured
-// only where its alignment needs its width. Texts are placed as the window
-// toolkit places them when it prints: top-aligned in their line rectangle,
-// left- or right-aligned, the vertical date rotated by 90 degrees reading
-// upwards from its anchor.
+// for the whole painter, its font size changed only where a text is drawn
+// at another size. Texts are placed as the window toolkit places them when
+// it prints: from their top left corner, the vertical date turned by 90
+// degrees reading upwards from its anchor; widths are measured in whole
+// units, rounded up, as the toolkit measures them.
 class quCairoPainter : public quLabelPainter
 {
 public:
-    // `fontSize` in points, as the paper gives it.
+    // `fontSize` in points, as the paper gives it. Text is laid out for the
+    // context's transformation of now: a transformation added later (the
+    // printer calibration) moves and stretches the drawing, not the layout.
     quCairoPainter(cairo_t* cr, int fontSize);
     ~quCairoPainter() override;
     quCairoPainter(const quCairoPainter&) = delete;
     quCairoPainter& operator=(const quCairoPainter&) = delete;
 
+    quTextExtent measure(const wxString& text, double points) override;
     void outline(const quRect& cell) override;
-    void text(const quLabelText& text) override;
+    void line(const quPoint& from, const quPoint& to) override;
+    void text(const quFittedText& text) override;
 
     // The label font's size in logical units for a size in points: the
     // toolkit lays out a point as 1/72 inch of a 96 dpi screen.
-    static double fontUnits(int fontSize) { return fontSize * 96.0 / 72.0; }
+    static double fontUnits(double points) { return points * 96.0 / 72.0; }
 
 private:
+    void setText(const wxString& text, double points);
+
     cairo_t* m_cr;
     PangoLayout* m_layout;
+    cairo_matrix_t m_layoutMatrix; // the transformation text is laid out for
+    double m_points = -1;          // the layout's font size
 };
+
+// Measures texts as the PDF export draws them, without drawing: for the
+// count of labels that do not fit before anything is printed.
+class quPangoMeasure : public quTextMeasure
+{
+public:
+    explicit quPangoMeasure(int fontSize);
+    ~quPangoMeasure() override;
+    quPangoMeasure(const quPangoMeasure&) = delete;
+    quPangoMeasure& operator=(const quPangoMeasure&) = delete;
+
+    quTextExtent measure(const wxString& text, double points) override;
+
+private:
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
+    std::unique_ptr<quCairoPainter> m_painter;
+};
+
+// The cairo scale from logical units to PDF points on US Letter.
+constexpr double quPdfPointsPerUnit = 0.72;

@@ -525,9 +525,20 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
     quPdfRequest request;
     request.paper = paper;
     request.dateOrient = report.dateOrient;
+    // Labels that can only be drawn cut are named just before the pages are
+    // written; the job goes on. They are measured with the fonts the PDF is
+    // drawn with, so a dry run, or a print that no queue takes, opens no
+    // font and does not say.
+    auto warnCut = [&]() {
+        const quFitReport fit = quPdf_fitReport(job, request);
+        report.cutLabels = fit.cutLabels;
+        if (fit.cutLabels > 0)
+            warn(io, fit.message() + " (cut at the label's edge)");
+    };
     if (args.action == quCliAction::EXPORT)
     {
         report.output = args.output;
+        warnCut();
         if (!quPdf_export(job, request, args.output, &why))
             return error(io, quCLI_USAGE, "cannot write " + args.output + ": " + why);
         say(io.out, "Wrote " + args.output + ": " + plural(report.printed, "label", "labels") + " on " + where);
@@ -551,6 +562,7 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
         if (protocol.nothingReason.empty())
             title += (title.empty() ? "" : ", ") + wxFileName(protocol.path).GetName();
     request.title = title;
+    warnCut();
     int status = quCLI_OK;
     if (!quPdf_export(job, request, temp, &why))
         status = error(io, quCLI_PRINTING, "cannot print: the pages could not be written to " + temp + ": " + why);

@@ -55,6 +55,7 @@ struct quCliJobReport
     std::unique_ptr<quPrintM> labels;
     int printed = 0; // labels that carry text, every copy
     int sheets = 0;  // pages of the PDF or the print
+    int cutLabels = 0; // labels whose texts are cut at the label's edge, every copy
     int copies = 1;
     quPaperValues paper; // its first-page offsets are the job's first cell
     wxString paperName;  // a name from the Paper folder, a paper file, or the 5167 stock

@@ -15,7 +15,9 @@
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 
-const char* const quExportUsage = "quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml";
+const char* const quExportUsage =
+    "quillon --export-pdf OUT.pdf [--paper NAME] [--option KEY=VALUE]... PROTOCOL.xml\n"
+    "       quillon --export-pdf OUT.pdf [--paper NAME] --test-sheet";
 
 bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wxString& error)
 {
@@ -30,17 +32,37 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
     for (size_t i = 0; i < args.size(); ++i)
     {
         const wxString& arg = args[i];
-        if (arg == "--export-pdf" || arg == "--paper")
+        if (arg == "--export-pdf" || arg == "--paper" || arg == "--option")
         {
             if (i + 1 >= args.size() || args[i + 1].StartsWith("--"))
             {
                 error = arg + " needs a value";
                 return false;
             }
-            (arg == "--paper" ? out.paper : out.output) = args[++i];
+            const wxString& value = args[++i];
+            if (arg == "--option")
+            {
+                const wxString key = value.BeforeFirst('=');
+                const quOptionKey* known = quOptions_findKey(key);
+                quOptions scratch;
+                wxString why;
+                if (!value.Contains("="))
+                    error = "--option takes KEY=VALUE, not \"" + value + "\"";
+                else if (!known)
+                    error = "there is no option \"" + key + "\"";
+                else if (!quOptions_setText(scratch, *known, value.AfterFirst('='), &why))
+                    error = why;
+                if (!error.empty())
+                    return false;
+                out.options.emplace_back(key, value.AfterFirst('='));
+            }
+            else
+                (arg == "--paper" ? out.paper : out.output) = value;
         }
         else if (arg == "--log")
             continue;
+        else if (arg == "--test-sheet")
+            out.testSheet = true;
         else if (arg.StartsWith("--"))
         {
             error = "unknown option " + arg;
@@ -48,6 +70,15 @@ bool quExport_parseArgs(const std::vector<wxString>& args, quExportArgs& out, wx
         }
         else
             positional.push_back(arg);
+    }
+    if (out.testSheet)
+    {
+        if (!positional.empty())
+        {
+            error = "the test sheet takes no protocol file";
+            return false;
+        }
+        return true;
     }
     if (positional.size() != 1)
     {
@@ -122,8 +153,30 @@ bool choosePaper(const wxString& name, quPaperValues& paper, wxString& described
 }
 } // namespace
 
+namespace
+{
+int exportTestSheet(const quExportArgs& args)
+{
+    wxString why;
+    quPaperValues paper;
+    wxString paperName;
+    // A paper that cannot be used ends the program like a wrong argument.
+    if (!choosePaper(args.paper, paper, paperName, why))
+        return fail(why, 2);
+    const wxString problem = quPaper_gridProblem(paper);
+    if (!problem.empty())
+        return fail("the test sheet cannot be laid out on the paper " + paperName + ": " + problem, 2);
+    if (!quPdf_exportTestSheet(paper, args.output, &why))
+        return fail("cannot export " + args.output + ": " + why);
+    fprintf(stdout, "Wrote %s: test sheet of %d cells\n", quLogText(args.output).c_str(), paper.cells());
+    return 0;
+}
+} // namespace
+
 int quExport_run(const quExportArgs& args)
 {
+    if (args.testSheet)
+        return exportTestSheet(args);
     wxString why;
     if (!quPrint_createXml(args.protocol, &why))
         return fail("cannot read the protocol " + args.protocol + ": " + why);
@@ -138,10 +191,18 @@ int quExport_run(const quExportArgs& args)
     if (!problem.empty())
         return fail("labels cannot be printed on the paper " + paperName + ": " + problem, 2);
     quProtocol_paper() = request.paper;
+    for (const auto& option : args.options)
+        quOptions_setText(quProtocol_options(), *quOptions_findKey(option.first), option.second);
     request.dateOrient = quProtocol_options().dateOrient;
 
     quPrintM& labels = quPrintM::instance();
     labels.create();
+    if (quSheet_pageCount(labels, request.paper) > 0)
+    {
+        const wxString cut = quPdf_fitReport(labels, request).message();
+        if (!cut.empty())
+            fprintf(stderr, "quillon: warning: %s (cut at the label's edge)\n", quLogText(cut).c_str());
+    }
     if (!quPdf_export(labels, request, args.output, &why))
         return fail("cannot export " + args.output + ": " + why);
 

@@ -1,18 +1,27 @@
 #pragma once
+#include <utility>
 #include <vector>
 #include <wx/string.h>
 
 // The command-line export of a label sheet to PDF:
-//   quillon --export-pdf OUT.pdf [--paper NAME] PROTOCOL.xml
+//   quillon --export-pdf OUT.pdf [--paper NAME] [--option KEY=VALUE]... PROTOCOL.xml
 // loads the protocol (with its ticks and options as stored), the paper file
-// NAME (a name listed on the Paper page, or the path of a paper file), writes
-// the pages Print would print and ends the program.
+// NAME (a name listed on the Paper page, or the path of a paper file), sets
+// the options given by their keys (those a protocol stores, and those only
+// the Options page and the command line set, such as "date_orient" and
+// "wo"), writes the pages Print would print and ends the program. Labels whose texts are
+// cut at the label's edge are named in a warning on stderr.
+//   quillon --export-pdf OUT.pdf [--paper NAME] --test-sheet
+// writes the paper's test sheet instead.
 struct quExportArgs
 {
     bool requested = false;
     wxString output;
     wxString paper;
     wxString protocol;
+    bool testSheet = false;
+    // Options by key and value, in the order given.
+    std::vector<std::pair<wxString, wxString>> options;
     // The command as typed, for the print history.
     wxString commandLine;
 };

@@ -218,6 +218,9 @@ int runReprint(const quHistoryArgs& args)
     request.dateOrient = original.dateOrient;
     request.title = wxString::Format("Quillon Reprint of Job %lld", original.id);
     const int pages = quSheet_pageCount(list, request.paper);
+    const quFitReport fit = quPdf_fitReport(list, request);
+    if (fit.cutLabels > 0)
+        warn(fit.message() + " (cut at the label's edge)");
 
     quHistoryJob job = quPrintJob_reprintJob(original, list, request.paper);
     job.command = args.commandLine;

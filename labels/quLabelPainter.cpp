@@ -1,5 +1,7 @@
 #include "labels/quLabelPainter.h"
 
+#include <algorithm>
+
 #include "labels/quPrintM.h"
 
 void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout)
@@ -9,9 +11,37 @@ void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout)
             painter.outline(layout.cell(c, r));
 }
 
-void quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
-                        const quPageRequest& request)
+namespace
 {
+// A label's texts as they are drawn in `textRect`.
+std::vector<quFittedText> fittedTexts(const quPrint& label, const quSheetLayout& layout, const quRect& textRect,
+                                      int lines, int dateOrient, quTextMeasure& measure)
+{
+    return quFit_labelTexts(quSheet_labelTexts(label, textRect, layout.lineTextHeight(), lines, dateOrient),
+                            textRect, layout.fontSize(), measure);
+}
+
+// What the user knows a label by: its first line's left text, else its first
+// text; shortened when long.
+wxString labelName(const quPrint& label)
+{
+    wxString name = label.getLine0Left();
+    for (int line = 0; line < quPrint::LINES && name.empty(); ++line)
+        name = !label.getLineLeft(line).empty() ? label.getLineLeft(line) : label.getLineRight(line);
+    if (name.empty())
+        name = label.getDate();
+    name.Trim(true).Trim(false);
+    constexpr size_t kLongest = 40;
+    if (name.length() > kLongest)
+        name = name.Left(kLongest - 1) + quFitEllipsis;
+    return name;
+}
+} // namespace
+
+int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
+                       const quPageRequest& request)
+{
+    int cut = 0;
     const std::vector<quSheetCell> cells =
         layout.pageCells(request.pageIndex, labels.getPrintNum(), request.offsetX, request.offsetY);
     for (const quSheetCell& cell : cells)
@@ -20,9 +50,136 @@ void quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, co
         if (!label)
             continue;
         const quRect textRect = layout.textRect(layout.cell(cell.col, cell.row));
-        for (const quLabelText& text :
-             quSheet_labelTexts(*label, textRect, layout.lineTextHeight(), request.lines, request.dateOrient))
+        const std::vector<quFittedText> texts =
+            fittedTexts(*label, layout, textRect, request.lines, request.dateOrient, painter);
+        for (const quFittedText& text : texts)
             painter.text(text);
+        if (quFit_anyCut(texts))
+            ++cut;
+    }
+    return cut;
+}
+
+wxString quFitReport::message() const
+{
+    if (cutLabels <= 0)
+        return wxString();
+    wxString list;
+    for (const wxString& name : names)
+        list += (list.empty() ? "" : "; ") + name;
+    if (moreNames)
+        list += " ...";
+    if (cutLabels == 1)
+        return "1 label does not fit: " + list;
+    return wxString::Format("%d labels do not fit: ", cutLabels) + list;
+}
+
+quFitReport quSheet_fitReport(const quPrintM& labels, const quSheetLayout& layout, int lines, int dateOrient,
+                              quTextMeasure& measure)
+{
+    quFitReport report;
+    if (layout.cells() == 0)
+        return report;
+    // Every cell of a paper has the same size: where a label is does not
+    // change how it fits.
+    const quRect textRect = layout.textRect(layout.cell(0, 0));
+    const int count = labels.getPrintNum();
+    for (int i = 0; i < count; ++i)
+    {
+        const quPrint* label = labels.get(i);
+        if (!label || !quFit_anyCut(fittedTexts(*label, layout, textRect, lines, dateOrient, measure)))
+            continue;
+        ++report.cutLabels;
+        const wxString name = labelName(*label);
+        if (std::find(report.names.begin(), report.names.end(), name) != report.names.end())
+            continue;
+        if (static_cast<int>(report.names.size()) < quFitReport::s_iNames)
+            report.names.push_back(name);
+        else
+            report.moreNames = true;
+    }
+    return report;
+}
+
+namespace
+{
+// A text of the test sheet at a given size, its top left corner at `at`.
+quFittedText sheetText(const wxString& text, double points, const quPoint& at)
+{
+    return {quLabelText::LEFT, text, points, at, quRect(at.x, at.y, quSheetWidth, quSheetHeight), 0, false, false,
+            false};
+}
+
+// A dashed line, horizontal or vertical.
+void dashed(quLabelPainter& painter, const quPoint& from, const quPoint& to)
+{
+    constexpr int kDash = 6, kSpace = 4;
+    const bool across = from.y == to.y;
+    const int begin = across ? std::min(from.x, to.x) : std::min(from.y, to.y);
+    const int end = across ? std::max(from.x, to.x) : std::max(from.y, to.y);
+    for (int p = begin; p < end; p += kDash + kSpace)
+    {
+        const int q = std::min(p + kDash, end);
+        if (across)
+            painter.line(quPoint(p, from.y), quPoint(q, from.y));
+        else
+            painter.line(quPoint(from.x, p), quPoint(from.x, q));
+    }
+}
+} // namespace
+
+void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout, const quRect& printable)
+{
+    // Cell numbers as large as 12 points, smaller where a cell is small.
+    constexpr double kNumberPoints = 12;
+    for (int c = 0; c < layout.cols(); ++c)
+        for (int r = 0; r < layout.rows(); ++r)
+        {
+            const quRect& cell = layout.cell(c, r);
+            painter.outline(cell);
+            const wxString number = wxString::Format("%d", c * layout.rows() + r + 1);
+            const quTextExtent full = painter.measure(number, kNumberPoints);
+            double points = kNumberPoints;
+            if (full.width > 0 && full.height > 0)
+                points *= std::min(1.0, std::min((cell.width - 4) / full.width, (cell.height - 4) / full.height));
+            if (points <= 0)
+                continue;
+            const quTextExtent e = painter.measure(number, points);
+            painter.text(sheetText(number, points,
+                                   quPoint(cell.x + static_cast<int>((cell.width - e.width) / 2),
+                                           cell.y + static_cast<int>((cell.height - e.height) / 2))));
+        }
+
+    // The rulers: a quarter inch in from the top and the left edge, where a
+    // printer prints; a tick every tenth of an inch, longer at the half inch,
+    // longest at the inch with its number (1" 2" ...). Lengths are units of
+    // 1/100 inch from the sheet's top left corner.
+    constexpr int kRuler = 25;
+    constexpr double kRulerPoints = 7;
+    painter.line(quPoint(0, kRuler), quPoint(quSheetWidth, kRuler));
+    painter.line(quPoint(kRuler, 0), quPoint(kRuler, quSheetHeight));
+    auto tick = [](int at) { return at % 100 == 0 ? 12 : at % 50 == 0 ? 8 : 4; };
+    for (int x = 0; x <= quSheetWidth; x += 10)
+    {
+        painter.line(quPoint(x, kRuler), quPoint(x, kRuler + tick(x)));
+        if (x % 100 == 0 && x > 0)
+            painter.text(sheetText(wxString::Format("%d\"", x / 100), kRulerPoints, quPoint(x + 2, kRuler + 3)));
+    }
+    for (int y = 0; y <= quSheetHeight; y += 10)
+    {
+        painter.line(quPoint(kRuler, y), quPoint(kRuler + tick(y), y));
+        if (y % 100 == 0 && y > 0)
+            painter.text(sheetText(wxString::Format("%d\"", y / 100), kRulerPoints, quPoint(kRuler + 3, y + 2)));
+    }
+
+    if (printable.width > 0 && printable.height > 0)
+    {
+        const int l = printable.x, t = printable.y;
+        const int r = printable.x + printable.width - 1, b = printable.y + printable.height - 1;
+        dashed(painter, quPoint(l, t), quPoint(r, t));
+        dashed(painter, quPoint(l, b), quPoint(r, b));
+        dashed(painter, quPoint(l, t), quPoint(l, b));
+        dashed(painter, quPoint(r, t), quPoint(r, b));
     }
 }
 

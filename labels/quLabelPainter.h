@@ -1,17 +1,23 @@
 #pragma once
 #include "labels/quSheetLayout.h"
+#include "labels/quTextFit.h"
 
 class quPrintM;
 
-// What drawing a label sheet does, one call per cell outline and per text.
-// The printout paints on a device context, the PDF export on cairo, and a
-// recording painter shows what would be drawn without either.
-class quLabelPainter
+// What drawing a label sheet does, one call per cell outline, per line and
+// per text. The printout paints on a device context, the PDF export on
+// cairo, and a recording painter shows what would be drawn without either.
+// A painter measures its texts as it draws them, so that they are fitted to
+// their labels (labels/quTextFit.h) before they are drawn.
+class quLabelPainter : public quTextMeasure
 {
 public:
-    virtual ~quLabelPainter() = default;
     virtual void outline(const quRect& cell) = 0;
-    virtual void text(const quLabelText& text) = 0;
+    // A straight line of the pen's width between two points.
+    virtual void line(const quPoint& from, const quPoint& to) = 0;
+    // Draws a fitted text at its size and place; a cut text is clipped to
+    // its space. An empty text draws nothing.
+    virtual void text(const quFittedText& text) = 0;
 };
 
 // What is drawn on one page besides the grid: the first-page offsets and the
@@ -28,10 +34,34 @@ struct quPageRequest
 
 // Every cell outline of the grid, column by column.
 void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout);
-// The labels of one page into their cells. A missing label leaves its cell
-// empty.
-void quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
-                        const quPageRequest& request);
+// The labels of one page into their cells, each label's texts fitted to its
+// text rectangle with the painter's measures. A missing label leaves its cell
+// empty. Returns how many labels of the page had to be cut.
+int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
+                       const quPageRequest& request);
+
+// The labels whose texts do not fit even at the smallest size: how many, and
+// the names (a label's first text) of the first few, for the user.
+struct quFitReport
+{
+    int cutLabels = 0;
+    std::vector<wxString> names; // distinct, in label order, at most s_iNames
+    bool moreNames = false;      // other labels with other names were cut too
+    static constexpr int s_iNames = 3;
+
+    // "3 labels do not fit: A; B; C ...", or the empty text when all fit.
+    wxString message() const;
+};
+// Fits every label of the list with `measure`, as a print on `layout` with
+// `lines` label lines and date orientation `dateOrient` draws them.
+quFitReport quSheet_fitReport(const quPrintM& labels, const quSheetLayout& layout, int lines, int dateOrient,
+                              quTextMeasure& measure);
+
+// The test sheet of a paper: every cell's outline with its number in page
+// order (column by column, from 1), a one-inch ruler along the top and the
+// left edge with tenth-inch ticks, and, when `printable` has a size, the
+// printable area of the printer as a dashed rectangle.
+void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout, const quRect& printable);
 
 // Pages that `labels` fill on `paper` with its first-page offsets; 0 on a
 // paper that labels cannot be printed on (quPaper_problem).

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "core/quText.h"
 #include "labels/quCairoPainter.h"
@@ -22,25 +23,25 @@ void setWhy(wxString* why, const wxString& text)
         *why = text;
 }
 
-// Draws every page; the cairo status after the last one.
-cairo_status_t drawPages(cairo_surface_t* surface, const quPrintM& labels, const quPdfRequest& request, int pages)
+// Draws one page; false stops the document.
+using quPdfPage = std::function<void(quCairoPainter& painter, int pageIndex)>;
+
+// Draws `pages` pages in the logical page's units, the printer calibration
+// applied: a point (x, y) lands at (x * scale x + offset x, y * scale y +
+// offset y). Returns the cairo status after the last page.
+cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, int pages, const quPdfPage& draw)
 {
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, kPageWidthPt / quSheetWidth, kPageHeightPt / quSheetHeight);
+    cairo_scale(cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
     {
-        quCairoPainter painter(cr, request.paper.fontSize);
-        const quSheetLayout layout(request.paper);
-        quPageRequest page;
-        page.offsetX = request.paper.offsetX;
-        page.offsetY = request.paper.offsetY;
-        page.lines = request.paper.labelLines;
-        page.dateOrient = request.dateOrient;
-        for (page.pageIndex = 0; page.pageIndex < pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-             ++page.pageIndex)
+        // Text is laid out as on an uncalibrated page, so the calibration
+        // moves and stretches exactly what would be drawn without it.
+        quCairoPainter painter(cr, paper.fontSize);
+        cairo_translate(cr, paper.printOffsetX, paper.printOffsetY);
+        cairo_scale(cr, paper.printScaleX / 100.0, paper.printScaleY / 100.0);
+        for (int page = 0; page < pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page)
         {
-            if (request.outlines)
-                quSheet_drawOutlines(painter, layout);
-            quSheet_drawLabels(painter, layout, labels, page);
+            draw(painter, page);
             cairo_show_page(cr);
         }
     }
@@ -48,25 +49,19 @@ cairo_status_t drawPages(cairo_surface_t* surface, const quPrintM& labels, const
     cairo_destroy(cr);
     return status;
 }
-} // namespace
 
-bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxString& path, wxString* why)
+// Writes the document beside `path` and renames it into place.
+bool writePdf(const wxString& path, const wxString& title, const quPaperValues& paper, int pages,
+              const quPdfPage& draw, wxString* why)
 {
-    const int pages = quSheet_pageCount(labels, request.paper);
-    if (pages <= 0)
-    {
-        setWhy(why, quSheet_nothingToPrintReason(labels, request.paper));
-        return false;
-    }
-
     const wxString partial = path + ".part";
     const std::string partialName = quToFileText(partial);
     cairo_surface_t* surface = cairo_pdf_surface_create(partialName.c_str(), kPageWidthPt, kPageHeightPt);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, request.title.utf8_str().data());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.utf8_str().data());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Quillon");
     cairo_status_t status = cairo_surface_status(surface);
     if (status == CAIRO_STATUS_SUCCESS)
-        status = drawPages(surface, labels, request, pages);
+        status = drawPages(surface, paper, pages, draw);
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
@@ -86,4 +81,44 @@ bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxS
         return false;
     }
     return true;
+}
+} // namespace
+
+bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxString& path, wxString* why)
+{
+    const int pages = quSheet_pageCount(labels, request.paper);
+    if (pages <= 0)
+    {
+        setWhy(why, quSheet_nothingToPrintReason(labels, request.paper));
+        return false;
+    }
+    const quSheetLayout layout(request.paper);
+    quPageRequest page;
+    page.offsetX = request.paper.offsetX;
+    page.offsetY = request.paper.offsetY;
+    page.lines = request.paper.labelLines;
+    page.dateOrient = request.dateOrient;
+    return writePdf(path, request.title, request.paper, pages,
+                    [&](quCairoPainter& painter, int index) {
+                        if (request.outlines)
+                            quSheet_drawOutlines(painter, layout);
+                        page.pageIndex = index;
+                        quSheet_drawLabels(painter, layout, labels, page);
+                    },
+                    why);
+}
+
+quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request)
+{
+    quPangoMeasure measure(request.paper.fontSize);
+    return quSheet_fitReport(labels, quSheetLayout(request.paper), request.paper.labelLines, request.dateOrient,
+                             measure);
+}
+
+bool quPdf_exportTestSheet(const quPaperValues& paper, const wxString& path, wxString* why,
+                           const quRect& printable)
+{
+    const quSheetLayout layout(paper);
+    return writePdf(path, "Quillon Test Sheet", paper, 1,
+                    [&](quCairoPainter& painter, int) { quSheet_drawTestSheet(painter, layout, printable); }, why);
 }

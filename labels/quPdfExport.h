@@ -1,14 +1,16 @@
 #pragma once
 #include <wx/string.h>
 
+#include "labels/quLabelPainter.h"
 #include "model/quPaperValues.h"
 
 class quPrintM;
 
 // Writes label sheets into a PDF file: one US Letter page per printed sheet,
 // the labels as real text (searchable, any Unicode character), fonts
-// embedded, drawn exactly where Print puts them. The file is written beside
-// the target and renamed over it when complete, so a failure leaves no
+// embedded, drawn exactly where Print puts them, the paper's printer
+// calibration applied as Print applies it. The file is written beside the
+// target and renamed over it when complete, so a failure leaves no
 // half-written file. False, with the reason in `why`, when there is nothing
 // to print or the file cannot be written.
 struct quPdfRequest
@@ -21,3 +23,13 @@ struct quPdfRequest
 
 bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxString& path,
                   wxString* why = nullptr);
+
+// The labels that the export (and Print) can only draw cut, measured as the
+// export draws them.
+quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request);
+
+// Writes the test sheet of `paper` (quSheet_drawTestSheet) as a one-page PDF,
+// with the paper's printer calibration. A PDF has no printer, so no printable
+// area is drawn unless `printable` has a size.
+bool quPdf_exportTestSheet(const quPaperValues& paper, const wxString& path, wxString* why = nullptr,
+                           const quRect& printable = quRect());

@@ -1,5 +1,6 @@
 #include "labels/quPrintJob.h"
 
+#include <algorithm>
 #include <set>
 #include <tinyxml.h>
 
@@ -14,6 +15,8 @@ std::vector<quHistoryPaperValue> quPrintJob_paper(const quPaperValues& paper)
     std::vector<quHistoryPaperValue> values;
     for (const quPaperField& f : quPaper_fields())
         values.push_back({f.key, paper.*f.member});
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        values.push_back({f.key, paper.*f.member});
     return values;
 }
 
@@ -22,6 +25,10 @@ quPaperValues quPrintJob_paperValues(const quHistoryJob& job)
     quPaperValues paper;
     for (const quPaperField& f : quPaper_fields())
         paper.*f.member = job.paperValue(f.key, 0);
+    // As in a paper file: a job recorded without the calibration was printed
+    // without one; a value out of its range is held at its end.
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        paper.*f.member = std::min(std::max(job.paperValue(f.key, f.missingValue), f.minValue), f.maxValue);
     return paper;
 }
 
@@ -146,11 +153,11 @@ bool quPrintJob_reprintLabels(const quHistoryJob& original, const std::vector<in
 quHistoryJob quPrintJob_reprintJob(const quHistoryJob& original, const quPrintM& list, const quPaperValues& paper)
 {
     quHistoryJob job = quPrintJob_make(list, paper, original.dateOrient);
-    std::set<wxString> fifteen;
+    std::set<wxString> known;
     for (const quHistoryPaperValue& v : job.paper)
-        fifteen.insert(v.key);
+        known.insert(v.key);
     for (const quHistoryPaperValue& v : original.paper)
-        if (!fifteen.count(v.key))
+        if (!known.count(v.key))
             job.paper.push_back(v);
     job.protocol = original.protocol;
     job.protocolSha256 = original.protocolSha256;

@@ -16,9 +16,12 @@ class quPrintM;
 // number, sheet and cell. The caller adds what printed it and where.
 quHistoryJob quPrintJob_make(const quPrintM& labels, const quPaperValues& paper, int dateOrient);
 
-// The fifteen paper values by their paper-file keys, in file order.
+// The fifteen paper values and the four of the printer calibration by their
+// paper-file keys, in file order.
 std::vector<quHistoryPaperValue> quPrintJob_paper(const quPaperValues& paper);
-// The paper values of a recorded job; a key the job lacks reads as 0.
+// The paper values of a recorded job; a key of the fifteen that the job
+// lacks reads as 0, a calibration key as a paper file without it reads (no
+// calibration).
 quPaperValues quPrintJob_paperValues(const quHistoryJob& job);
 
 // Appends the texts and dates of `labels`, in their order, to `list`.
@@ -42,7 +45,7 @@ quHistoryJob quPrintJob_document(const quPrintM& labels, const quPaperValues& pa
 bool quPrintJob_reprintLabels(const quHistoryJob& original, const std::vector<int>& numbers, int firstRow,
                               int firstCol, quPrintM& list, quPaperValues& paper, wxString& why);
 // The job of such a reprint: the labels as they go onto the sheets with the
-// original's date placement, protocol, digest, options and paper name, the
-// original's paper values beyond the fifteen (its calibration), naming the
-// original.
+// original's date placement, protocol, digest, options and paper name (its
+// calibration included, and any other value the original's record holds),
+// naming the original.
 quHistoryJob quPrintJob_reprintJob(const quHistoryJob& original, const quPrintM& list, const quPaperValues& paper);

@@ -9,7 +9,8 @@ quSheetLayout::quSheetLayout(const quPaperValues& paper)
       m_cols(paper.cols > 0 ? paper.cols : 0),
       m_textBorderX(paper.textBorderX),
       m_textBorderY(paper.textBorderY),
-      m_lineTextHeight(paper.lineTextHeight)
+      m_lineTextHeight(paper.lineTextHeight),
+      m_fontSize(paper.fontSize)
 {
     if (m_rows == 0 || m_cols == 0 || !quPaper_gridProblem(paper).empty())
         m_rows = m_cols = 0;
@@ -65,14 +66,13 @@ std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const quRect& 
                                             int lines, int dateOrient)
 {
     std::vector<quLabelText> texts;
-    auto add = [&texts](quLabelText::Kind kind, const wxString& text, const quRect& rect, int line) {
+    auto add = [&texts](quLabelText::Kind kind, const wxString& text, const quRect& rect, int line,
+                        bool date = false) {
         if (!text.empty())
-            texts.push_back({kind, text, rect, quPoint(), line});
+            texts.push_back({kind, text, rect, quPoint(), line, date});
     };
     const wxString date = label.getDate();
-    int printed = 3;
-    if (lines > 3)
-        printed = lines > 6 ? 6 : lines;
+    const int printed = quPaper_printedLines(lines);
 
     quRect lineRect = textRect;
     for (int line = 0; line < printed; ++line)
@@ -82,17 +82,17 @@ std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const quRect& 
         add(quLabelText::LEFT, label.getLineLeft(line), lineRect, line);
         add(quLabelText::RIGHT, label.getLineRight(line), lineRect, line);
         if (line == 0 && dateOrient == quDATE_NE)
-            add(quLabelText::RIGHT, date, lineRect, line);
+            add(quLabelText::RIGHT, date, lineRect, line, true);
         else if (line == 0 && dateOrient == quDATE_NW)
-            add(quLabelText::LEFT, date, lineRect, line);
+            add(quLabelText::LEFT, date, lineRect, line, true);
         else if (line == 2 && dateOrient == quDATE_SW)
-            add(quLabelText::LEFT, date, lineRect, line);
+            add(quLabelText::LEFT, date, lineRect, line, true);
         else if (line == 2 && dateOrient == quDATE_SE)
-            add(quLabelText::RIGHT, date, lineRect, line);
+            add(quLabelText::RIGHT, date, lineRect, line, true);
         else if (line == 2 && dateOrient == quDATE_VERTICAL_E && !date.empty())
             texts.push_back({quLabelText::ROTATED, date, lineRect,
                              quPoint(lineRect.right() - lineTextHeight + 4, lineRect.y + lineTextHeight / 2),
-                             line});
+                             line, true});
     }
     return texts;
 }

@@ -34,6 +34,8 @@ public:
     int cols() const { return m_cols; }
     int cells() const { return m_rows * m_cols; }
     int lineTextHeight() const { return m_lineTextHeight; }
+    // The label font's size in points.
+    int fontSize() const { return m_fontSize; }
 
     // Cell (col, row); the grid is indexed column first.
     const quRect& cell(int col, int row) const { return m_grid[col][row]; }
@@ -57,6 +59,7 @@ private:
     int m_textBorderX = 0;
     int m_textBorderY = 0;
     int m_lineTextHeight = 0;
+    int m_fontSize = 0;
     std::vector<std::vector<quRect>> m_grid;
 };
 
@@ -71,6 +74,7 @@ struct quLabelText
     quRect rect;   // LEFT and RIGHT: the line rectangle
     quPoint anchor; // ROTATED: the text's anchor point
     int line;      // label line 0 to 5
+    bool date;     // the label's date (not a line's own text)
 };
 
 // How the label's date is placed (the options' date orientation).
@@ -89,6 +93,8 @@ constexpr const char* quDateOrientCaptions[quDateOrientCount] = {"Horizontal NE"
 
 // The texts of one label in drawing order: lines 0 to 2 always, 3 to 5 as
 // `lines` allows (more than 3, 4, 5), each line's left then right text, the
-// date after the texts of its line. Empty texts are left out.
+// date after the texts of its line. Empty texts are left out. This is where
+// the label asks its texts to go; quFit_labelTexts (labels/quTextFit.h)
+// decides where they go so that they stay inside the label.
 std::vector<quLabelText> quSheet_labelTexts(const quPrint& label, const quRect& textRect, int lineTextHeight,
                                             int lines, int dateOrient);

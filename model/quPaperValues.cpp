@@ -12,11 +12,14 @@
 
 namespace
 {
-// Takes every value of `stock` except the first-page offsets.
+// Takes every layout value of `stock`: not the first-page offsets, not the
+// printer calibration.
 void keepOffsets(quPaperValues& v, quPaperValues stock)
 {
     stock.offsetX = v.offsetX;
     stock.offsetY = v.offsetY;
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        stock.*f.member = v.*f.member;
     v = stock;
 }
 } // namespace
@@ -36,12 +39,32 @@ int quPaperValues::cells() const
     return product > INT_MAX ? INT_MAX : static_cast<int>(product);
 }
 
+int quPaperValues::printedLines() const
+{
+    return quPaper_printedLines(labelLines);
+}
+
+bool quPaperValues::isCalibrated() const
+{
+    return printOffsetX != 0 || printOffsetY != 0 || printScaleX != 100 || printScaleY != 100;
+}
+
 bool quPaperValues::operator==(const quPaperValues& o) const
 {
     for (const quPaperField& f : quPaper_fields())
         if (this->*f.member != o.*f.member)
             return false;
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        if (this->*f.member != o.*f.member)
+            return false;
     return true;
+}
+
+int quPaper_printedLines(int labelLines)
+{
+    if (labelLines <= 3)
+        return 3;
+    return labelLines > 6 ? 6 : labelLines;
 }
 
 const std::array<quPaperField, quPaperFieldCount>& quPaper_fields()
@@ -62,6 +85,19 @@ const std::array<quPaperField, quPaperFieldCount>& quPaper_fields()
         {"Row Size", "row_size", 1000, &quPaperValues::rowSize},
         {"Rows", "rows", 100, &quPaperValues::rows},
         {"Cols", "cols", 100, &quPaperValues::cols},
+    }};
+    return s_fields;
+}
+
+const std::array<quPaperCalibrationField, quPaperCalibrationCount>& quPaper_calibrationFields()
+{
+    // An inch either way moves a page far enough for any printer; a scale
+    // wrong by a fifth is no printer fault but another paper size.
+    static const std::array<quPaperCalibrationField, quPaperCalibrationCount> s_fields = {{
+        {"Print Offset X", "1/100 inch", "print_offset_x", -100, 100, 0, &quPaperValues::printOffsetX},
+        {"Print Offset Y", "1/100 inch", "print_offset_y", -100, 100, 0, &quPaperValues::printOffsetY},
+        {"Print Scale X", "%", "print_scale_x", 80, 120, 100, &quPaperValues::printScaleX},
+        {"Print Scale Y", "%", "print_scale_y", 80, 120, 100, &quPaperValues::printScaleY},
     }};
     return s_fields;
 }
@@ -152,6 +188,8 @@ void quPaper_writeXml(const quPaperValues& values, TiXmlElement& root)
 {
     for (const quPaperField& f : quPaper_fields())
         quXmlSetFirst(f.key, root, values.*f.member);
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        quXmlSetFirst(f.key, root, values.*f.member);
 }
 
 bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
@@ -160,6 +198,11 @@ bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
         return false;
     for (const quPaperField& f : quPaper_fields())
         values.*f.member = quXmlGetFirst_S32(f.key, root, 0);
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+    {
+        const int value = quXmlGetFirst_S32(f.key, root, f.missingValue);
+        values.*f.member = value < f.minValue ? f.minValue : value > f.maxValue ? f.maxValue : value;
+    }
     return true;
 }
 

@@ -4,10 +4,11 @@
 #include <tinyxml.h>
 #include <wx/string.h>
 
-// The fifteen values of a label stock (a "paper"), as plain numbers. Lengths
-// are in units of the printout's logical page of 850 x 1100 units (1/100 inch
-// on US Letter); the font size is in points. The order of the members is the
-// order of the Paper page and of the paper file.
+// The fifteen values of a label stock (a "paper"), as plain numbers, and the
+// calibration of the printer it is printed on. Lengths are in units of the
+// printout's logical page of 850 x 1100 units (1/100 inch on US Letter); the
+// font size is in points. The order of the members is the order of the Paper
+// page and of the paper file.
 struct quPaperValues
 {
     int offsetX = 0;        // first column used on the first page (0-based)
@@ -26,14 +27,27 @@ struct quPaperValues
     int rows = 0;           // cell rows per sheet
     int cols = 0;           // cell columns per sheet
 
+    // Printer calibration: where this printer puts the page, corrected. Every
+    // point (x, y) of the logical page is printed at
+    // (x * printScaleX / 100 + printOffsetX, y * printScaleY / 100 + printOffsetY),
+    // the page's top left corner staying the origin.
+    int printOffsetX = 0;   // 1/100 inch, may be negative
+    int printOffsetY = 0;
+    int printScaleX = 100;  // percent
+    int printScaleY = 100;
+
     // The three built-in stocks. Each sets the thirteen layout values and
-    // leaves both first-page offsets as they are.
+    // leaves both first-page offsets and the printer calibration as they are.
     void use5167(); // 4 x 20 three-line labels, 1.70 x 0.50 inch
     void use5160(); // 3 x 10 six-line labels, 2.59 x 1.00 inch
     void use6570(); // 4 x 8 six-line labels, 1.75 x 1.25 inch
 
     // rows x cols, 0 without cells; at most INT_MAX.
     int cells() const;
+    // How many of a label's six lines are printed: 3 up to 3, all 6 above 6.
+    int printedLines() const;
+    // Whether the printer calibration moves or scales anything.
+    bool isCalibrated() const;
 
     bool operator==(const quPaperValues& o) const;
     bool operator!=(const quPaperValues& o) const { return !(*this == o); }
@@ -68,6 +82,28 @@ constexpr int quPaperFieldCount = 15;
 // The fifteen values in page and file order.
 const std::array<quPaperField, quPaperFieldCount>& quPaper_fields();
 
+// One value of the printer calibration: its caption on the Paper page, its
+// unit there, its key in the paper file, its range and the value a file
+// without the key reads.
+struct quPaperCalibrationField
+{
+    const char* caption;
+    const char* unit;
+    const char* key;
+    int minValue;
+    int maxValue;
+    int missingValue;
+    int quPaperValues::*member;
+};
+
+constexpr int quPaperCalibrationCount = 4;
+// Horizontal and vertical offset, horizontal and vertical scale, in page and
+// file order (the file holds them after the fifteen).
+const std::array<quPaperCalibrationField, quPaperCalibrationCount>& quPaper_calibrationFields();
+
+// How many of a label's six lines a "Label Lines" value prints.
+int quPaper_printedLines(int labelLines);
+
 // Cells of the first page that stay empty before its first label: the
 // first-page offset counted column by column. A row offset of rows or more
 // leaves its whole column empty, a column offset of cols or more the whole
@@ -80,10 +116,12 @@ inline int quPaper_firstPageSkip(const quPaperValues& v)
 }
 
 // ---- Paper files: root element "quPaper" with one child per value ----
-// Appends the fifteen value elements to `root`, in field order.
+// Appends the fifteen value elements to `root`, in field order, then the four
+// calibration elements.
 void quPaper_writeXml(const quPaperValues& values, TiXmlElement& root);
 // Reads the fifteen values from `root`; a missing element or "val" reads 0.
-// False (values unchanged) for a null root.
+// The calibration values read 0 (offsets) and 100 (scales) when missing and
+// are held in their ranges. False (values unchanged) for a null root.
 bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values);
 // Loads a paper file; false with the values unchanged when the file cannot be
 // read or holds no "quPaper" element (a run-log line says which). `why`, when

@@ -14,6 +14,7 @@
 #include "core/CXLog.h"
 #include "core/quDocState.h"
 #include "model/quLists.h"
+#include "model/quPaperValues.h"
 #include "panels/plEvents.h"
 #include "panels/plLayout.h"
 
@@ -464,6 +465,9 @@ plSurfaceCtrl::plSurfaceCtrl(wxWindow* parent) : plEditor(parent, "Surface")
         m_paLine[i] = makeText(box(), i, 160);
         addRow()->Add(m_paLine[i]);
     }
+    m_pLinesNote = new wxStaticText(box(), wxID_ANY, "");
+    addRow()->Add(m_pLinesNote);
+    m_pLinesNote->Hide();
     m_pMF = new wxCheckBox(box(), 13, "MF");
     m_pLink = new wxCheckBox(box(), 14, "Link");
     addFlagRow(addRow(), m_pMF, m_pLink);
@@ -499,6 +503,31 @@ void plSurfaceCtrl::showValues(const Values& values)
         m_paLine[i]->ChangeValue(values.line[i]);
     m_pMF->SetValue(values.mf);
     m_pLink->SetValue(values.link);
+}
+
+void plSurfaceCtrl::showPrintedLines(int labelLines)
+{
+    const int printed = quPaper_printedLines(labelLines);
+    if (printed == m_iPrintedLines)
+        return;
+    m_iPrintedLines = printed;
+    const wxString tip = wxString::Format("Not printed: the paper prints %d label lines", printed);
+    for (int i = 0; i < 6; ++i)
+    {
+        const bool greyed = i >= printed;
+        m_paLine[i]->SetBackgroundColour(greyed ? wxColour(214, 214, 214) : wxNullColour);
+        m_paLine[i]->SetForegroundColour(greyed ? wxColour(96, 96, 96) : wxNullColour);
+        m_paLine[i]->SetToolTip(greyed ? tip : wxString());
+        m_paLine[i]->Refresh();
+    }
+    if (printed < 6)
+        m_pLinesNote->SetLabel(printed == 5 ? wxString("Line 6 not printed")
+                                            : wxString::Format("Lines %d-6 not printed", printed + 1));
+    m_pLinesNote->Show(printed < 6);
+    // The note takes its row or gives it back.
+    Layout();
+    if (GetParent())
+        GetParent()->Layout();
 }
 
 // ---- gown ----

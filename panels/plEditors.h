@@ -12,6 +12,7 @@ class wxCheckBox;
 class wxChoice;
 class wxSpinCtrl;
 class wxStaticBoxSizer;
+class wxStaticText;
 class wxTextCtrl;
 
 // The record editors: one panel per sample kind beside the notebook. An
@@ -138,10 +139,22 @@ public:
     Values getValues() const;
     void showValues(const Values& values);
 
+    // Greys the lines that a paper with this "Label Lines" value does not
+    // print (with 3, lines 4 to 6) and says so under them; they stay
+    // editable. The main window calls it when the paper's label lines change
+    // and when the editor is shown.
+    void showPrintedLines(int labelLines);
+    // How many lines are shown as printed.
+    int getPrintedLines() const { return m_iPrintedLines; }
+    wxTextCtrl* getLine(int i) const { return m_paLine[i]; }
+    wxStaticText* getLinesNote() const { return m_pLinesNote; }
+
 private:
     wxTextCtrl* m_paLine[6] = {};
     wxCheckBox* m_pMF = nullptr;
     wxCheckBox* m_pLink = nullptr;
+    wxStaticText* m_pLinesNote = nullptr;
+    int m_iPrintedLines = 6;
 };
 
 // ---- gown ----

@@ -20,6 +20,8 @@
 
 plPaper* plPaper::m_pInstance = nullptr;
 
+wxDEFINE_EVENT(plEVT_PAPER_LINES_CHANGED, wxCommandEvent);
+
 wxBEGIN_EVENT_TABLE(plPaper, wxScrolledWindow)
     EVT_LISTBOX(plPaper::ID_PAPER_LIST, plPaper::OnPaperChoice)
     EVT_BUTTON(plPaper::ID_ZUDIZ, plPaper::OnDefaultRodac)
@@ -109,6 +111,25 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
     }
     right->Add(values, 0, wxEXPAND | wxALL, 2);
 
+    // Where this printer puts the page, corrected; each value with its unit.
+    wxStaticBoxSizer* calibration = new wxStaticBoxSizer(wxVERTICAL, this, "Printer Calibration");
+    wxWindow* calibrationBox = calibration->GetStaticBox();
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+    {
+        const quPaperCalibrationField& field = quPaper_calibrationFields()[i];
+        m_paCalibration[i] = new wxSpinCtrl(calibrationBox, wxID_ANY, wxString::Format("%d", field.missingValue),
+                                            wxDefaultPosition, spinSize, wxSP_ARROW_KEYS, field.minValue,
+                                            field.maxValue, field.missingValue);
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(m_paCalibration[i], 0, wxALIGN_CENTER_VERTICAL, 0);
+        row->Add(4, 4, 0, 0, 0);
+        // Room after the caption: GTK draws the last glyph a little beyond the
+        // width it asks for.
+        row->Add(new wxStaticText(calibrationBox, wxID_ANY, wxString(field.caption) + " (" + field.unit + ")"), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        calibration->Add(row, 1, wxEXPAND, 0);
+    }
+
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     struct ButtonDef { int id; const char* label; const char* tip; };
     auto addGroup = [this, buttons](const char* title, std::initializer_list<ButtonDef> defs) {
@@ -133,6 +154,9 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
     right->Add(m_pProblem, 0, wxEXPAND | wxALL, 4);
 
     main->Add(right, 0, wxEXPAND, 0);
+    // Beside the values rather than under them: the page stays as high as
+    // it was.
+    main->Add(calibration, 0, wxALL, 2);
     SetSizer(main);
     // The page hands its focus to the values, not to the list: a GTK list
     // that takes the focus selects its first entry, which would load that
@@ -140,6 +164,11 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
     values->GetStaticBox()->MoveBeforeInTabOrder(presets->GetStaticBox());
 
     for (wxSpinCtrl* spin : m_paSpin)
+    {
+        spin->Bind(wxEVT_SPINCTRL, &plPaper::OnValueEdited, this);
+        spin->Bind(wxEVT_TEXT, &plPaper::OnValueEdited, this);
+    }
+    for (wxSpinCtrl* spin : m_paCalibration)
     {
         spin->Bind(wxEVT_SPINCTRL, &plPaper::OnValueEdited, this);
         spin->Bind(wxEVT_TEXT, &plPaper::OnValueEdited, this);
@@ -172,6 +201,8 @@ quPaperValues plPaper::getValues() const
     quPaperValues values;
     for (int i = 0; i < quPaperFieldCount; ++i)
         values.*quPaper_fields()[i].member = m_paSpin[i]->GetValue();
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+        values.*quPaper_calibrationFields()[i].member = m_paCalibration[i]->GetValue();
     return values;
 }
 
@@ -179,6 +210,8 @@ void plPaper::setValues(const quPaperValues& values)
 {
     for (int i = 0; i < quPaperFieldCount; ++i)
         m_paSpin[i]->SetValue(values.*quPaper_fields()[i].member);
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+        m_paCalibration[i]->SetValue(values.*quPaper_calibrationFields()[i].member);
     storeValues();
 }
 
@@ -204,8 +237,16 @@ void plPaper::storeValues()
     showProblem();
     // Only the main window's page is the document's view; a page built
     // directly stands alone.
-    if (m_pInstance == this)
-        quProtocol_paper() = getValues();
+    if (m_pInstance != this)
+        return;
+    const int printed = quProtocol_paper().printedLines();
+    quProtocol_paper() = getValues();
+    if (quProtocol_paper().printedLines() == printed)
+        return;
+    wxCommandEvent changed(plEVT_PAPER_LINES_CHANGED, GetId());
+    changed.SetEventObject(this);
+    changed.SetInt(quProtocol_paper().labelLines);
+    ProcessWindowEvent(changed);
 }
 
 void plPaper::storeChoice()

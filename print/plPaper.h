@@ -10,12 +10,18 @@ class wxSpinCtrl;
 class wxStaticText;
 class wxCommandEvent;
 
+// The number of label lines the paper prints changed (GetInt(): the paper's
+// "Label Lines" value). Sent by the main window's Paper page; it travels up
+// to the main window.
+wxDECLARE_EVENT(plEVT_PAPER_LINES_CHANGED, wxCommandEvent);
+
 // The "Paper" page: the label stock's fifteen values in spin controls, the
-// three built-in stocks, and the list of paper files in the "Paper" folder of
-// the working directory. The page shows the document's paper values and
-// keeps them up to date with every change. Lengths are shown in 1/100 inch
-// (the units of the 850 x 1100 page), the font size in points. The page
-// scrolls when the window is smaller than its controls.
+// printer calibration under them, the three built-in stocks, and the list of
+// paper files in the "Paper" folder of the working directory. The page shows
+// the document's paper values and keeps them up to date with every change.
+// Lengths are shown in 1/100 inch (the units of the 850 x 1100 page), the
+// font size in points. The page scrolls when the window is smaller than its
+// controls.
 class plPaper : public wxScrolledWindow
 {
 public:
@@ -99,6 +105,8 @@ public:
     // the values shown (quPaper_problem), empty when they can.
     wxString getProblemText() const;
     wxSpinCtrl* getSpin(Field field) const { return m_paSpin[field]; }
+    // The calibration's spin controls, in quPaper_calibrationFields() order.
+    wxSpinCtrl* getCalibrationSpin(int index) const { return m_paCalibration[index]; }
 
     void OnPaperChoice(wxCommandEvent& event);
     void OnDefaultRodac(wxCommandEvent& event);
@@ -124,6 +132,7 @@ private:
 
     static plPaper* m_pInstance;
     std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
+    std::array<wxSpinCtrl*, quPaperCalibrationCount> m_paCalibration{};
     wxListBox* m_pPaperList = nullptr;
     wxStaticText* m_pProblem = nullptr;
     wxString m_problemText; // as shown, before wrapping

@@ -1,18 +1,33 @@
 #pragma once
 #include <wx/dc.h>
+#include <wx/font.h>
 
 #include "labels/quLabelPainter.h"
 
-// Paints on a device context with its current pen, brush and font: a text
-// with the toolkit's label drawing (top-aligned, left or right, no bitmap,
-// not clipped), the date of "Vertical E" as rotated text.
+// Paints on a device context with its current pen and brush, in the label
+// font the context holds when the painter is made (the paper's font size,
+// `points`), scaled for a text fitted smaller. Texts are drawn from their
+// top left corner, the date of "Vertical E" as rotated text; a cut text is
+// clipped to its space. The context's font is given back when the painter
+// ends.
 class quDCPainter : public quLabelPainter
 {
 public:
-    explicit quDCPainter(wxDC& dc) : m_dc(dc) {}
+    quDCPainter(wxDC& dc, double points);
+    ~quDCPainter() override;
+    quDCPainter(const quDCPainter&) = delete;
+    quDCPainter& operator=(const quDCPainter&) = delete;
+
+    quTextExtent measure(const wxString& text, double points) override;
     void outline(const quRect& cell) override;
-    void text(const quLabelText& text) override;
+    void line(const quPoint& from, const quPoint& to) override;
+    void text(const quFittedText& text) override;
 
 private:
+    void useSize(double points);
+
     wxDC& m_dc;
+    const wxFont m_font; // the label font at the paper's size
+    const double m_points;
+    double m_current;    // the size the context's font has now
 };

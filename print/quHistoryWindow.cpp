@@ -202,18 +202,20 @@ void quSheetPreview::OnPaint(wxPaintEvent&)
 
     dc.SetPen(wxPen(wxColour(170, 170, 170)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    quDCPainter painter(dc);
-    quSheet_drawOutlines(painter, layout);
-
     dc.SetFont(wxFont(std::max(1, m_paper.fontSize), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     dc.SetTextForeground(*wxBLACK);
+    quDCPainter painter(dc, m_paper.fontSize);
+    quSheet_drawOutlines(painter, layout);
+
+    // The texts fitted to their labels as the printout fits them.
     for (const quHistoryLabel& l : m_labels)
     {
         if (l.page != m_iPage || l.col < 0 || l.col >= layout.cols() || l.row < 0 || l.row >= layout.rows())
             continue;
         const quRect text = layout.textRect(layout.cell(l.col, l.row));
-        for (const quLabelText& t :
-             quSheet_labelTexts(toLabel(l), text, layout.lineTextHeight(), m_paper.labelLines, m_iDateOrient))
+        const std::vector<quLabelText> asked =
+            quSheet_labelTexts(toLabel(l), text, layout.lineTextHeight(), m_paper.labelLines, m_iDateOrient);
+        for (const quFittedText& t : quFit_labelTexts(asked, text, layout.fontSize(), painter))
             painter.text(t);
     }
 }

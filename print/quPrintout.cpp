@@ -114,13 +114,43 @@ void quPrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* 
     *selPageTo = count;
 }
 
+quRect quPrintout_fitPage(wxPrintout& printout, const quPaperValues& paper)
+{
+    wxDC* dc = printout.GetDC();
+    if (!dc)
+        return quRect();
+    printout.FitThisSizeToPaper(wxSize(quSheetWidth, quSheetHeight));
+    const wxRect page = printout.GetLogicalPageRect();
+
+    // The device point of a logical x is (x - logical origin) * scale +
+    // device origin. The calibration asks for the device point of
+    // x * k + offset instead: the scale becomes scale * k and the device
+    // origin moves by (offset + logical origin * (k - 1)) * scale.
+    double userX = 1, userY = 1, logicalX = 1, logicalY = 1;
+    dc->GetUserScale(&userX, &userY);
+    dc->GetLogicalScale(&logicalX, &logicalY);
+    const double scaleX = userX * logicalX, scaleY = userY * logicalY;
+    const double kx = paper.printScaleX / 100.0, ky = paper.printScaleY / 100.0;
+    const wxPoint origin = dc->GetLogicalOrigin();
+    const wxPoint device = dc->GetDeviceOrigin();
+    dc->SetUserScale(userX * kx, userY * ky);
+    dc->SetDeviceOrigin(device.x + wxRound((paper.printOffsetX + origin.x * (kx - 1)) * scaleX),
+                        device.y + wxRound((paper.printOffsetY + origin.y * (ky - 1)) * scaleY));
+
+    // The printable area in the calibrated page's units.
+    const double left = (page.x - paper.printOffsetX) / kx, top = (page.y - paper.printOffsetY) / ky;
+    const double right = (page.x + page.width - paper.printOffsetX) / kx;
+    const double bottom = (page.y + page.height - paper.printOffsetY) / ky;
+    return quRect(wxRound(left), wxRound(top), wxRound(right - left), wxRound(bottom - top));
+}
+
 bool quPrintout::OnPrintPage(int page)
 {
     wxDC* dc = GetDC();
     if (!dc)
         return false;
     g_cLog.line("DrawPage(): %i", page);
-    FitThisSizeToPaper(wxSize(quSheetWidth, quSheetHeight));
+    quPrintout_fitPage(*this, m_paper);
     if (m_bDrawRect)
         drawOutlines(*dc);
     drawSamples(page - 1);
@@ -142,7 +172,7 @@ void quPrintout::drawPage(wxDC& dc, int page)
 
 void quPrintout::drawOutlines(wxDC& dc)
 {
-    quDCPainter painter(dc);
+    quDCPainter painter(dc, m_paper.fontSize);
     quSheet_drawOutlines(painter, m_layout);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
 }
@@ -154,6 +184,37 @@ void quPrintout::drawLabels(wxDC& dc, int index, const wxFont& font)
     if (index == 0)
         g_cLog.line("Drawing page 1, offset: %i %i", request.offsetX, request.offsetY);
     dc.SetFont(font);
-    quDCPainter painter(dc);
-    quSheet_drawLabels(painter, m_layout, labels(), request);
+    quDCPainter painter(dc, m_paper.fontSize);
+    const int cut = quSheet_drawLabels(painter, m_layout, labels(), request);
+    if (cut > 0)
+        g_cLog.line("Page %i: %i labels cut at their edge", index + 1, cut);
+}
+
+quTestSheetPrintout::quTestSheetPrintout(const quPaperValues& paper)
+    : wxPrintout("Quillon Test Sheet"), m_paper(paper), m_layout(paper),
+      m_font(paper.fontSize > 0 ? paper.fontSize : 8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL)
+{
+}
+
+bool quTestSheetPrintout::HasPage(int page)
+{
+    return page == 1;
+}
+
+void quTestSheetPrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
+{
+    *minPage = *maxPage = *selPageFrom = *selPageTo = 1;
+}
+
+bool quTestSheetPrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (!dc || page != 1)
+        return false;
+    const quRect printable = quPrintout_fitPage(*this, m_paper);
+    dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    dc->SetFont(m_font);
+    quDCPainter painter(*dc, m_font.GetFractionalPointSize());
+    quSheet_drawTestSheet(painter, m_layout, printable);
+    return true;
 }

@@ -74,3 +74,29 @@ private:
     const quPrintM* m_pLabels = nullptr;
     int m_iDateOrient = 0;
 };
+
+// One sheet of the paper to lay on a real label sheet: every cell's outline
+// and number, the printer's printable area and rulers in inches
+// (quSheet_drawTestSheet), with the paper's printer calibration.
+class quTestSheetPrintout : public wxPrintout
+{
+public:
+    explicit quTestSheetPrintout(const quPaperValues& paper);
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
+
+    const quPaperValues& getPaper() const { return m_paper; }
+
+private:
+    quPaperValues m_paper;
+    quSheetLayout m_layout;
+    wxFont m_font;
+};
+
+// Sets up the printout's device context for a page: the 850 x 1100 logical
+// page fitted to the whole sheet, then the paper's printer calibration
+// applied (a logical point (x, y) prints where (x * scale x + offset x,
+// y * scale y + offset y) would). Returns the printer's printable area in the
+// page's units.
+quRect quPrintout_fitPage(wxPrintout& printout, const quPaperValues& paper);

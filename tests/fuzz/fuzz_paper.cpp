@@ -15,11 +15,19 @@ namespace
 {
 struct Checker : quLabelPainter
 {
+    // Plain numbers: half the size per character, a line of 1.25 times it.
+    quTextExtent measure(const wxString& text, double points) override
+    {
+        return {text.length() * points / 2, points * 1.25, points};
+    }
     void outline(const quRect& cell) override { check(cell); }
-    void text(const quLabelText& text) override
+    void line(const quPoint&, const quPoint&) override {}
+    void text(const quFittedText& text) override
     {
         if (text.kind != quLabelText::ROTATED)
-            check(text.rect);
+            check(text.clip);
+        if (!(text.points >= 0))
+            quFuzz::fail("a text is drawn at no size");
     }
     static void check(const quRect& r)
     {

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "app/quFrame.h"
+#include "model/quProtocol.h"
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
 #include "quGuiTest.h"
@@ -416,6 +417,77 @@ TEST(PaperPage, OpeningThePageLoadsNoPaper)
     EXPECT_EQ(page.getPaperChoiceStr(), "");
     EXPECT_EQ(page.getRows(), 20);
     frame->setNotebookPage(0);
+}
+
+TEST(PaperPage, CalibrationStandsBesideTheValuesWithUnitsAndRanges)
+{
+    plPaper& page = *plPaper::instance();
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+    {
+        const quPaperCalibrationField& field = quPaper_calibrationFields()[i];
+        wxSpinCtrl* spin = page.getCalibrationSpin(i);
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->GetMin(), field.minValue);
+        EXPECT_EQ(spin->GetMax(), field.maxValue);
+        auto* caption = wxDynamicCast(spin->GetContainingSizer()->GetItem(size_t(2))->GetWindow(), wxStaticText);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetLabel(), wxString(field.caption) + " (" + field.unit + ")");
+    }
+    EXPECT_EQ(wxDynamicCast(page.getCalibrationSpin(0)->GetContainingSizer()->GetItem(size_t(2))->GetWindow(),
+                            wxStaticText)->GetLabel(), "Print Offset X (1/100 inch)");
+    EXPECT_EQ(wxDynamicCast(page.getCalibrationSpin(3)->GetContainingSizer()->GetItem(size_t(2))->GetWindow(),
+                            wxStaticText)->GetLabel(), "Print Scale Y (%)");
+}
+
+TEST(PaperPage, CalibrationIsLoadedSavedKeptByPresetsAndGivenToTheDocument)
+{
+    const std::string withKeys = "<quPaper><rows val=\"20\"/><cols val=\"4\"/><print_offset_x val=\"10\"/>"
+                                 "<print_offset_y val=\"-5\"/><print_scale_x val=\"101\"/><print_scale_y val=\"99\"/>"
+                                 "</quPaper>";
+    PaperWorkspace ws({{"calibrated", withKeys}, {"older", paperText(20, 4, 0, 0)}});
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+
+    page.setPaperChoiceStr("calibrated");
+    EXPECT_EQ(page.getCalibrationSpin(0)->GetValue(), 10);
+    EXPECT_EQ(page.getCalibrationSpin(1)->GetValue(), -5);
+    EXPECT_EQ(page.getCalibrationSpin(2)->GetValue(), 101);
+    EXPECT_EQ(page.getCalibrationSpin(3)->GetValue(), 99);
+    EXPECT_EQ(quProtocol_paper().printOffsetY, -5) << "the document's paper follows the page";
+
+    // A preset button keeps the calibration: it belongs to the printer.
+    click(page, plPaper::ID_AIR);
+    EXPECT_EQ(page.getValues().printOffsetX, 10);
+    EXPECT_EQ(page.getValues().printScaleY, 99);
+
+    // A paper file written before calibration existed: none.
+    page.setPaperChoiceStr("older");
+    EXPECT_FALSE(page.getValues().isCalibrated());
+    EXPECT_FALSE(quProtocol_paper().isCalibrated());
+
+    // Edited on the page, saved after the fifteen values.
+    page.getCalibrationSpin(0)->SetValue(-7);
+    wxSpinEvent edit(wxEVT_SPINCTRL, page.getCalibrationSpin(0)->GetId());
+    edit.SetEventObject(page.getCalibrationSpin(0));
+    edit.SetPosition(-7);
+    page.getCalibrationSpin(0)->GetEventHandler()->ProcessEvent(edit);
+    EXPECT_EQ(quProtocol_paper().printOffsetX, -7);
+    click(page, plPaper::ID_SAVE);
+    const std::string saved = quTest::readFile(ws.dir.file("Paper/older.xml"));
+    const size_t cols = saved.find("<cols ");
+    const size_t offset = saved.find("<print_offset_x val=\"-7\" />");
+    ASSERT_NE(cols, std::string::npos) << saved;
+    ASSERT_NE(offset, std::string::npos) << saved;
+    EXPECT_LT(cols, offset);
+    EXPECT_NE(saved.find("<print_scale_y val=\"100\" />"), std::string::npos) << saved;
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Back to no calibration for the tests after this one.
+    quPaperValues none = page.getValues();
+    for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        none.*f.member = f.missingValue;
+    page.setValues(none);
+    EXPECT_FALSE(quProtocol_paper().isCalibrated());
 }
 
 // Values that labels cannot be printed on are shown with the reason under

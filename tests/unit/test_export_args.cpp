@@ -60,6 +60,50 @@ TEST(ExportArgs, IncompleteOrUnknownArgumentsAreRefusedWithAReason)
     }
 }
 
+TEST(ExportArgs, OptionsAreSetByTheirKeysInOrder)
+{
+    quExportArgs args;
+    wxString error;
+    ASSERT_TRUE(quExport_parseArgs({"--export-pdf", "o.pdf", "--option", "date_orient=4", "p.xml", "--option",
+                                    "wo=WO-12345 = A", "--option", "media_fill=1"},
+                                   args, error))
+        << error;
+    ASSERT_EQ(args.options.size(), 3u);
+    EXPECT_EQ(args.options[0], std::make_pair(wxString("date_orient"), wxString("4")));
+    EXPECT_EQ(args.options[1], std::make_pair(wxString("wo"), wxString("WO-12345 = A")));
+    EXPECT_EQ(args.options[2], std::make_pair(wxString("media_fill"), wxString("1")));
+    EXPECT_EQ(args.protocol, "p.xml");
+
+    struct Case { std::vector<wxString> args; const char* reason; };
+    const Case cases[] = {
+        {{"--export-pdf", "o.pdf", "--option", "date_orient", "p.xml"}, "--option takes KEY=VALUE"},
+        {{"--export-pdf", "o.pdf", "--option", "colour=red", "p.xml"}, "there is no option \"colour\""},
+        {{"--export-pdf", "o.pdf", "--option", "date_orient=left", "p.xml"}, "date_orient takes a whole number"},
+        {{"--export-pdf", "o.pdf", "--option", "media_fill=yes", "p.xml"}, "media_fill takes 1 or 0"},
+        {{"--export-pdf", "o.pdf", "p.xml", "--option"}, "--option needs a value"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(quExport_parseArgs(c.args, args, error)) << c.reason;
+        EXPECT_NE(error.Find(c.reason), wxNOT_FOUND) << error;
+    }
+}
+
+TEST(ExportArgs, TestSheetTakesAPaperAndNoProtocol)
+{
+    quExportArgs args;
+    wxString error;
+    ASSERT_TRUE(quExport_parseArgs({"--export-pdf", "t.pdf", "--test-sheet", "--paper", "5160 Air"}, args, error))
+        << error;
+    EXPECT_TRUE(args.testSheet);
+    EXPECT_EQ(args.paper, "5160 Air");
+    EXPECT_TRUE(args.protocol.empty());
+    EXPECT_FALSE(quExport_parseArgs({"--export-pdf", "t.pdf", "--test-sheet", "p.xml"}, args, error));
+    EXPECT_NE(error.Find("takes no protocol"), wxNOT_FOUND) << error;
+    ASSERT_TRUE(quExport_parseArgs({"--export-pdf", "o.pdf", "p.xml"}, args, error));
+    EXPECT_FALSE(args.testSheet);
+}
+
 // "--version" is answered on the command line, before anything else and
 // without the window program, with the version the build was made with.
 TEST(CommandLine, VersionIsPrintedAndEndsTheProgram)

@@ -96,10 +96,22 @@ namespace
 {
 struct Recorder : quLabelPainter
 {
-    std::vector<quLabelText> texts;
+    std::vector<quFittedText> texts;
+    // Plain numbers: half the size per character, a line of 1.25 times it.
+    quTextExtent measure(const wxString& text, double points) override
+    {
+        return {text.length() * points / 2, points * 1.25, points};
+    }
     void outline(const quRect&) override {}
-    void text(const quLabelText& text) override { texts.push_back(text); }
+    void line(const quPoint&, const quPoint&) override {}
+    void text(const quFittedText& text) override { texts.push_back(text); }
 };
+
+// Whether a text's top left corner lies in `rect`.
+bool startsIn(const quFittedText& t, const quRect& rect)
+{
+    return t.at.x >= rect.x && t.at.x < rect.x + rect.width && t.at.y >= rect.y && t.at.y < rect.y + rect.height;
+}
 
 // A recorded job of `count` labels on the 5167 stock.
 quHistoryJob recordedJob(quHistory& history, int count)
@@ -162,11 +174,11 @@ TEST(HistoryReprint, ChosenLabelsGoIntoChosenCellsAsANewJob)
         {
             Recorder rec;
             quSheet_drawLabels(rec, layout, list, {page, paper.offsetX, paper.offsetY, 6, original.dateOrient});
-            for (const quLabelText& t : rec.texts)
+            for (const quFittedText& t : rec.texts)
                 for (int col = 0; col < layout.cols(); ++col)
                     for (int row = 0; row < layout.rows(); ++row)
                         if (t.line == 0 && t.kind == quLabelText::LEFT &&
-                            layout.textRect(layout.cell(col, row)) == t.rect)
+                            startsIn(t, layout.textRect(layout.cell(col, row))))
                             drawn[t.text] = std::make_tuple(page + 1, row, col);
         }
 

@@ -35,8 +35,14 @@ struct Recorder : quLabelPainter
 {
     int outlines = 0;
     int texts = 0;
+    // Plain numbers: half the size per character, a line of 1.25 times it.
+    quTextExtent measure(const wxString& text, double points) override
+    {
+        return {text.length() * points / 2, points * 1.25, points};
+    }
     void outline(const quRect&) override { ++outlines; }
-    void text(const quLabelText&) override { ++texts; }
+    void line(const quPoint&, const quPoint&) override {}
+    void text(const quFittedText&) override { ++texts; }
 };
 
 void fill(quPrintM& list, int n)

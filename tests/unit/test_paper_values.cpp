@@ -194,3 +194,120 @@ TEST(PaperValues, BundledPaperFilesHoldThePresets)
         EXPECT_EQ(loaded, expected) << c.file;
     }
 }
+
+TEST(PaperValues, CalibrationKeysFollowTheFifteenWithUnitsAndRanges)
+{
+    struct Row { const char* caption; const char* unit; const char* key; int min, max, missing; };
+    const Row rows[] = {
+        {"Print Offset X", "1/100 inch", "print_offset_x", -100, 100, 0},
+        {"Print Offset Y", "1/100 inch", "print_offset_y", -100, 100, 0},
+        {"Print Scale X", "%", "print_scale_x", 80, 120, 100},
+        {"Print Scale Y", "%", "print_scale_y", 80, 120, 100},
+    };
+    ASSERT_EQ(quPaper_calibrationFields().size(), std::size(rows));
+    quPaperValues v;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const quPaperCalibrationField& f = quPaper_calibrationFields()[i];
+        EXPECT_STREQ(f.caption, rows[i].caption);
+        EXPECT_STREQ(f.unit, rows[i].unit);
+        EXPECT_STREQ(f.key, rows[i].key);
+        EXPECT_EQ(f.minValue, rows[i].min);
+        EXPECT_EQ(f.maxValue, rows[i].max);
+        EXPECT_EQ(f.missingValue, rows[i].missing);
+        EXPECT_EQ(v.*f.member, rows[i].missing) << "a new paper is not calibrated";
+    }
+    EXPECT_FALSE(v.isCalibrated());
+    v.printOffsetX = 1;
+    v.printOffsetY = 2;
+    v.printScaleX = 3;
+    v.printScaleY = 4;
+    EXPECT_EQ(v.*quPaper_calibrationFields()[0].member, 1);
+    EXPECT_EQ(v.*quPaper_calibrationFields()[1].member, 2);
+    EXPECT_EQ(v.*quPaper_calibrationFields()[2].member, 3);
+    EXPECT_EQ(v.*quPaper_calibrationFields()[3].member, 4);
+}
+
+TEST(PaperValues, FileWithoutCalibrationReadsNoneAndSavingWritesItAfterTheFifteen)
+{
+    quTest::TempDir dir;
+    // A paper file as written before calibration existed: the 5167 stock.
+    const wxString old = quTest::sourceDir() + "/sample/Paper/5167 Zudiz.xml";
+    EXPECT_EQ(quTest::readFile(old).find("print_"), std::string::npos);
+    quPaperValues v = numbered();
+    v.printOffsetX = 7;
+    v.printScaleY = 90;
+    ASSERT_TRUE(quPaper_loadFile(old, v));
+    EXPECT_EQ(v.printOffsetX, 0);
+    EXPECT_EQ(v.printOffsetY, 0);
+    EXPECT_EQ(v.printScaleX, 100);
+    EXPECT_EQ(v.printScaleY, 100);
+    EXPECT_FALSE(v.isCalibrated());
+
+    // Saved again: the fifteen as before, then the four, in their order.
+    v.printOffsetX = 10;
+    v.printOffsetY = -5;
+    v.printScaleX = 101;
+    const wxString path = dir.file("again.xml");
+    ASSERT_TRUE(quPaper_saveFile(path, v));
+    const std::string text = quTest::readFile(path);
+    const size_t cols = text.find("<cols val=\"4\" />");
+    ASSERT_NE(cols, std::string::npos) << text;
+    size_t at = cols;
+    for (const char* element : {"<print_offset_x val=\"10\" />", "<print_offset_y val=\"-5\" />",
+                                "<print_scale_x val=\"101\" />", "<print_scale_y val=\"100\" />"})
+    {
+        const size_t found = text.find(element, at);
+        ASSERT_NE(found, std::string::npos) << element << " after the fifteen in\n" << text;
+        at = found;
+    }
+    EXPECT_EQ(text.find("</quPaper>"), text.find("<print_scale_y val=\"100\" />") + 28) << text;
+    quPaperValues back;
+    ASSERT_TRUE(quPaper_loadFile(path, back));
+    EXPECT_EQ(back, v);
+    EXPECT_TRUE(back.isCalibrated());
+}
+
+TEST(PaperValues, CalibrationOutsideItsRangeIsHeldInRange)
+{
+    quTest::TempDir dir;
+    const wxString path = dir.write("wild.xml",
+        "<quPaper><print_offset_x val=\"-500\"/><print_offset_y val=\"101\"/>"
+        "<print_scale_x val=\"0\"/><print_scale_y val=\"250\"/></quPaper>");
+    quPaperValues v;
+    ASSERT_TRUE(quPaper_loadFile(path, v));
+    EXPECT_EQ(v.printOffsetX, -100);
+    EXPECT_EQ(v.printOffsetY, 100);
+    EXPECT_EQ(v.printScaleX, 80);
+    EXPECT_EQ(v.printScaleY, 120);
+}
+
+TEST(PaperValues, PresetsKeepThePrinterCalibration)
+{
+    for (auto preset : {&quPaperValues::use5167, &quPaperValues::use5160, &quPaperValues::use6570})
+    {
+        quPaperValues v;
+        v.printOffsetX = 12;
+        v.printOffsetY = -3;
+        v.printScaleX = 99;
+        v.printScaleY = 102;
+        (v.*preset)();
+        EXPECT_EQ(v.printOffsetX, 12);
+        EXPECT_EQ(v.printOffsetY, -3);
+        EXPECT_EQ(v.printScaleX, 99);
+        EXPECT_EQ(v.printScaleY, 102);
+    }
+}
+
+TEST(PaperValues, PrintedLinesOfALabelLinesValue)
+{
+    struct Case { int labelLines, printed; };
+    const Case cases[] = {{-1, 3}, {0, 3}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 6}, {100, 6}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(quPaper_printedLines(c.labelLines), c.printed) << c.labelLines;
+        quPaperValues v;
+        v.labelLines = c.labelLines;
+        EXPECT_EQ(v.printedLines(), c.printed);
+    }
+}

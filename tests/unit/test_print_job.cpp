@@ -34,10 +34,22 @@ void fill(quPrintM& list, int n)
 
 struct Recorder : quLabelPainter
 {
-    std::vector<quLabelText> texts;
+    std::vector<quFittedText> texts;
+    // Plain numbers: half the size per character, a line of 1.25 times it.
+    quTextExtent measure(const wxString& text, double points) override
+    {
+        return {text.length() * points / 2, points * 1.25, points};
+    }
     void outline(const quRect&) override {}
-    void text(const quLabelText& text) override { texts.push_back(text); }
+    void line(const quPoint&, const quPoint&) override {}
+    void text(const quFittedText& text) override { texts.push_back(text); }
 };
+
+// Whether a text's top left corner lies in `rect`.
+bool startsIn(const quFittedText& t, const quRect& rect)
+{
+    return t.at.x >= rect.x && t.at.x < rect.x + rect.width && t.at.y >= rect.y && t.at.y < rect.y + rect.height;
+}
 } // namespace
 
 // Every recorded label sits in the sheet and cell where the printout draws
@@ -70,10 +82,10 @@ TEST(PrintJob, LabelsKeepTheCellsThePrintoutDrawsThemIn)
         {
             Recorder rec;
             quSheet_drawLabels(rec, layout, list, {page, c.offsetX, c.offsetY, 6, quDATE_SW});
-            for (const quLabelText& t : rec.texts)
+            for (const quFittedText& t : rec.texts)
                 for (int col = 0; col < layout.cols(); ++col)
                     for (int row = 0; row < layout.rows(); ++row)
-                        if (t.line == 0 && layout.textRect(layout.cell(col, row)) == t.rect)
+                        if (t.line == 0 && startsIn(t, layout.textRect(layout.cell(col, row))))
                             drawn[t.text] = std::make_tuple(page + 1, row, col);
         }
         for (int i = 0; i < c.labels; ++i)
@@ -97,12 +109,24 @@ TEST(PrintJob, PaperValuesByKeyAndBack)
     paper.use6570();
     paper.offsetX = 2;
     paper.offsetY = 5;
+    paper.printOffsetX = 10;
+    paper.printOffsetY = -5;
+    paper.printScaleX = 101;
     const std::vector<quHistoryPaperValue> values = quPrintJob_paper(paper);
-    ASSERT_EQ(values.size(), 15u);
+    ASSERT_EQ(values.size(), 19u);
     EXPECT_EQ(values[0].key, "page_1_col_offset");
     EXPECT_EQ(values[0].value, 2);
     EXPECT_EQ(values[14].key, "cols");
     EXPECT_EQ(values[14].value, 4);
+    // The printer calibration after the fifteen, by its paper-file keys.
+    EXPECT_EQ(values[15].key, "print_offset_x");
+    EXPECT_EQ(values[15].value, 10);
+    EXPECT_EQ(values[16].key, "print_offset_y");
+    EXPECT_EQ(values[16].value, -5);
+    EXPECT_EQ(values[17].key, "print_scale_x");
+    EXPECT_EQ(values[17].value, 101);
+    EXPECT_EQ(values[18].key, "print_scale_y");
+    EXPECT_EQ(values[18].value, 100);
 
     quHistoryJob job;
     job.paper = values;
@@ -112,6 +136,17 @@ TEST(PrintJob, PaperValuesByKeyAndBack)
     quPaperValues missing = paper;
     missing.rows = 0;
     EXPECT_EQ(quPrintJob_paperValues(job), missing);
+
+    // A job recorded before the calibration was kept was printed without
+    // one; a value out of its range is held at its end, as in a paper file.
+    quHistoryJob older;
+    older.paper = quPrintJob_paper(paper);
+    older.paper.resize(15);
+    EXPECT_FALSE(quPrintJob_paperValues(older).isCalibrated());
+    older.paper.push_back({"print_scale_y", 500});
+    older.paper.push_back({"print_offset_x", -1000});
+    EXPECT_EQ(quPrintJob_paperValues(older).printScaleY, 120);
+    EXPECT_EQ(quPrintJob_paperValues(older).printOffsetX, -100);
 }
 
 TEST(PrintJob, RecordedLabelsPrintAgainAsTheyWere)
@@ -131,6 +166,41 @@ TEST(PrintJob, RecordedLabelsPrintAgainAsTheyWere)
 // A job of the document names the protocol file relative to the workspace
 // with the digest of its bytes, and keeps the options as the protocol's
 // "options" element, which reads back to the same stored options.
+// A reprint is laid out on the paper the job was printed on, and that
+// paper's printer calibration goes with it and onto the reprint's record.
+TEST(PrintJob, ReprintKeepsTheOriginalsPrinterCalibration)
+{
+    quPaperValues paper;
+    paper.use5160();
+    paper.printOffsetX = 10;
+    paper.printOffsetY = -5;
+    paper.printScaleX = 101;
+    paper.printScaleY = 99;
+    quPrintM list;
+    fill(list, 7);
+    const quHistoryJob original = quPrintJob_make(list, paper, quDATE_NE);
+
+    quPrintM again;
+    quPaperValues laidOut;
+    wxString why;
+    ASSERT_TRUE(quPrintJob_reprintLabels(original, {2, 3}, 1, 2, again, laidOut, why)) << why;
+    EXPECT_EQ(laidOut.printOffsetX, 10);
+    EXPECT_EQ(laidOut.printOffsetY, -5);
+    EXPECT_EQ(laidOut.printScaleX, 101);
+    EXPECT_EQ(laidOut.printScaleY, 99);
+    EXPECT_EQ(laidOut.offsetY, 1);
+    EXPECT_EQ(laidOut.offsetX, 2);
+
+    const quHistoryJob reprint = quPrintJob_reprintJob(original, again, laidOut);
+    EXPECT_EQ(quPrintJob_paperValues(reprint), laidOut);
+    std::map<wxString, int> keys;
+    for (const quHistoryPaperValue& v : reprint.paper)
+        ++keys[v.key];
+    EXPECT_EQ(keys.size(), 19u);
+    for (const auto& key : keys)
+        EXPECT_EQ(key.second, 1) << key.first << " is on record more than once";
+}
+
 TEST(PrintJob, DocumentJobNamesProtocolDigestAndOptions)
 {
     quTest::TempDir dir;

@@ -25,13 +25,21 @@ void fill(quPrintM& list, int n)
     }
 }
 
-// Records what a page draw would put on the sheet.
+// Records what a page draw would put on the sheet; measures a character as
+// half the font size wide (in units), a line as 1.25 times it high with the
+// baseline at the font size.
 struct Recorder : quLabelPainter
 {
     std::vector<quRect> outlines;
-    std::vector<quLabelText> texts;
+    std::vector<quFittedText> texts;
+    int lines = 0;
+    quTextExtent measure(const wxString& text, double points) override
+    {
+        return {text.length() * points / 2, points * 1.25, points};
+    }
     void outline(const quRect& cell) override { outlines.push_back(cell); }
-    void text(const quLabelText& text) override { texts.push_back(text); }
+    void line(const quPoint&, const quPoint&) override { ++lines; }
+    void text(const quFittedText& text) override { texts.push_back(text); }
 };
 
 // The cell (col, row) of the 5167 grid, worked out from its numbers.
@@ -49,15 +57,18 @@ std::vector<Placed> drawnOn(const quSheetLayout& layout, const quPrintM& list, i
     Recorder rec;
     quSheet_drawLabels(rec, layout, list, {index, offsetX, offsetY, 3, quDATE_NE});
     std::vector<Placed> placed;
-    for (const quLabelText& t : rec.texts)
+    for (const quFittedText& t : rec.texts)
     {
         int label = -1;
         t.text.Mid(1).ToInt(&label);
-        // Find the cell whose text rectangle holds the text.
+        // Find the cell whose text rectangle starts where the text does.
         for (int c = 0; c < layout.cols(); ++c)
             for (int r = 0; r < layout.rows(); ++r)
-                if (layout.textRect(layout.cell(c, r)) == t.rect)
+            {
+                const quRect text = layout.textRect(layout.cell(c, r));
+                if (quPoint(text.x, text.y) == t.at)
                     placed.push_back({label, c, r});
+            }
     }
     return placed;
 }
