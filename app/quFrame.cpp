@@ -492,12 +492,7 @@ bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* par
 bool goOnWithCutLabels(const quPrintout& printout, const wxString& caption, const wxString& question,
                        wxWindow* parent)
 {
-    const wxString cut = quPdf_fitReport(printout.getLabels(), printout.pdfRequest()).message();
-    if (cut.empty())
-        return true;
-    const wxString text = cut + ".\nTheir texts are drawn at the smallest size and cut at the label's edge.\n\n" +
-                          question;
-    return quDialog_message(text, caption, wxYES_NO | wxICON_WARNING, parent) == wxYES;
+    return quPrintout_goOnWithCutLabels(printout.getLabels(), printout.pdfRequest(), caption, question, parent);
 }
 
 // Prints through the print dialog; a finished print keeps the dialog's

@@ -102,12 +102,16 @@ bool quPrintRecord_reprint(const quHistoryJob& original, const std::vector<int>&
     if (!numbers.empty())
         job.command += ", labels " + quHistory_labelsText(numbers);
     const wxString title = wxString::Format("Quillon Reprint of Job %lld", original.id);
+    quPdfRequest request;
+    request.paper = paper;
+    request.dateOrient = original.dateOrient;
+    request.title = title;
+    // Labels cut at their edge are named before they go out again.
+    if (!quPrintout_goOnWithCutLabels(list, request, "Reprint",
+                                      pdf.empty() ? "Print them anyway?" : "Export them anyway?", parent))
+        return false;
     if (!pdf.empty())
     {
-        quPdfRequest request;
-        request.paper = paper;
-        request.dateOrient = original.dateOrient;
-        request.title = title;
         if (!quPdf_export(list, request, pdf, &why))
             return false;
         wxFileName file(pdf);

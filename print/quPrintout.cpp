@@ -3,6 +3,7 @@
 #include "core/CXLog.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
+#include "print/quDialogs.h"
 
 quPrintout::quPrintout(const char* title) : wxPrintout(title ? title : "")
 {
@@ -217,4 +218,15 @@ bool quTestSheetPrintout::OnPrintPage(int page)
     quDCPainter painter(*dc, m_font.GetFractionalPointSize());
     quSheet_drawTestSheet(painter, m_layout, printable);
     return true;
+}
+
+bool quPrintout_goOnWithCutLabels(const quPrintM& labels, const quPdfRequest& request, const wxString& caption,
+                                  const wxString& question, wxWindow* parent)
+{
+    const wxString cut = quPdf_fitReport(labels, request).message();
+    if (cut.empty())
+        return true;
+    const wxString text = cut + ".\nTheir texts are drawn at the smallest size and cut at the label's edge.\n\n" +
+                          question;
+    return quDialog_message(text, caption, wxYES_NO | wxICON_WARNING, parent) == wxYES;
 }

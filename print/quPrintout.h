@@ -75,6 +75,12 @@ private:
     int m_iDateOrient = 0;
 };
 
+// True when every label of `labels` fits, or when the user goes on although
+// some are cut at their edge: the question names them, under `caption`, and
+// ends with `question` ("Print them anyway?").
+bool quPrintout_goOnWithCutLabels(const quPrintM& labels, const quPdfRequest& request, const wxString& caption,
+                                  const wxString& question, wxWindow* parent);
+
 // One sheet of the paper to lay on a real label sheet: every cell's outline
 // and number, the printer's printable area and rulers in inches
 // (quSheet_drawTestSheet), with the paper's printer calibration.

@@ -11,11 +11,13 @@
 #include <wx/printdlg.h>
 
 #include "app/quFrame.h"
+#include "core/quHistory.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "panels/plOptions.h"
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
+#include "print/quHistoryWindow.h"
 #include "print/quPrintout.h"
 #include "quGuiTest.h"
 
@@ -339,4 +341,35 @@ TEST_F(FitPrint, TestSheetIsPrintedAndExportedFromThePrintMenu)
     command(quFrame::ID_EXPORT_TEST_SHEET);
     EXPECT_EQ(quTest::readFile(m_savePath).substr(0, 5), "%PDF-");
     EXPECT_TRUE(m_questions.empty());
+}
+
+// A reprint from the print history names the labels it must cut as Print
+// does; "No" sends nothing and records nothing.
+TEST_F(FitPrint, AReprintOfCutLabelsAsksFirst)
+{
+    load("fit_round.xml");
+    m_answer = wxYES;
+    command(quFrame::ID_PRINT);
+    ASSERT_EQ(m_prints, 1);
+    quHistory history(m_dir.path());
+    const std::vector<quHistoryJob> before = history.query();
+    ASSERT_EQ(before.size(), 1u);
+    quHistoryJob original;
+    ASSERT_TRUE(history.loadJob(before[0].id, original));
+
+    quReprintDialog dialog(quTest::frame(), original, {});
+    for (int answer : {wxNO, wxYES})
+    {
+        SCOPED_TRACE(answer == wxYES ? "yes" : "no");
+        m_questions.clear();
+        m_prints = 0;
+        m_answer = answer;
+        EXPECT_EQ(dialog.printLabels(), answer == wxYES);
+        ASSERT_EQ(m_questions.size(), 1u);
+        EXPECT_EQ(m_questions[0].caption, "Reprint");
+        EXPECT_NE(m_questions[0].text.Find(" labels do not fit: "), wxNOT_FOUND) << m_questions[0].text;
+        EXPECT_TRUE(m_questions[0].text.EndsWith("Print them anyway?")) << m_questions[0].text;
+        EXPECT_EQ(m_prints, answer == wxYES ? 1 : 0);
+        EXPECT_EQ(history.query().size(), answer == wxYES ? 2u : 1u);
+    }
 }
