@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 
 #include "core/quHistory.h"
+#include "benchSheets.h"
 #include "labels/quPrintM.h"
 #include "labels/quPdfExport.h"
 #include "labels/quPrintJob.h"
@@ -19,34 +20,9 @@
 
 namespace
 {
-constexpr int SHEETS = 100;
-
-quPaperValues paper()
-{
-    quPaperValues v;
-    v.use5167();
-    v.labelLines = 6;
-    return v;
-}
-
-const quPrintM& labels()
-{
-    static quPrintM s_list;
-    if (s_list.size() == 0)
-    {
-        const int count = SHEETS * paper().cells();
-        for (int i = 0; i < count; ++i)
-        {
-            quPrint label;
-            for (int line = 0; line < quPrint::LINES; ++line)
-                label.setLineLeft(line, wxString::Format("Room %d line %d", i, line));
-            label.setLine2Right("(MF)");
-            label.setDate("3/7/09");
-            s_list.append(label);
-        }
-    }
-    return s_list;
-}
+using quBench::labels;
+using quBench::paper;
+using quBench::SHEETS;
 
 // A fresh workspace folder, removed with its history afterwards.
 struct Workspace

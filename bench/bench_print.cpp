@@ -11,6 +11,8 @@
 #include <wx/dcmemory.h>
 #include <wx/init.h>
 
+#include "benchSheets.h"
+#include "quPlainPainter.h"
 #include "labels/quPrintM.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
@@ -18,34 +20,9 @@
 
 namespace
 {
-constexpr int SHEETS = 100;
-
-quPaperValues paper()
-{
-    quPaperValues v;
-    v.use5167();
-    v.labelLines = 6;
-    return v;
-}
-
-const quPrintM& labels()
-{
-    static quPrintM s_list;
-    if (s_list.size() == 0)
-    {
-        const int count = SHEETS * paper().cells();
-        for (int i = 0; i < count; ++i)
-        {
-            quPrint label;
-            for (int line = 0; line < quPrint::LINES; ++line)
-                label.setLineLeft(line, wxString::Format("Room %d line %d", i, line));
-            label.setLine2Right("(MF)");
-            label.setDate("3/7/09");
-            s_list.append(label);
-        }
-    }
-    return s_list;
-}
+using quBench::labels;
+using quBench::paper;
+using quBench::SHEETS;
 
 bool toolkit()
 {
@@ -60,17 +37,7 @@ bool toolkit()
 }
 
 // Counts what would be drawn; measures a character as half the font size.
-struct Counter : quLabelPainter
-{
-    long texts = 0;
-    quTextExtent measure(const wxString& text, double points) override
-    {
-        return {text.length() * points / 2, points * 1.25, points};
-    }
-    void outline(const quRect&) override {}
-    void line(const quPoint&, const quPoint&) override {}
-    void text(const quFittedText&) override { ++texts; }
-};
+using Counter = quTest::CountingPainter;
 
 void BM_PrintLayout(benchmark::State& state)
 {

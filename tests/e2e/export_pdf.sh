@@ -9,18 +9,10 @@
 set -euo pipefail
 quillon=$1
 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$src/sample/Paper" "$work/Paper"
-cp "$src/tests/e2e/fixtures/print_round.xml" "$work/round.xml"
-cd "$work"
+# shellcheck source=lib/common.sh
+source "$src/tests/e2e/lib/common.sh"
+work_in print_round.xml round.xml
 
-# The export runs without a display and without an X server at all.
-run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$quillon" "$@"
-}
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=lib/pdf_checks.sh
 source "$src/tests/e2e/lib/pdf_checks.sh"
 

@@ -12,16 +12,10 @@
 set -euo pipefail
 quillon=$1
 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$src/sample/Paper" "$work/Paper"
-cp "$src/tests/e2e/fixtures/fit_round.xml" "$work/fit.xml"
-cd "$work"
+# shellcheck source=lib/common.sh
+source "$src/tests/e2e/lib/common.sh"
+work_in fit_round.xml fit.xml
 
-run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$quillon" "$@"
-}
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=lib/pdf_checks.sh
 source "$src/tests/e2e/lib/pdf_checks.sh"
 

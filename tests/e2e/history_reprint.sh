@@ -10,16 +10,10 @@
 set -euo pipefail
 quillon=$1
 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$src/sample/Paper" "$work/Paper"
-cp "$src/tests/e2e/fixtures/print_round.xml" "$work/round.xml"
-cd "$work"
+# shellcheck source=lib/common.sh
+source "$src/tests/e2e/lib/common.sh"
+work_in print_round.xml round.xml
 
-run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$quillon" "$@"
-}
-fail() { echo "FAIL: $*" >&2; exit 1; }
 for cmd in pdftotext sha256sum; do
     command -v "$cmd" >/dev/null || fail "$cmd is missing: run scripts/install-deps.sh"
 done

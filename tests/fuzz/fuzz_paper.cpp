@@ -10,16 +10,12 @@
 #include "labels/quPrintM.h"
 #include "labels/quSheetLayout.h"
 #include "model/quPaperValues.h"
+#include "quPlainPainter.h"
 
 namespace
 {
-struct Checker : quLabelPainter
+struct Checker : quTest::PlainMeasure
 {
-    // Plain numbers: half the size per character, a line of 1.25 times it.
-    quTextExtent measure(const wxString& text, double points) override
-    {
-        return {text.length() * points / 2, points * 1.25, points};
-    }
     void outline(const quRect& cell) override { check(cell); }
     void line(const quPoint&, const quPoint&) override {}
     void text(const quFittedText& text) override

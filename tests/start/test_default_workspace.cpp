@@ -114,38 +114,6 @@ int startAndCheck(const std::string& home, const std::string& cwd, const std::fu
     _exit(failed ? 1 : 0);
 }
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Every file and folder below `dir` with, for a file, its bytes and
-// modification time.
-std::map<std::string, std::string> snapshot(const std::string& dir)
-{
-    std::map<std::string, std::string> entries;
-    if (!fs::exists(dir))
-        return entries;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-        entries[fs::relative(e.path(), dir).string()] =
-            e.is_directory() ? std::string("/")
-                             : readText(e.path()) + "@" +
-                                   std::to_string(fs::last_write_time(e.path()).time_since_epoch().count());
-    return entries;
-}
-
-std::map<std::string, std::string> files(const std::string& dir)
-{
-    std::map<std::string, std::string> out;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file())
-            out[fs::relative(e.path(), dir).string()] = readText(e.path());
-    return out;
-}
-
 std::string sample()
 {
     return std::string(quTest::sourceDir().fn_str()) + "/sample";
@@ -209,21 +177,21 @@ TEST(DefaultWorkspace, MadeOnFirstStartShownInTheTreeAndLeftAloneOnTheNext)
     ASSERT_EQ(first, 0) << "the first start failed (see its output above)";
 
     std::map<std::string, std::string> expected;
-    expected[s_example] = readText(sample() + "/" + s_example);
+    expected[s_example] = quTest::readFile(sample() + "/" + s_example);
     for (const char* paper : {"Paper/5160 Air.xml", "Paper/5167 Zudiz.xml", "Paper/6570 Novatek.xml"})
-        expected[paper] = readText(sample() + "/" + paper);
-    EXPECT_EQ(files(ws), expected) << "~/Quillon holds the bundled example and paper files, unchanged";
-    EXPECT_TRUE(snapshot(desktop).empty()) << "nothing is written into the working folder";
+        expected[paper] = quTest::readFile(sample() + "/" + paper);
+    EXPECT_EQ(quTest::folderFiles(ws), expected) << "~/Quillon holds the bundled example and paper files, unchanged";
+    EXPECT_TRUE(quTest::folderSnapshot(desktop).empty()) << "nothing is written into the working folder";
 
     // The user works in it: a protocol of their own, an edited example, one
     // paper file removed.
     {
-        std::ofstream(ws + "/" + s_example, std::ios::binary) << readText(sample() + "/" + s_example) << "\n";
+        std::ofstream(ws + "/" + s_example, std::ios::binary) << quTest::readFile(sample() + "/" + s_example) << "\n";
         fs::create_directories(ws + "/Protocols/Clean Room 2");
         fs::copy_file(ws + "/" + s_example, ws + "/Protocols/Clean Room 2/Bench.xml");
         fs::remove(ws + "/Paper/6570 Novatek.xml");
     }
-    const auto before = snapshot(ws);
+    const auto before = quTest::folderSnapshot(ws);
 
     // Second start: the same workspace, shown as the user left it.
     const int second = startAndCheck(home, desktop, [&] {
@@ -233,8 +201,8 @@ TEST(DefaultWorkspace, MadeOnFirstStartShownInTheTreeAndLeftAloneOnTheNext)
         EXPECT_EQ(paperList(), (std::vector<std::string>{"5160 Air", "5167 Zudiz"}));
     });
     ASSERT_EQ(second, 0) << "the second start failed (see its output above)";
-    EXPECT_EQ(snapshot(ws), before) << "the second start changed ~/Quillon";
-    EXPECT_TRUE(snapshot(desktop).empty());
+    EXPECT_EQ(quTest::folderSnapshot(ws), before) << "the second start changed ~/Quillon";
+    EXPECT_TRUE(quTest::folderSnapshot(desktop).empty());
 }
 
 TEST(DefaultWorkspace, StartInAWorkspaceStaysThereAndMakesNoDefault)
@@ -244,7 +212,7 @@ TEST(DefaultWorkspace, StartInAWorkspaceStaysThereAndMakesNoDefault)
     const std::string ws = std::string(root.path().fn_str()) + "/lab";
     fs::create_directories(home);
     fs::create_directories(ws + "/Protocols/Line 4");
-    std::ofstream(ws + "/Protocols/Line 4/Filler.xml") << readText(sample() + "/" + s_example);
+    std::ofstream(ws + "/Protocols/Line 4/Filler.xml") << quTest::readFile(sample() + "/" + s_example);
 
     const int status = startAndCheck(home, ws, [&] {
         EXPECT_EQ(std::string(wxGetCwd().fn_str()), ws);
@@ -273,6 +241,6 @@ TEST(DefaultWorkspace, WhenItCannotBeMadeTheUserIsToldAndTheWorkingFolderIsUsed)
         s_messages.clear();
     });
     ASSERT_EQ(status, 0) << "the start failed (see its output above)";
-    EXPECT_EQ(readText(home + "/Quillon"), "a file where the workspace should be");
-    EXPECT_TRUE(snapshot(desktop).empty());
+    EXPECT_EQ(quTest::readFile(home + "/Quillon"), "a file where the workspace should be");
+    EXPECT_TRUE(quTest::folderSnapshot(desktop).empty());
 }

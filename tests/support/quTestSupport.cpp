@@ -1,5 +1,6 @@
 #include "quTestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -55,6 +56,36 @@ ChangeDir::ChangeDir(const wxString& dir) : m_old(wxGetCwd())
 ChangeDir::~ChangeDir()
 {
     wxSetWorkingDirectory(m_old);
+}
+
+std::map<std::string, std::string> folderSnapshot(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    if (!fs::exists(dir))
+        return entries;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    {
+        const std::string rel = fs::relative(e.path(), dir).string();
+        if (e.is_symlink())
+            entries[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            entries[rel + "/"] = "";
+        else
+            entries[rel] = readFile(e.path().string()) + "@" +
+                           std::to_string(fs::last_write_time(e.path()).time_since_epoch().count());
+    }
+    return entries;
+}
+
+std::map<std::string, std::string> folderFiles(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), dir).string()] = readFile(e.path().string());
+    return out;
 }
 
 std::string readFile(const wxString& path)

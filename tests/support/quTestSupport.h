@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <wx/string.h>
 
@@ -37,6 +38,12 @@ private:
 };
 
 std::string readFile(const wxString& path);
+// Every file, folder and link below `dir` by relative path: for a file its
+// bytes and modification time, for a link where it points; a folder's path
+// ends in "/". Empty when `dir` does not exist.
+std::map<std::string, std::string> folderSnapshot(const std::string& dir);
+// The regular files below `dir` by relative path, with their bytes.
+std::map<std::string, std::string> folderFiles(const std::string& dir);
 // Source folder of the project (fixtures, sample workspace).
 wxString sourceDir();
 } // namespace quTest

@@ -8,6 +8,7 @@
 #include "labels/quLabelPainter.h"
 #include "labels/quPrintJob.h"
 #include "labels/quPrintM.h"
+#include "quPlainPainter.h"
 #include "quTestSupport.h"
 
 // The history's command line, and reprints of recorded labels.
@@ -94,24 +95,8 @@ TEST(HistoryArgs, CommandLineTextQuotesWhatTheShellWouldSplit)
 
 namespace
 {
-struct Recorder : quLabelPainter
-{
-    std::vector<quFittedText> texts;
-    // Plain numbers: half the size per character, a line of 1.25 times it.
-    quTextExtent measure(const wxString& text, double points) override
-    {
-        return {text.length() * points / 2, points * 1.25, points};
-    }
-    void outline(const quRect&) override {}
-    void line(const quPoint&, const quPoint&) override {}
-    void text(const quFittedText& text) override { texts.push_back(text); }
-};
-
-// Whether a text's top left corner lies in `rect`.
-bool startsIn(const quFittedText& t, const quRect& rect)
-{
-    return t.at.x >= rect.x && t.at.x < rect.x + rect.width && t.at.y >= rect.y && t.at.y < rect.y + rect.height;
-}
+using Recorder = quTest::RecordingPainter;
+using quTest::startsIn;
 
 // A recorded job of `count` labels on the 5167 stock.
 quHistoryJob recordedJob(quHistory& history, int count)

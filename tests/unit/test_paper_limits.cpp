@@ -12,6 +12,7 @@
 #include "labels/quPrintM.h"
 #include "labels/quSheetLayout.h"
 #include "model/quPaperValues.h"
+#include "quPlainPainter.h"
 #include "quTestSupport.h"
 
 namespace
@@ -31,19 +32,7 @@ quPaperValues changed(Change change)
     return v;
 }
 
-struct Recorder : quLabelPainter
-{
-    int outlines = 0;
-    int texts = 0;
-    // Plain numbers: half the size per character, a line of 1.25 times it.
-    quTextExtent measure(const wxString& text, double points) override
-    {
-        return {text.length() * points / 2, points * 1.25, points};
-    }
-    void outline(const quRect&) override { ++outlines; }
-    void line(const quPoint&, const quPoint&) override {}
-    void text(const quFittedText&) override { ++texts; }
-};
+using Recorder = quTest::CountingPainter;
 
 void fill(quPrintM& list, int n)
 {

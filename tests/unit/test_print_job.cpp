@@ -9,6 +9,7 @@
 #include "labels/quPrintJob.h"
 #include "core/quSha256.h"
 #include "core/quText.h"
+#include "quPlainPainter.h"
 #include "quTestSupport.h"
 
 // What the history keeps of a printout: labels with the sheet and cell the
@@ -32,24 +33,8 @@ void fill(quPrintM& list, int n)
     }
 }
 
-struct Recorder : quLabelPainter
-{
-    std::vector<quFittedText> texts;
-    // Plain numbers: half the size per character, a line of 1.25 times it.
-    quTextExtent measure(const wxString& text, double points) override
-    {
-        return {text.length() * points / 2, points * 1.25, points};
-    }
-    void outline(const quRect&) override {}
-    void line(const quPoint&, const quPoint&) override {}
-    void text(const quFittedText& text) override { texts.push_back(text); }
-};
-
-// Whether a text's top left corner lies in `rect`.
-bool startsIn(const quFittedText& t, const quRect& rect)
-{
-    return t.at.x >= rect.x && t.at.x < rect.x + rect.width && t.at.y >= rect.y && t.at.y < rect.y + rect.height;
-}
+using Recorder = quTest::RecordingPainter;
+using quTest::startsIn;
 } // namespace
 
 // Every recorded label sits in the sheet and cell where the printout draws

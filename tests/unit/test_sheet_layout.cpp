@@ -3,6 +3,7 @@
 #include "labels/quPrintM.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quSheetLayout.h"
+#include "quPlainPainter.h"
 
 namespace
 {
@@ -25,22 +26,8 @@ void fill(quPrintM& list, int n)
     }
 }
 
-// Records what a page draw would put on the sheet; measures a character as
-// half the font size wide (in units), a line as 1.25 times it high with the
-// baseline at the font size.
-struct Recorder : quLabelPainter
-{
-    std::vector<quRect> outlines;
-    std::vector<quFittedText> texts;
-    int lines = 0;
-    quTextExtent measure(const wxString& text, double points) override
-    {
-        return {text.length() * points / 2, points * 1.25, points};
-    }
-    void outline(const quRect& cell) override { outlines.push_back(cell); }
-    void line(const quPoint&, const quPoint&) override { ++lines; }
-    void text(const quFittedText& text) override { texts.push_back(text); }
-};
+// Records what a page draw would put on the sheet.
+using Recorder = quTest::RecordingPainter;
 
 // The cell (col, row) of the 5167 grid, worked out from its numbers.
 quRect cell5167(int col, int row)

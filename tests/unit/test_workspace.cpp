@@ -29,45 +29,6 @@ void writeText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Every file, folder and link below `dir`: its relative path, and for a file
-// its bytes and modification time, for a link where it points.
-std::map<std::string, std::string> snapshot(const std::string& dir)
-{
-    std::map<std::string, std::string> entries;
-    if (!fs::exists(dir))
-        return entries;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-    {
-        const std::string rel = fs::relative(e.path(), dir).string();
-        if (e.is_symlink())
-            entries[rel] = "-> " + fs::read_symlink(e.path()).string();
-        else if (e.is_directory())
-            entries[rel + "/"] = "";
-        else
-            entries[rel] = readText(e.path()) + "@" +
-                           std::to_string(fs::last_write_time(e.path()).time_since_epoch().count());
-    }
-    return entries;
-}
-
-// Relative paths of the files below `dir`.
-std::map<std::string, std::string> files(const std::string& dir)
-{
-    std::map<std::string, std::string> out;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file())
-            out[fs::relative(e.path(), dir).string()] = readText(e.path());
-    return out;
-}
-
 std::string sampleDir()
 {
     return str(quTest::sourceDir()) + "/sample";
@@ -81,9 +42,9 @@ const char* const s_papers[] = {"Paper/5160 Air.xml", "Paper/5167 Zudiz.xml", "P
 std::map<std::string, std::string> expectedDefault()
 {
     std::map<std::string, std::string> out;
-    out[s_example] = readText(sampleDir() + "/" + s_example);
+    out[s_example] = quTest::readFile(sampleDir() + "/" + s_example);
     for (const char* paper : s_papers)
-        out[paper] = readText(sampleDir() + "/" + paper);
+        out[paper] = quTest::readFile(sampleDir() + "/" + paper);
     return out;
 }
 } // namespace
@@ -187,10 +148,10 @@ TEST(Workspace, DefaultWorkspaceHoldsTheExampleAndThePaperFiles)
     const std::string dir = str(home.path()) + "/Quillon";
     std::string why;
     ASSERT_EQ(int(quWorkspace_createDefault(dir, sampleDir(), &why)), int(quWorkspaceMade::Created)) << why;
-    EXPECT_EQ(files(dir), expectedDefault());
+    EXPECT_EQ(quTest::folderFiles(dir), expectedDefault());
     EXPECT_TRUE(quWorkspace_isWorkspace(dir));
     // Nothing else is left in the home folder.
-    EXPECT_EQ(snapshot(str(home.path())).size(), snapshot(dir).size() + 1);
+    EXPECT_EQ(quTest::folderSnapshot(str(home.path())).size(), quTest::folderSnapshot(dir).size() + 1);
 }
 
 TEST(Workspace, AnExistingFolderIsNeverWrittenTo)
@@ -221,10 +182,10 @@ TEST(Workspace, AnExistingFolderIsNeverWrittenTo)
         quTest::TempDir home;
         const std::string dir = str(home.path()) + "/Quillon";
         c.make(dir);
-        const auto before = snapshot(str(home.path()));
+        const auto before = quTest::folderSnapshot(str(home.path()));
         std::string why;
         EXPECT_EQ(int(quWorkspace_createDefault(dir, sampleDir(), &why)), int(quWorkspaceMade::Existing)) << c.name;
-        EXPECT_EQ(snapshot(str(home.path())), before) << c.name;
+        EXPECT_EQ(quTest::folderSnapshot(str(home.path())), before) << c.name;
     }
 }
 
@@ -256,7 +217,7 @@ TEST(Workspace, NothingHalfMadeWhenTheDataIsMissingOrBroken)
         EXPECT_EQ(int(quWorkspace_createDefault(c.home + "/Quillon", c.data, &why)), int(quWorkspaceMade::Failed))
             << c.name;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
-        EXPECT_TRUE(snapshot(c.home).empty()) << c.name << ": something was left in the home folder";
+        EXPECT_TRUE(quTest::folderSnapshot(c.home).empty()) << c.name << ": something was left in the home folder";
     }
 }
 
@@ -278,19 +239,19 @@ TEST(Workspace, FirstStartMakesTheDefaultWorkspaceAndTheSecondChangesNothing)
     EXPECT_EQ(first.dir, r + "/home/Quillon");
     EXPECT_EQ(int(first.choice.from), int(quWorkspaceFrom::Default));
     EXPECT_EQ(int(first.made), int(quWorkspaceMade::Created)) << first.why;
-    EXPECT_EQ(files(first.dir), expectedDefault());
+    EXPECT_EQ(quTest::folderFiles(first.dir), expectedDefault());
 
     // The user works in it: edits the example, removes a paper file.
     writeText(first.dir + "/" + s_example, "<quSample>edited</quSample>");
     fs::remove(first.dir + "/" + s_papers[0]);
-    const auto before = snapshot(r + "/home");
+    const auto before = quTest::folderSnapshot(r + "/home");
 
     const quWorkspaceStart second =
         quWorkspace_prepare(r + "/desktop-start", "", r + "/home", program, "../../share/quillon");
     EXPECT_EQ(second.dir, r + "/home/Quillon");
     EXPECT_EQ(int(second.made), int(quWorkspaceMade::Existing));
-    EXPECT_EQ(snapshot(r + "/home"), before);
-    EXPECT_TRUE(snapshot(r + "/desktop-start").empty());
+    EXPECT_EQ(quTest::folderSnapshot(r + "/home"), before);
+    EXPECT_TRUE(quTest::folderSnapshot(r + "/desktop-start").empty());
 }
 
 TEST(Workspace, StartInAWorkspaceOrWithoutAUsableHomeKeepsTheWorkingFolder)
@@ -305,19 +266,19 @@ TEST(Workspace, StartInAWorkspaceOrWithoutAUsableHomeKeepsTheWorkingFolder)
     const quWorkspaceStart inWorkspace =
         quWorkspace_prepare(r + "/ws", "", r + "/home", str(quTest::sourceDir()), "sample");
     EXPECT_EQ(inWorkspace.dir, r + "/ws");
-    EXPECT_TRUE(snapshot(r + "/home").empty());
+    EXPECT_TRUE(quTest::folderSnapshot(r + "/home").empty());
 
     const quWorkspaceStart noData =
         quWorkspace_prepare(r + "/plain", "", r + "/home", r + "/plain", "../share/quillon");
     EXPECT_EQ(int(noData.made), int(quWorkspaceMade::Failed));
     EXPECT_EQ(noData.dir, r + "/plain");
     EXPECT_FALSE(noData.why.empty());
-    EXPECT_TRUE(snapshot(r + "/home").empty());
+    EXPECT_TRUE(quTest::folderSnapshot(r + "/home").empty());
 
     const quWorkspaceStart fileInTheWay =
         quWorkspace_prepare(r + "/plain", "", r + "/filehome", r + "/plain", "../share/quillon");
     EXPECT_EQ(int(fileInTheWay.made), int(quWorkspaceMade::Failed));
     EXPECT_EQ(fileInTheWay.dir, r + "/plain");
     EXPECT_NE(fileInTheWay.why.find("not a folder"), std::string::npos) << fileInTheWay.why;
-    EXPECT_EQ(readText(r + "/filehome/Quillon"), "a file where the workspace should be");
+    EXPECT_EQ(quTest::readFile(r + "/filehome/Quillon"), "a file where the workspace should be");
 }
