@@ -500,19 +500,16 @@ bool goOnWithCutLabels(const quPrintout& printout, const wxString& caption, cons
 // one says so.
 bool printWithDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData* used = nullptr)
 {
-    wxPrintDialogData printDialogData(*g_pPrintData);
-    wxPrinter printer(&printDialogData);
-    switch (quDialog_print(printer, parent, printout))
+    wxPrintDialogData chosen;
+    switch (quPrint_withDialog(printout, parent, chosen))
     {
     case quPRINT_DONE:
-        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
         if (used)
-            *used = printer.GetPrintDialogData();
+            *used = chosen;
         return true;
     case quPRINT_ERROR:
         quFrame_setStatus("Printing failed");
-        quDialog_message("There was a problem printing.\nPerhaps your current printer is not set correctly?",
-                         "Printing", wxOK, parent);
+        quDialog_message(quPrint_failedText, "Printing", wxOK, parent);
         break;
     case quPRINT_CANCELLED:
         quFrame_setStatus("Printing cancelled");
@@ -634,10 +631,8 @@ void quFrame::ExportPdf(wxCommandEvent&)
         return;
     const wxString protocol = quDoc_getFile();
     const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
-    wxFileDialog dialog(this, "Export Labels as PDF", wxGetCwd(), name + ".pdf", "PDF files (*.pdf)|*.pdf",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxString path;
-    if (!quDialog_file(dialog, path))
+    if (!quDialog_pdfFile(this, "Export Labels as PDF", name + ".pdf", path))
         return;
     wxString why;
     const quPdfRequest request = printout.pdfRequest();
@@ -688,10 +683,8 @@ void quFrame::ExportTestSheet(wxCommandEvent&)
         return;
     const wxString choice = quProtocol_options().paperChoice;
     const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
-    wxFileDialog dialog(this, "Export Test Sheet as PDF", wxGetCwd(), name, "PDF files (*.pdf)|*.pdf",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxString path;
-    if (!quDialog_file(dialog, path))
+    if (!quDialog_pdfFile(this, "Export Test Sheet as PDF", name, path))
         return;
     wxString why;
     if (!quPdf_exportTestSheet(paper, path, &why))

@@ -582,16 +582,19 @@ quHistory::~quHistory()
     close();
 }
 
+wxString quHistory::folder() const
+{
+    return m_workspace.empty() ? wxString(s_pFolder) : m_workspace + "/" + s_pFolder;
+}
+
 wxString quHistory::path() const
 {
-    const wxString relative = wxString(s_pFolder) + "/" + s_pFile;
-    return m_workspace.empty() ? relative : m_workspace + "/" + relative;
+    return folder() + "/" + s_pFile;
 }
 
 wxString quHistory::pendingPath() const
 {
-    const wxString relative = wxString(s_pFolder) + "/" + s_pPending;
-    return m_workspace.empty() ? relative : m_workspace + "/" + relative;
+    return folder() + "/" + s_pPending;
 }
 
 void quHistory::setBusyTimeout(int milliseconds)
@@ -671,7 +674,7 @@ bool quHistory::open()
         say("The print history " + path() + " " + what + " (" + why + ").");
         return false;
     };
-    const wxString folder = m_workspace.empty() ? wxString(s_pFolder) : m_workspace + "/" + s_pFolder;
+    const wxString folder = this->folder();
     wxString why;
     if (inInstalledData(why))
         return fail("is not kept", why);
@@ -885,7 +888,7 @@ bool quHistory::keepPending(const quHistoryJob& job, wxString& why)
 {
     if (inInstalledData(why))
         return false;
-    const wxString folder = m_workspace.empty() ? wxString(s_pFolder) : m_workspace + "/" + s_pFolder;
+    const wxString folder = this->folder();
     if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
     {
         why = errnoText(errno);

@@ -128,6 +128,8 @@ public:
     // The layout version found in the file at open.
     int fileVersion() const { return m_iFileVersion; }
 
+    // The workspace's History folder, and the database and pending file in it.
+    wxString folder() const;
     wxString path() const;
     wxString pendingPath() const;
     // How long a write waits for another program holding the database.

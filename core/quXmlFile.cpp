@@ -640,9 +640,14 @@ unsigned long long quXmlContentHash(const char* data, size_t size)
 
 namespace
 {
-long long mtimeNs(const struct stat& st)
+// The stamp of a file that holds `text`.
+quFileStamp stampOf(const std::string& text)
 {
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    quFileStamp stamp;
+    stamp.known = true;
+    stamp.size = static_cast<long long>(text.size());
+    stamp.hash = quXmlContentHash(text.data(), text.size());
+    return stamp;
 }
 
 // An open file descriptor, closed when it goes.
@@ -742,12 +747,7 @@ bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why, quFi
         if (!quXmlPrepareText(text, &prepared, why))
             return false;
         if (stamp)
-        {
-            stamp->known = true;
-            stamp->size = static_cast<long long>(text.size());
-            stamp->mtimeNs = mtimeNs(st);
-            stamp->hash = quXmlContentHash(text.data(), text.size());
-        }
+            *stamp = stampOf(text);
     }
     return parsePrepared(prepared, doc, why);
 }
@@ -759,12 +759,7 @@ quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded)
     int openErr = 0;
     if (!readWhole(path, text, st, nullptr, &openErr))
         return openErr == ENOENT || openErr == ENOTDIR ? quFileChange::Removed : quFileChange::Unreadable;
-    quFileStamp now;
-    now.known = true;
-    now.size = static_cast<long long>(text.size());
-    now.mtimeNs = mtimeNs(st);
-    now.hash = quXmlContentHash(text.data(), text.size());
-    return now.sameContent(loaded) ? quFileChange::Unchanged : quFileChange::Changed;
+    return stampOf(text).sameContent(loaded) ? quFileChange::Unchanged : quFileChange::Changed;
 }
 
 bool quXmlSameFile(const wxString& a, const wxString& b)
@@ -1009,9 +1004,6 @@ Publish writeAndReplace(const Target& target, const std::string& text, bool unna
     }
     if (::fsync(file.fd) != 0)
         return fail("the file could not be written", errno);
-    struct stat written;
-    if (::fstat(file.fd, &written) != 0)
-        return fail("the file could not be written", errno);
 
     if (unnamed)
     {
@@ -1050,12 +1042,7 @@ Publish writeAndReplace(const Target& target, const std::string& text, bool unna
         (void)::fsync(folder.fd);
 
     if (stamp)
-    {
-        stamp->known = true;
-        stamp->size = static_cast<long long>(text.size());
-        stamp->mtimeNs = mtimeNs(written);
-        stamp->hash = quXmlContentHash(text.data(), text.size());
-    }
+        *stamp = stampOf(text);
     return Publish::DONE;
 }
 } // namespace

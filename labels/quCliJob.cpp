@@ -251,19 +251,26 @@ struct KindProbe
     void (*keep)(quLabelInputs& probe, const quLabelInputs& all);
 };
 
+// The ticked points of one kind.
+template <Kind K>
+void keepTicks(quLabelInputs& probe, const quLabelInputs& all)
+{
+    probe.ticks[K] = all.ticks[K];
+}
+
 const std::vector<KindProbe>& kindProbes()
 {
     static const std::vector<KindProbe> s_probes = {
-        {"surface", [](quLabelInputs& p, const quLabelInputs& a) { p.ticks[Kind::SURFACE] = a.ticks[Kind::SURFACE]; }},
-        {"air", [](quLabelInputs& p, const quLabelInputs& a) { p.ticks[Kind::AIR] = a.ticks[Kind::AIR]; }},
+        {"surface", &keepTicks<Kind::SURFACE>},
+        {"air", &keepTicks<Kind::AIR>},
         {"extra air",
          [](quLabelInputs& p, const quLabelInputs& a) {
              p.extra = a.extra;
              p.extraAirs = a.extraAirs;
          }},
-        {"water", [](quLabelInputs& p, const quLabelInputs& a) { p.ticks[Kind::WFI] = a.ticks[Kind::WFI]; }},
-        {"sample", [](quLabelInputs& p, const quLabelInputs& a) { p.ticks[Kind::SAMPLE] = a.ticks[Kind::SAMPLE]; }},
-        {"gown", [](quLabelInputs& p, const quLabelInputs& a) { p.ticks[Kind::GOWN] = a.ticks[Kind::GOWN]; }},
+        {"water", &keepTicks<Kind::WFI>},
+        {"sample", &keepTicks<Kind::SAMPLE>},
+        {"gown", &keepTicks<Kind::GOWN>},
         {"extra gown",
          [](quLabelInputs& p, const quLabelInputs& a) {
              p.extra = a.extra;
@@ -336,7 +343,7 @@ bool quCli_findPaper(const wxString& name, quPaperValues& paper, wxString& why)
 
 wxString quCli_labelText(const quPrint& label, int labelLines)
 {
-    const int lines = std::min(std::max(labelLines, 3), quPrint::LINES);
+    const int lines = quPaper_printedLines(labelLines);
     wxString result;
     for (int i = 0; i < lines; ++i)
     {

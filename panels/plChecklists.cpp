@@ -367,12 +367,6 @@ void plChecklist<D>::refreshRow(int row)
 }
 
 template <class D>
-int plChecklist<D>::getKind() const
-{
-    return plKind<D>::id;
-}
-
-template <class D>
 void plChecklist<D>::checkAll(bool on)
 {
     listOf<D>(getIndex())->setCheckAll(on);

@@ -41,8 +41,6 @@ public:
     virtual void refresh() = 0;
     // Shows the text and tick of one record again; the selection stays.
     virtual void refreshRow(int row) = 0;
-    // The kind of the column (plRecordKind).
-    virtual int getKind() const = 0;
 
     int getIndex() const { return m_iIndex; }
     wxCheckListBox* getListBox() const { return m_pListBox; }
@@ -92,7 +90,6 @@ public:
 
     void refresh() override;
     void refreshRow(int row) override;
-    int getKind() const override;
     // Ticks or clears every record of the column's list, then refreshes.
     void checkAll(bool on);
 

@@ -209,12 +209,6 @@ D* plEditor<D>::createInstance(wxWindow* parent)
 }
 
 template <class D>
-int plEditor<D>::getKind() const
-{
-    return plEditorKind<D>::id;
-}
-
-template <class D>
 wxWindow* plEditor<D>::box() const
 {
     return m_pBox->GetStaticBox();

@@ -43,8 +43,7 @@ public:
     // and disabled, and "Add" inserts at the top of the column. Nothing is
     // written back.
     virtual void showRecord(int column, int row) = 0;
-    // The kind (plRecordKind) and the record shown.
-    virtual int getKind() const = 0;
+    // The record shown.
     int getColumn() const { return m_iColumn; }
     // -1 when no record is shown.
     int getRow() const { return m_iRow; }
@@ -70,7 +69,6 @@ public:
     static D* instance() { return m_pInstance; }
 
     void showRecord(int column, int row) override;
-    int getKind() const override;
 
     // Writes the editor's values into the record shown and tells the window.
     // With no record shown nothing changes.

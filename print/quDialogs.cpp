@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
@@ -41,6 +42,26 @@ bool refused(const wxString& what)
     unexpected()(what);
     return true;
 }
+
+// A question of three answers, the first two with their own labels: wxYES,
+// wxNO or wxCANCEL.
+int askYesNoCancel(wxWindow* parent, const wxString& text, const wxString& caption, long icon, const wxString& yes,
+                   const wxString& no)
+{
+    const long style = wxYES_NO | wxCANCEL | icon;
+    if (hook<quMessageHook>())
+        return hook<quMessageHook>()(text, caption, style, parent);
+    if (refused("question: " + text))
+        return wxCANCEL;
+    wxMessageDialog dialog(parent, text, caption, style);
+    dialog.SetYesNoCancelLabels(yes, no, "Cancel");
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    default: return wxCANCEL;
+    }
+}
 } // namespace
 
 void quDialog_setUnexpectedHandler(quUnexpectedDialogHandler handler)
@@ -62,19 +83,7 @@ int quDialog_saveChanges(wxWindow* parent, const wxString& name)
 {
     const wxString what = name.empty() ? wxString("The new protocol") : "The protocol \"" + name + "\"";
     const wxString text = what + " has unsaved changes.\nDo you want to save them?";
-    const long style = wxYES_NO | wxCANCEL | wxICON_QUESTION;
-    if (hook<quMessageHook>())
-        return hook<quMessageHook>()(text, "Quillon", style, parent);
-    if (refused("question: " + text))
-        return wxCANCEL;
-    wxMessageDialog dialog(parent, text, "Quillon", style);
-    dialog.SetYesNoCancelLabels("&Save", "&Discard", "Cancel");
-    switch (dialog.ShowModal())
-    {
-    case wxID_YES: return wxYES;
-    case wxID_NO: return wxNO;
-    default: return wxCANCEL;
-    }
+    return askYesNoCancel(parent, text, "Quillon", wxICON_QUESTION, "&Save", "&Discard");
 }
 
 int quDialog_fileChanged(wxWindow* parent, const wxString& path)
@@ -83,19 +92,14 @@ int quDialog_fileChanged(wxWindow* parent, const wxString& path)
                           "\nwas changed by another program or another Quillon since it was opened here.\n\n"
                           "Overwrite that change with this version, reload the file (the edits made here are "
                           "lost), or cancel?";
-    const long style = wxYES_NO | wxCANCEL | wxICON_WARNING;
-    if (hook<quMessageHook>())
-        return hook<quMessageHook>()(text, "Save Protocol", style, parent);
-    if (refused("question: " + text))
-        return wxCANCEL;
-    wxMessageDialog dialog(parent, text, "Save Protocol", style);
-    dialog.SetYesNoCancelLabels("&Overwrite", "&Reload", "Cancel");
-    switch (dialog.ShowModal())
-    {
-    case wxID_YES: return wxYES;
-    case wxID_NO: return wxNO;
-    default: return wxCANCEL;
-    }
+    return askYesNoCancel(parent, text, "Save Protocol", wxICON_WARNING, "&Overwrite", "&Reload");
+}
+
+bool quDialog_pdfFile(wxWindow* parent, const wxString& title, const wxString& name, wxString& path)
+{
+    wxFileDialog dialog(parent, title, wxGetCwd(), name, "PDF files (*.pdf)|*.pdf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    return quDialog_file(dialog, path);
 }
 
 bool quDialog_file(wxFileDialog& dialog, wxString& path)

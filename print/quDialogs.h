@@ -24,6 +24,9 @@ int quDialog_message(const wxString& text, const wxString& caption, long style, 
 // Shows a prepared file dialog; true with the chosen full path when the user
 // confirmed it.
 bool quDialog_file(wxFileDialog& dialog, wxString& path);
+// The chooser of a PDF file to write, titled `title`, in the working folder
+// with `name` proposed (through quDialog_file).
+bool quDialog_pdfFile(wxWindow* parent, const wxString& title, const wxString& name, wxString& path);
 // Shows a prepared folder dialog; true with the chosen folder when the user
 // confirmed it.
 bool quDialog_dir(wxDirDialog& dialog, wxString& path);

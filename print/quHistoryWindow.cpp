@@ -760,10 +760,8 @@ bool quReprintDialog::printLabels()
 bool quReprintDialog::exportLabels()
 {
     const wxString name = wxString::Format("reprint-job-%lld.pdf", m_job.id);
-    wxFileDialog dialog(this, "Export Reprint as PDF", wxGetCwd(), name, "PDF files (*.pdf)|*.pdf",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxString path;
-    if (!quDialog_file(dialog, path))
+    if (!quDialog_pdfFile(this, "Export Reprint as PDF", name, path))
         return false;
     return reprint(path);
 }

@@ -88,6 +88,22 @@ void quPrintRecord_addPending(wxWindow* parent)
         quDialog_message(message, "Print History", wxOK | wxICON_INFORMATION, parent);
 }
 
+const char* const quPrint_failedText =
+    "There was a problem printing.\nPerhaps your current printer is not set correctly?";
+
+quPrintResult quPrint_withDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData& used)
+{
+    wxPrintDialogData data(*g_pPrintData);
+    wxPrinter printer(&data);
+    const quPrintResult result = quDialog_print(printer, parent, printout);
+    if (result == quPRINT_DONE)
+    {
+        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
+        used = printer.GetPrintDialogData();
+    }
+    return result;
+}
+
 bool quPrintRecord_reprint(const quHistoryJob& original, const std::vector<int>& numbers, int row, int col,
                            const wxString& pdf, wxWindow* parent, long long& recorded, wxString& why)
 {
@@ -120,21 +136,17 @@ bool quPrintRecord_reprint(const quHistoryJob& original, const std::vector<int>&
         recorded = quPrintRecord_job(job, parent);
         return true;
     }
-    wxPrintDialogData data(*g_pPrintData);
-    wxPrinter printer(&data);
     quPrintout printout(title.utf8_str(), paper, original.dateOrient, list);
     printout.setDrawRect(false);
-    switch (quDialog_print(printer, parent, printout))
+    wxPrintDialogData used;
+    switch (quPrint_withDialog(printout, parent, used))
     {
     case quPRINT_DONE:
-    {
-        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
-        takeDialogChoices(job, printer.GetPrintDialogData());
+        takeDialogChoices(job, used);
         recorded = quPrintRecord_job(job, parent);
         return true;
-    }
     case quPRINT_ERROR:
-        why = "There was a problem printing.\nPerhaps your current printer is not set correctly?";
+        why = quPrint_failedText;
         return false;
     case quPRINT_CANCELLED:
         return false;

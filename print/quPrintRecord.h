@@ -4,11 +4,20 @@
 
 #include "core/quHistory.h"
 #include "labels/quPdfExport.h"
+#include "print/quDialogs.h"
 
 class quPrintM;
 class quPrintout;
 class wxPrintDialogData;
+class wxPrintout;
 class wxWindow;
+
+// Prints `printout` through the print dialog, starting from the program's
+// print settings. A finished print keeps the dialog's settings, and gives
+// them in `used`.
+quPrintResult quPrint_withDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData& used);
+// What the user is told when the printer failed.
+extern const char* const quPrint_failedText;
 
 // What the print commands put on record in the print history of the working
 // folder, and reprints of recorded labels. A history that cannot be written
