@@ -59,56 +59,57 @@ void quView_showDocument(quDocChange change)
     quView_showSelections();
 }
 
+namespace
+{
+// How the window reaches the columns and the editor of one kind.
+struct KindView
+{
+    plChecklistColumn* (*column)(int column);
+    plRecordEditor* (*editor)();
+    int (*activeColumn)();
+    void (*setActiveColumn)(int column);
+};
+
+template <class Column, class Editor>
+constexpr KindView viewOf()
+{
+    return {[](int column) -> plChecklistColumn* { return Column::instance(column); },
+            []() -> plRecordEditor* { return Editor::instance(); }, &Column::getColActive, &Column::setColActive};
+}
+
+// In the order of plRecordKind.
+const KindView s_aViews[plKIND_COUNT] = {viewOf<plSurface, plSurfaceCtrl>(), viewOf<plGown, plGownCtrl>(),
+                                         viewOf<plAir, plAirCtrl>(), viewOf<plWFI, plWFICtrl>(),
+                                         viewOf<plSample, plSampleCtrl>()};
+
+const KindView* viewOf(int kind)
+{
+    return kind >= 0 && kind < plKIND_COUNT ? &s_aViews[kind] : nullptr;
+}
+} // namespace
+
 plChecklistColumn* quView_column(int kind, int column)
 {
-    switch (kind)
-    {
-    case plKIND_SURFACE: return plSurface::instance(column);
-    case plKIND_GOWN: return plGown::instance(column);
-    case plKIND_AIR: return plAir::instance(column);
-    case plKIND_WFI: return plWFI::instance(column);
-    case plKIND_SAMPLE: return plSample::instance(column);
-    default: return nullptr;
-    }
+    const KindView* view = viewOf(kind);
+    return view ? view->column(column) : nullptr;
 }
 
 plRecordEditor* quView_editor(int kind)
 {
-    switch (kind)
-    {
-    case plKIND_SURFACE: return plSurfaceCtrl::instance();
-    case plKIND_GOWN: return plGownCtrl::instance();
-    case plKIND_AIR: return plAirCtrl::instance();
-    case plKIND_WFI: return plWFICtrl::instance();
-    case plKIND_SAMPLE: return plSampleCtrl::instance();
-    default: return nullptr;
-    }
+    const KindView* view = viewOf(kind);
+    return view ? view->editor() : nullptr;
 }
 
 int quView_activeColumn(int kind)
 {
-    switch (kind)
-    {
-    case plKIND_SURFACE: return plSurface::getColActive();
-    case plKIND_GOWN: return plGown::getColActive();
-    case plKIND_AIR: return plAir::getColActive();
-    case plKIND_WFI: return plWFI::getColActive();
-    case plKIND_SAMPLE: return plSample::getColActive();
-    default: return 0;
-    }
+    const KindView* view = viewOf(kind);
+    return view ? view->activeColumn() : 0;
 }
 
 void quView_setActiveColumn(int kind, int column)
 {
-    switch (kind)
-    {
-    case plKIND_SURFACE: plSurface::setColActive(column); break;
-    case plKIND_GOWN: plGown::setColActive(column); break;
-    case plKIND_AIR: plAir::setColActive(column); break;
-    case plKIND_WFI: plWFI::setColActive(column); break;
-    case plKIND_SAMPLE: plSample::setColActive(column); break;
-    default: break;
-    }
+    if (const KindView* view = viewOf(kind))
+        view->setActiveColumn(column);
 }
 
 void quView_selectRecord(int kind, int column, int row)

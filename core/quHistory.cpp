@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "core/CXLog.h"
+#include "core/quFileIo.h"
 #include "core/quText.h"
 
 const char* const quHistory::s_pFolder = "History";
@@ -213,11 +214,6 @@ wxString newUid()
     for (int i = 0; i < 4; ++i)
         uid += wxString::Format("%08x", static_cast<unsigned>(random()));
     return uid;
-}
-
-wxString errnoText(int err)
-{
-    return wxString::FromUTF8(strerror(err));
 }
 
 // ---- Pending file text ----
@@ -488,21 +484,6 @@ bool readWhole(int fd, std::string& text)
     }
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
 // Opens and locks the file at `path` (created when `create`), making sure
 // the locked file is still the one of that name: whoever adds the pending
 // jobs to the database removes the file while holding the lock. -1 with
@@ -679,7 +660,7 @@ bool quHistory::open()
     if (inInstalledData(why))
         return fail("is not kept", why);
     if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return fail("cannot be kept", "the folder " + folder + " cannot be created: " + errnoText(errno));
+        return fail("cannot be kept", "the folder " + folder + " cannot be created: " + quErrnoText(errno));
     if (!openFile(false, why))
         return fail("cannot be opened", why);
     bool ok = false;
@@ -891,14 +872,14 @@ bool quHistory::keepPending(const quHistoryJob& job, wxString& why)
     const wxString folder = this->folder();
     if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
     {
-        why = errnoText(errno);
+        why = quErrnoText(errno);
         return false;
     }
     const std::string name = quToFileText(pendingPath());
     const int fd = openLocked(name, true);
     if (fd < 0)
     {
-        why = errnoText(errno);
+        why = quErrnoText(errno);
         return false;
     }
     struct stat info;
@@ -912,10 +893,16 @@ bool quHistory::keepPending(const quHistoryJob& job, wxString& why)
             text = "\n";
     }
     text += quHistory_pendingText(job);
-    bool ok = writeAll(fd, text) && fsync(fd) == 0;
+    int err = 0;
+    bool ok = quWriteAll(fd, text, err);
+    if (ok && fsync(fd) != 0)
+    {
+        ok = false;
+        err = errno;
+    }
     if (!ok)
     {
-        why = errnoText(errno);
+        why = quErrnoText(err);
         // Take back what was written of it.
         if (ftruncate(fd, info.st_size) != 0)
             g_cLog.line("quHistory: pending file not cut back");
@@ -933,7 +920,7 @@ void quHistory::addPending()
     std::string text;
     if (!readWhole(fd, text))
     {
-        say("The jobs kept in " + pendingPath() + " cannot be read (" + errnoText(errno) + ").");
+        say("The jobs kept in " + pendingPath() + " cannot be read (" + quErrnoText(errno) + ").");
         ::close(fd);
         return;
     }
@@ -956,7 +943,8 @@ void quHistory::addPending()
         // The jobs not added stay; the file is replaced in one step.
         const std::string temporary = name + ".new";
         const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        ok = out >= 0 && writeAll(out, kept) && fsync(out) == 0;
+        int err = 0;
+        ok = out >= 0 && quWriteAll(out, kept, err) && fsync(out) == 0;
         if (out >= 0)
             ::close(out);
         ok = ok && ::rename(temporary.c_str(), name.c_str()) == 0;
@@ -975,7 +963,7 @@ void quHistory::addPending()
                              why.empty() ? wxString() : " (" + why + ")"));
     else if (!ok)
         say("The jobs of " + pendingPath() + " are in the print history, but the file cannot be removed (" +
-            errnoText(errno) + "); they will not be added twice.");
+            quErrnoText(errno) + "); they will not be added twice.");
 }
 
 int quHistory::pendingCount() const

@@ -226,13 +226,16 @@ bool quHistory_parseCell(const wxString& text, int rows, int cols, int& row, int
         error = "\"" + text + "\" is not a cell: write ROW,COL, counted from 0 (0,0 is the top left)";
         return false;
     }
-    if (row >= rows || col >= cols)
-    {
-        error = wxString::Format("the sheet has no cell %d,%d: its rows are 0 to %d and its columns 0 to %d", row,
-                                 col, rows - 1, cols - 1);
-        return false;
-    }
-    return true;
+    error = quHistory_cellProblem(row, col, rows, cols);
+    return error.empty();
+}
+
+wxString quHistory_cellProblem(int row, int col, int rows, int cols)
+{
+    if (row >= 0 && col >= 0 && row < rows && col < cols)
+        return wxString();
+    return wxString::Format("the sheet has no cell %d,%d: its rows are 0 to %d and its columns 0 to %d", row, col,
+                            rows - 1, cols - 1);
 }
 
 bool quHistory_dayStartUtc(const wxString& date, wxString& utc)

@@ -25,6 +25,9 @@ wxString quHistory_labelsText(const std::vector<int>& numbers);
 // A cell as "ROW,COL", both from 0; false with the reason when it is not
 // two numbers or lies outside `rows` x `cols`.
 bool quHistory_parseCell(const wxString& text, int rows, int cols, int& row, int& col, wxString& error);
+// Why cell (`row`, `col`) is not on a sheet of `rows` x `cols` cells; empty
+// when it is.
+wxString quHistory_cellProblem(int row, int col, int rows, int cols);
 
 // The start of the local day `date` ("YYYY-MM-DD") as the history writes
 // times (UTC), for date bounds of queries; false when it is no real date.

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/quFileIo.h"
 #include "core/quText.h"
 
 namespace
@@ -23,11 +24,6 @@ void setWhy(wxString* why, const wxString& text)
 {
     if (why)
         *why = text;
-}
-
-wxString errorText(int err)
-{
-    return wxString(std::strerror(err));
 }
 
 std::string fsPath(const wxString& path)
@@ -682,12 +678,12 @@ bool readWhole(const wxString& path, std::string& text, struct stat& st, wxStrin
         if (openErr)
             *openErr = err;
         setWhy(why, err == ENOENT || err == ENOTDIR ? wxString("the file does not exist")
-                                                    : "it cannot be opened (" + errorText(err) + ")");
+                                                    : "it cannot be opened (" + quErrnoText(err) + ")");
         return false;
     }
     if (::fstat(file.fd, &st) != 0)
     {
-        setWhy(why, "it cannot be read (" + errorText(errno) + ")");
+        setWhy(why, "it cannot be read (" + quErrnoText(errno) + ")");
         return false;
     }
     if (!S_ISREG(st.st_mode))
@@ -723,7 +719,7 @@ bool readWhole(const wxString& path, std::string& text, struct stat& st, wxStrin
         {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            setWhy(why, "it cannot be read (" + errorText(errno) + ")");
+            setWhy(why, "it cannot be read (" + quErrnoText(errno) + ")");
             return false;
         }
         if (n == 0)
@@ -906,26 +902,6 @@ std::string randomPart()
     return part;
 }
 
-bool writeAll(int fd, const std::string& text, int& err)
-{
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0)
-    {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 struct Target
 {
     std::string path;   // the file itself, links followed
@@ -958,7 +934,7 @@ Publish writeAndReplace(const Target& target, const std::string& text, bool unna
             const int err = errno;
             if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL)
                 return Publish::UNSUPPORTED;
-            setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + errorText(err) + ")");
+            setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + quErrnoText(err) + ")");
             return Publish::FAILED;
         }
     }
@@ -971,7 +947,8 @@ Publish writeAndReplace(const Target& target, const std::string& text, bool unna
             if (file.fd < 0 && errno != EEXIST)
             {
                 const int err = errno;
-                setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + errorText(err) + ")");
+                setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + quErrnoText(err) +
+                                ")");
                 return Publish::FAILED;
             }
         }
@@ -984,12 +961,12 @@ Publish writeAndReplace(const Target& target, const std::string& text, bool unna
     auto fail = [&](const wxString& what, int err) {
         if (!named.empty())
             ::unlink(named.c_str());
-        setWhy(why, what + " (" + errorText(err) + ")");
+        setWhy(why, what + " (" + quErrnoText(err) + ")");
         return Publish::FAILED;
     };
 
     int err = 0;
-    if (!writeAll(file.fd, text, err))
+    if (!quWriteAll(file.fd, text, err))
         return fail("the file could not be written", err);
     if (target.exists)
     {
@@ -1083,7 +1060,7 @@ bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why
     }
     if (!followLinks(given, target.path, err))
     {
-        setWhy(why, "the file cannot be reached (" + errorText(err) + ")");
+        setWhy(why, "the file cannot be reached (" + quErrnoText(err) + ")");
         return false;
     }
     target.folder = folderOf(target.path);
@@ -1094,7 +1071,7 @@ bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why
         setWhy(why, err == ENOENT ? wxString("its folder does not exist")
                     : err == ENOTDIR
                         ? wxString("its folder is not a folder")
-                        : "its folder " + wxString(target.folder) + " cannot be reached (" + errorText(err) + ")");
+                        : "its folder " + wxString(target.folder) + " cannot be reached (" + quErrnoText(err) + ")");
         return false;
     }
     if (!S_ISDIR(folder.st_mode))
@@ -1123,7 +1100,7 @@ bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why
         }
         if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
         {
-            setWhy(why, "the file cannot be written (" + errorText(errno) + ")");
+            setWhy(why, "the file cannot be written (" + quErrnoText(errno) + ")");
             return false;
         }
     }

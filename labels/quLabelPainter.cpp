@@ -38,6 +38,16 @@ wxString labelName(const quPrint& label)
 }
 } // namespace
 
+bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, int col, int row,
+                       int lines, int dateOrient)
+{
+    const quRect textRect = layout.textRect(layout.cell(col, row));
+    const std::vector<quFittedText> texts = fittedTexts(label, layout, textRect, lines, dateOrient, painter);
+    for (const quFittedText& text : texts)
+        painter.text(text);
+    return quFit_anyCut(texts);
+}
+
 int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
                        const quPageRequest& request)
 {
@@ -49,12 +59,7 @@ int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, con
         const quPrint* label = labels.get(cell.label);
         if (!label)
             continue;
-        const quRect textRect = layout.textRect(layout.cell(cell.col, cell.row));
-        const std::vector<quFittedText> texts =
-            fittedTexts(*label, layout, textRect, request.lines, request.dateOrient, painter);
-        for (const quFittedText& text : texts)
-            painter.text(text);
-        if (quFit_anyCut(texts))
+        if (quSheet_drawLabel(painter, layout, *label, cell.col, cell.row, request.lines, request.dateOrient))
             ++cut;
     }
     return cut;

@@ -34,6 +34,10 @@ struct quPageRequest
 
 // Every cell outline of the grid, column by column.
 void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout);
+// One label into cell (`col`, `row`), its texts fitted to the cell's text
+// rectangle with the painter's measures. True when a text had to be cut.
+bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, int col, int row,
+                       int lines, int dateOrient);
 // The labels of one page into their cells, each label's texts fitted to its
 // text rectangle with the painter's measures. A missing label leaves its cell
 // empty. Returns how many labels of the page had to be cut.

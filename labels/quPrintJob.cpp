@@ -28,7 +28,7 @@ quPaperValues quPrintJob_paperValues(const quHistoryJob& job)
     // As in a paper file: a job recorded without the calibration was printed
     // without one; a value out of its range is held at its end.
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
-        paper.*f.member = std::min(std::max(job.paperValue(f.key, f.missingValue), f.minValue), f.maxValue);
+        paper.*f.member = f.held(job.paperValue(f.key, f.missingValue));
     return paper;
 }
 
@@ -113,12 +113,9 @@ bool quPrintJob_reprintLabels(const quHistoryJob& original, const std::vector<in
                               int firstCol, quPrintM& list, quPaperValues& paper, wxString& why)
 {
     paper = quPrintJob_paperValues(original);
-    if (firstRow < 0 || firstCol < 0 || firstRow >= paper.rows || firstCol >= paper.cols)
-    {
-        why = wxString::Format("the sheet has no cell %d,%d: its rows are 0 to %d and its columns 0 to %d",
-                               firstRow, firstCol, paper.rows - 1, paper.cols - 1);
+    why = quHistory_cellProblem(firstRow, firstCol, paper.rows, paper.cols);
+    if (!why.empty())
         return false;
-    }
     paper.offsetX = firstCol;
     paper.offsetY = firstRow;
     std::vector<quHistoryLabel> chosen;

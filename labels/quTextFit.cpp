@@ -270,7 +270,9 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
         f.shrunk = f.points < points - kEps;
         // A text kept whole at the line's size was measured so above.
         const bool asMeasured = !f.cut && f.points == lineSize;
-        const quTextExtent e = f.text.empty() ? quTextExtent() : asMeasured ? ext[k] : measure.measure(f.text, f.points);
+        const quTextExtent e = f.text.empty() ? quTextExtent()
+                               : asMeasured   ? ext[k]
+                                              : measure.measure(f.text, f.points);
         const int drawn = units(e.width);
         const int y = !f.text.empty() && f.points < lineSize - kEps
                           ? lineTop + std::max(0, truncated(lineBaseline - e.baseline))

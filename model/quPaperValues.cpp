@@ -199,10 +199,7 @@ bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
     for (const quPaperField& f : quPaper_fields())
         values.*f.member = quXmlGetFirst_S32(f.key, root, 0);
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
-    {
-        const int value = quXmlGetFirst_S32(f.key, root, f.missingValue);
-        values.*f.member = value < f.minValue ? f.minValue : value > f.maxValue ? f.maxValue : value;
-    }
+        values.*f.member = f.held(quXmlGetFirst_S32(f.key, root, f.missingValue));
     return true;
 }
 

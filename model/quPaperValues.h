@@ -94,6 +94,9 @@ struct quPaperCalibrationField
     int maxValue;
     int missingValue;
     int quPaperValues::*member;
+
+    // `value` held within the range.
+    int held(int value) const { return value < minValue ? minValue : value > maxValue ? maxValue : value; }
 };
 
 constexpr int quPaperCalibrationCount = 4;

@@ -69,7 +69,12 @@ wxChoice* makeChoice(wxWindow* parent, int id, std::initializer_list<const char*
     wxArrayString texts;
     for (const char* item : items)
         texts.Add(item);
-    wxChoice* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, texts);
+    return makeChoice(parent, id, texts);
+}
+
+wxChoice* makeChoice(wxWindow* parent, int id, const wxArrayString& items)
+{
+    wxChoice* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items);
     choice->SetSelection(0);
     return choice;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxBoxSizer;
@@ -36,6 +37,7 @@ W* withTip(W* control, const wxString& tip)
 
 // A choice of `items` with the first one selected.
 wxChoice* makeChoice(wxWindow* parent, int id, std::initializer_list<const char*> items);
+wxChoice* makeChoice(wxWindow* parent, int id, const wxArrayString& items);
 // Selects item `index`; an index the choice does not have selects the first.
 void selectChoice(wxChoice* choice, int index);
 // A spin control from 0 to 100 at 0, at the toolkit's natural size (the

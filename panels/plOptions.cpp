@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "core/quDocState.h"
+#include "labels/quSheetLayout.h"
 #include "model/quLists.h"
 #include "model/quProtocol.h"
 #include "panels/plEvents.h"
@@ -104,8 +105,10 @@ void plOptions::createPrintSizer()
                            "Media fill round: the labels of points marked MF carry (MF)");
     for (wxCheckBox* flag : {m_pNoDay, m_pNoMonth, m_pNoDate, m_pMediaFill})
         addRow(date, 4)->Add(flag, 0, wxALIGN_CENTER_VERTICAL);
-    m_pDateOrient = withTip(makeChoice(box, wxID_ANY, {"Horizontal NE", "Horizontal NW", "Horizontal SW",
-                                                       "Horizontal SE", "Vertical E"}),
+    wxArrayString orients;
+    for (const char* caption : quDateOrientCaptions)
+        orients.Add(caption);
+    m_pDateOrient = withTip(makeChoice(box, wxID_ANY, orients),
                             "Date orientation: the corner of the label the date is printed in (NE top right, "
                             "NW top left, SW bottom left, SE bottom right), or upright along the right edge");
     addChoiceCaptioned(addRow(date, 3), m_pDateOrient, "Date Orient");

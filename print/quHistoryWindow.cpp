@@ -212,11 +212,7 @@ void quSheetPreview::OnPaint(wxPaintEvent&)
     {
         if (l.page != m_iPage || l.col < 0 || l.col >= layout.cols() || l.row < 0 || l.row >= layout.rows())
             continue;
-        const quRect text = layout.textRect(layout.cell(l.col, l.row));
-        const std::vector<quLabelText> asked =
-            quSheet_labelTexts(toLabel(l), text, layout.lineTextHeight(), m_paper.labelLines, m_iDateOrient);
-        for (const quFittedText& t : quFit_labelTexts(asked, text, layout.fontSize(), painter))
-            painter.text(t);
+        quSheet_drawLabel(painter, layout, toLabel(l), l.col, l.row, m_paper.labelLines, m_iDateOrient);
     }
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <wx/string.h>
+
+// Small pieces of file input and output on file descriptors.
+
+// Writes all of `text` to `fd`, again after an interrupted write. False with
+// the error number in `err` when the file takes no more.
+bool quWriteAll(int fd, const std::string& text, int& err);
+// The system's text of an error number.
+wxString quErrnoText(int err);
