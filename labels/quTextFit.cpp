@@ -260,10 +260,14 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
     }
 
     // Left texts from the left edge, right texts from the right end; a
-    // smaller text sits on the line's baseline.
+    // smaller text sits on the line's baseline. On a line narrower than the
+    // gaps between its texts nothing fits: every text was cut to nothing,
+    // and its place is held at the line's edge, inside the rectangle.
     const double lineBaseline = ext.front().baseline;
+    const int last = std::max(start, end);
+    auto held = [start, last](int v) { return std::max(start, std::min(v, last)); };
     int x = start;
-    int xEnd = end;
+    int xEnd = last;
     for (size_t k = 0; k < items.size(); ++k)
     {
         quFittedText& f = out[items[k]];
@@ -279,14 +283,17 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
                           : lineTop;
         if (f.kind == quLabelText::LEFT)
         {
-            f.at = quPoint(x, y);
-            f.clip = quRect(x, lineTop, space[k], bottom - lineTop);
+            const int from = held(x);
+            f.at = quPoint(from, y);
+            f.clip = quRect(from, lineTop, held(from + space[k]) - from, bottom - lineTop);
             x += space[k] + gap;
         }
         else
         {
-            f.at = quPoint(xEnd - drawn, y);
-            f.clip = quRect(xEnd - space[k], lineTop, space[k], bottom - lineTop);
+            const int to = held(xEnd);
+            const int from = held(to - space[k]);
+            f.at = quPoint(to - drawn, y);
+            f.clip = quRect(from, lineTop, to - from, bottom - lineTop);
             xEnd -= space[k] + gap;
         }
     }

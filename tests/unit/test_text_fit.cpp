@@ -201,13 +201,15 @@ TEST(TextFit, NoTextLeavesItsLabelOrMeetsAnotherWhateverTheTexts)
 {
     // Random labels of random texts on random small rectangles: every drawn
     // text lies inside the rectangle, no two overlap, none is drawn below
-    // the floor, and a text is only cut when it is at the floor.
+    // the floor, and a text is only cut when it is at the floor. Every fifth
+    // rectangle is narrower than the gap between two texts: nothing fits
+    // there, and the space each text is given must still lie inside.
     std::mt19937 random(13);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     Uneven measure;
     for (int round = 0; round < 400; ++round)
     {
-        const quRect rect(pick(0, 50), pick(0, 50), pick(40, 260), pick(30, 120));
+        const quRect rect(pick(0, 50), pick(0, 50), round % 5 == 0 ? pick(0, 12) : pick(40, 260), pick(30, 120));
         const int lineHeight = pick(10, 18);
         quPrint label;
         for (int line = 0; line < 6; ++line)
@@ -254,6 +256,11 @@ TEST(TextFit, NoTextLeavesItsLabelOrMeetsAnotherWhateverTheTexts)
             {
                 EXPECT_EQ(t.text, texts[i].text);
             }
+            EXPECT_GE(t.clip.x, rect.x);
+            EXPECT_GE(t.clip.y, rect.y);
+            EXPECT_GE(t.clip.width, 0);
+            EXPECT_LE(t.clip.x + t.clip.width, rect.x + rect.width);
+            EXPECT_LE(t.clip.y + t.clip.height, rect.y + rect.height);
             if (t.text.empty())
                 continue;
             const Box b = boxOf(t, measure);
