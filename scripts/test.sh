@@ -33,12 +33,13 @@ fi
 # The file loaders under libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer, inputs of up to 1 MB, each target starting from
 # its corpus in tests/fuzz/corpus/<target>. By default every target makes a
-# fixed number of inputs from a fixed seed (QU_FUZZ_RUNS, per target), so a
-# run finds the same on every machine and a green run here is a green run in
-# CI. QU_FUZZ_SECONDS=N instead searches for new faults for N seconds in all
-# from a random seed, keeping what it finds in build-fuzz/corpus/<target>;
-# with QU_FUZZ_KEEP_CORPUS=1 the inputs that add coverage are merged into the
-# repository's corpus. QU_FUZZ_SECONDS=0 leaves fuzzing out.
+# fixed number of inputs from a fixed seed (QU_FUZZ_RUNS, per target): the
+# run does not depend on the machine's speed or luck and tries much the same
+# inputs everywhere. QU_FUZZ_SECONDS=N instead searches for new faults for N
+# seconds in all from a random seed, keeping what it finds in
+# build-fuzz/corpus/<target>; with QU_FUZZ_KEEP_CORPUS=1 the inputs that add
+# coverage are merged into the repository's corpus. QU_FUZZ_SECONDS=0 leaves
+# fuzzing out.
 fuzz_seconds=${QU_FUZZ_SECONDS:-}
 fuzz_targets=(xml protocol paper)
 declare -A fuzz_runs=([xml]=150000 [protocol]=60000 [paper]=25000)
