@@ -18,24 +18,14 @@
 set -euo pipefail
 quillon=$1
 src=$2
-SKIP=77
-
-if [ "${QU_PRINT_TEST:-1}" = 0 ]; then
-    echo "skipped: QU_PRINT_TEST=0 turns the print system test off"
-    exit $SKIP
-fi
-if [ "$(id -u)" != 0 ]; then
-    echo "skipped: the private print server (cupsd with the cups-pdf backend) needs root"
-    exit $SKIP
-fi
+# shellcheck source=lib/cups_server.sh
+source "$src/tests/e2e/lib/cups_server.sh"
+cups_skip_unless_wanted
 
 fail() {
     [ -f "$ws/log.txt" ] && { echo "--- run log:"; tail -n 20 "$ws/log.txt"; } >&2 || true
     echo "FAIL: $*" >&2
-    if [ -n "${work:-}" ] && [ -f "$work/cups/log/error_log" ]; then
-        echo "--- print server log (last lines):" >&2
-        grep -v "Limiting Get-Jobs" "$work/cups/log/error_log" | tail -n 25 >&2
-    fi
+    cups_show_log "${work:+$work/cups}"
     exit 1
 }
 for cmd in cupsd lpadmin lpstat xdotool pdftotext pdfinfo; do
@@ -50,8 +40,6 @@ fi
 
 # shellcheck source=lib/pdf_checks.sh
 source "$src/tests/e2e/lib/pdf_checks.sh"
-# shellcheck source=lib/cups_server.sh
-source "$src/tests/e2e/lib/cups_server.sh"
 
 work=$(mktemp -d /tmp/quillon-print.XXXXXX)
 app_pid=""

@@ -18,12 +18,6 @@ namespace
 {
 const std::string s_line1 = "<quSample><quSurface0><line0 val=\"Door handle\"/></quSurface0></quSample>";
 
-void command(int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    quTest::frame()->GetEventHandler()->ProcessEvent(event);
-}
-
 std::string firstSurface()
 {
     return quSurfaceM::instance(0)->getLine0(0).ToStdString();
@@ -56,7 +50,7 @@ TEST(FileCommands, SaveWritesToTheLoadedProtocolAndClearsTheMark)
     quDoc_markModified();
     EXPECT_EQ(quTest::frame()->GetTitle(), "*Line1 - Quillon");
 
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.saveAsked, 0);
     EXPECT_NE(quTest::readFile(ws.dir().file(path)).find("Added bench"), std::string::npos);
     EXPECT_EQ(quTest::frame()->GetTitle(), "Line1 - Quillon");
@@ -70,20 +64,20 @@ TEST(FileCommands, SaveAfterNewAsksForAFileAndLeavesTheSelectedProtocolAlone)
     quTest::Workspace ws;
     const wxString path = loadLine1(ws);
 
-    command(quFrame::ID_NEW);
+    quTest::command(quFrame::ID_NEW);
     EXPECT_EQ(firstSurface(), "");
     EXPECT_TRUE(plArea::instance()->getTree()->GetSelection().IsOk()) << "New keeps the tree's selection";
     EXPECT_EQ(quTest::frame()->GetTitle(), "Quillon");
     editDocument();
 
     // Cancelled Save As: nothing written anywhere.
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.saveAsked, 1);
     EXPECT_EQ(dialogs.saveFolder, "Protocols/Cleanroom/");
     EXPECT_EQ(quTest::readFile(ws.dir().file(path)), s_line1);
 
     dialogs.savePath = ws.dir().file("Protocols/Cleanroom/Line2.xml");
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.saveAsked, 2);
     EXPECT_EQ(quTest::readFile(ws.dir().file(path)), s_line1);
     EXPECT_NE(quTest::readFile(dialogs.savePath).find("Added bench"), std::string::npos);
@@ -99,7 +93,7 @@ TEST(FileCommands, SaveAsKeepsTheSavedProtocolOpenAndSelectedInTheTree)
     plSurface::instance(0)->refresh();
     quTest::selectRow(plSurface::instance(0), 1);
     dialogs.savePath = ws.dir().file("Protocols/Other area/Copy.xml");
-    command(quFrame::ID_SAVEAS);
+    quTest::command(quFrame::ID_SAVEAS);
 
     // The dialog started in the protocol's area with its name.
     EXPECT_EQ(dialogs.saveAsked, 1);
@@ -126,7 +120,7 @@ TEST(FileCommands, SaveAsKeepsTheSavedProtocolOpenAndSelectedInTheTree)
 
     // Save goes on writing to the new file.
     quTest::typeText(plSurfaceCtrl::instance()->FindWindow(2), "Bench, left");
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_NE(quTest::readFile(dialogs.savePath).find("Bench, left"), std::string::npos);
     EXPECT_EQ(quTest::readFile(ws.dir().file("Protocols/Cleanroom/Line1.xml")), s_line1);
     EXPECT_EQ(dialogs.saveAsked, 1);
@@ -137,22 +131,22 @@ TEST(FileCommands, SaveAsOfANewProtocolStartsInTheAreaChosenInTheTree)
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
     loadLine1(ws);
-    command(quFrame::ID_NEW);
+    quTest::command(quFrame::ID_NEW);
     // The area item chosen: the dialog starts in its folder.
     plArea::instance()->getTree()->SelectItem(plArea::instance()->findItem("Cleanroom"));
-    command(quFrame::ID_SAVEAS);
+    quTest::command(quFrame::ID_SAVEAS);
     EXPECT_EQ(dialogs.saveFolder, "Protocols/Cleanroom/");
     EXPECT_EQ(dialogs.saveName, "New protocol.xml");
 
     // Nothing chosen: the protocols folder.
     plArea_rebuildTree();
-    command(quFrame::ID_SAVEAS);
+    quTest::command(quFrame::ID_SAVEAS);
     EXPECT_EQ(dialogs.saveFolder, "Protocols/");
 
     // A file name without extension gets ".xml"; a file outside the
     // protocols folder is the document's file by its full path.
     dialogs.savePath = ws.dir().file("elsewhere");
-    command(quFrame::ID_SAVEAS);
+    quTest::command(quFrame::ID_SAVEAS);
     EXPECT_TRUE(wxFileExists(ws.dir().file("elsewhere.xml")));
     EXPECT_EQ(quDoc_getFile(), ws.dir().file("elsewhere.xml"));
     EXPECT_FALSE(plArea::instance()->getTree()->GetSelection().IsOk());
@@ -167,7 +161,7 @@ TEST(FileCommands, FailedSaveIsShownAndChangesNothing)
     editDocument();
     const wxString blocker = ws.dir().write("not-a-folder", "x");
     dialogs.savePath = blocker + "/Copy.xml";
-    command(quFrame::ID_SAVEAS);
+    quTest::command(quFrame::ID_SAVEAS);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].Find(dialogs.savePath), wxNOT_FOUND) << dialogs.messages[0];
     EXPECT_NE(dialogs.messages[0].Find("folder"), wxNOT_FOUND) << dialogs.messages[0];
@@ -180,7 +174,7 @@ TEST(FileCommands, FailedSaveIsShownAndChangesNothing)
     // The loaded protocol's own file turned into a folder: Save fails too.
     wxRemoveFile(ws.dir().file("Protocols/Cleanroom/Line1.xml"));
     wxFileName::Mkdir(ws.dir().file("Protocols/Cleanroom/Line1.xml"), wxS_DIR_DEFAULT, 0);
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_NE(dialogs.messages[1].Find("Protocols/Cleanroom/Line1.xml"), wxNOT_FOUND) << dialogs.messages[1];
     EXPECT_TRUE(quDoc_hasUnsavedEdits());
@@ -208,14 +202,14 @@ TEST(FileCommands, OpenLoadsTheChosenFileOrSaysWhyNot)
     for (const Case& c : cases)
     {
         dialogs.openPath = good;
-        command(quFrame::ID_OPEN);
+        quTest::command(quFrame::ID_OPEN);
         ASSERT_EQ(firstSurface(), "Door handle");
         EXPECT_EQ(quDoc_getFile(), good);
         EXPECT_EQ(quTest::frame()->GetTitle(), "Good - Quillon");
 
         dialogs.messages.clear();
         dialogs.openPath = c.path;
-        command(quFrame::ID_OPEN);
+        quTest::command(quFrame::ID_OPEN);
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.path;
         EXPECT_NE(dialogs.messages[0].Find(c.path), wxNOT_FOUND) << dialogs.messages[0];
         EXPECT_NE(dialogs.messages[0].Find(c.reason), wxNOT_FOUND) << dialogs.messages[0];
@@ -224,9 +218,9 @@ TEST(FileCommands, OpenLoadsTheChosenFileOrSaysWhyNot)
     }
     // A cancelled dialog changes nothing.
     dialogs.openPath = good;
-    command(quFrame::ID_OPEN);
+    quTest::command(quFrame::ID_OPEN);
     dialogs.openPath = "";
-    command(quFrame::ID_OPEN);
+    quTest::command(quFrame::ID_OPEN);
     EXPECT_EQ(firstSurface(), "Door handle");
 }
 
@@ -242,7 +236,7 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
     dialogs.openPath = other;
     const int commands[] = {quFrame::ID_NEW, quFrame::ID_OPEN, wxID_EXIT};
     for (int id : commands)
-        command(id);
+        quTest::command(id);
     // The window's close box asks as well and is refused on Cancel.
     EXPECT_FALSE(quTest::frame()->Close(false));
     EXPECT_EQ(dialogs.changesAsked, 4);
@@ -253,7 +247,7 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
 
     // Save, then New goes ahead.
     dialogs.answer = wxYES;
-    command(quFrame::ID_NEW);
+    quTest::command(quFrame::ID_NEW);
     EXPECT_EQ(dialogs.changesAsked, 5);
     EXPECT_EQ(firstSurface(), "");
     EXPECT_NE(quTest::readFile(ws.dir().file(path)).find("Added bench"), std::string::npos);
@@ -262,7 +256,7 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
     // dialog cancels the Open as well.
     editDocument();
     dialogs.savePath = "";
-    command(quFrame::ID_OPEN);
+    quTest::command(quFrame::ID_OPEN);
     EXPECT_EQ(dialogs.changesAsked, 6);
     EXPECT_EQ(dialogs.askedName, "");
     EXPECT_EQ(dialogs.saveAsked, 1);
@@ -270,7 +264,7 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
 
     // Discard, and Open loads the other file.
     dialogs.answer = wxNO;
-    command(quFrame::ID_OPEN);
+    quTest::command(quFrame::ID_OPEN);
     EXPECT_EQ(quDoc_getFile(), other);
     EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -281,7 +275,7 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
 TEST(DocCommands, AboutShowsTheVersion)
 {
     quTest::FakeDialogs dialogs;
-    command(wxID_ABOUT);
+    quTest::command(wxID_ABOUT);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION);
     EXPECT_EQ(dialogs.icons[0], long(wxICON_INFORMATION));
@@ -304,20 +298,20 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
 
     // Unchanged on disk: no question.
     editDocument();
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.fileChangedAsked, 0);
     EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
 
     // Our own save is what we compare with next: still no question.
     editDocument();
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.fileChangedAsked, 0);
 
     // Another writer, then Save: cancelled, nothing is written, the edits stay.
     otherInstanceWrites(theirs);
     editDocument();
     dialogs.fileChangedAnswer = wxCANCEL;
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.fileChangedAsked, 1);
     EXPECT_NE(dialogs.fileChangedText.Find(path), wxNOT_FOUND) << dialogs.fileChangedText;
     EXPECT_EQ(quTest::readFile(path), theirs);
@@ -326,7 +320,7 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
 
     // Reload: the other version is shown, the edits are gone, nothing written.
     dialogs.fileChangedAnswer = wxNO;
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.fileChangedAsked, 2);
     EXPECT_EQ(quTest::readFile(path), theirs);
     EXPECT_EQ(firstSurface(), "Changed elsewhere");
@@ -338,7 +332,7 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
     // no question.
     otherInstanceWrites(theirs);
     editDocument();
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.fileChangedAsked, 2);
     EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
 
@@ -346,7 +340,7 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
     otherInstanceWrites(theirs + "\n");
     editDocument();
     dialogs.fileChangedAnswer = wxYES;
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.fileChangedAsked, 3);
     EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
     EXPECT_FALSE(quDoc_hasUnsavedEdits());
@@ -354,7 +348,7 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
     // A file removed meanwhile is written again without a question.
     ::unlink(ws.dir().file(path).fn_str());
     editDocument();
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.fileChangedAsked, 3);
     EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
     EXPECT_TRUE(dialogs.messages.empty());

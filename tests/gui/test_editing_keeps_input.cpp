@@ -36,12 +36,6 @@ const std::string s_room = "<quSample>" + surface(0, "Door") + surface(0, "Bench
                            surface(1, "Floor") + gown(0, "A. Moreau") +
                            "<options><link_0 val=\"Protocols/Water/Loop.xml\"/></options></quSample>";
 
-void command(int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    quTest::frame()->GetEventHandler()->ProcessEvent(event);
-}
-
 std::vector<wxString> lines0(int column)
 {
     std::vector<wxString> texts;
@@ -120,7 +114,7 @@ TEST_F(EditingKeepsInput, LinkCannotBeTickedOnAnOwnRecordSoSaveKeepsIt)
     quTest::frame()->setNotebookPage(0);
     quTest::selectRow(plSurface::instance(0), 0);
     quTest::typeText(editor->FindWindow(1), "at the airlock");
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     ASSERT_TRUE(quDoc_load(room, true));
     EXPECT_EQ(lines0(0), (std::vector<wxString>{"Door", "Bench", "Linked tap (linked)"}));
     EXPECT_EQ(quSurfaceM::instance(0)->get(0)->getLine1(), "at the airlock");
@@ -136,7 +130,7 @@ TEST_F(EditingKeepsInput, UntickingLinkMakesALinkedRecordThisProtocolsOwn)
     quTest::clickCheckBox(box(editor, 14));
     EXPECT_FALSE(quSurfaceM::instance(0)->get(2)->isLink());
     EXPECT_TRUE(quDoc_hasUnsavedEdits());
-    command(quFrame::ID_SAVE);
+    quTest::command(quFrame::ID_SAVE);
     EXPECT_NE(quTest::readFile(ws.dir().file(room)).find("Linked tap"), std::string::npos);
 
     // Opened again: the record is the room's own, and the loop's record
@@ -224,7 +218,7 @@ TEST_F(EditingKeepsInput, AfterLoadNewDeleteAndUnlinkNoEditorHasARecord)
     // blank row does nothing; after selecting it, it fills the row.
     dialogs.answer = wxNO;
     quTest::selectRow(plSurface::instance(0), 0);
-    command(quFrame::ID_NEW);
+    quTest::command(quFrame::ID_NEW);
     expectNoEditorHasARecord("New");
     quTest::typeText(editor->FindWindow(0), "typed into nothing");
     EXPECT_EQ(quSurfaceM::instance(0)->getLine0(0), "");

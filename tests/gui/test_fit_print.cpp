@@ -19,6 +19,7 @@
 #include "print/quDialogs.h"
 #include "print/quHistoryWindow.h"
 #include "print/quPrintout.h"
+#include "printTestHelpers.h"
 #include "quGuiTest.h"
 
 namespace
@@ -66,10 +67,7 @@ protected:
             path = m_savePath;
             return !path.empty();
         });
-        plPaper::instance()->use5167();
-        plPaper::instance()->setOffsetX(0);
-        plPaper::instance()->setOffsetY(0);
-        plOptions::instance()->setDateOrientChoice(0);
+        quTest::startOn5167();
     }
 
     void TearDown() override
@@ -100,12 +98,6 @@ protected:
         ASSERT_EQ(quProtocol_options().wo, "WO-12345");
     }
 
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        quTest::frame()->GetEventHandler()->ProcessEvent(event);
-    }
-
     static wxPreviewFrame* preview()
     {
         for (wxWindow* window : wxTopLevelWindows)
@@ -116,38 +108,17 @@ protected:
     }
 };
 
-// Prints page `page` of `printout` on a white bitmap of the given size, as the
-// printing framework does.
+using quTest::dark;
+using quTest::inkIn;
+
+// Prints page `page` of `printout` on a white bitmap of the given size; the
+// page must be drawn.
 wxImage printOnSheet(wxPrintout& printout, int page, int width, int height)
 {
-    wxBitmap sheet(width, height, 24);
-    {
-        wxMemoryDC dc(sheet);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        printout.SetDC(&dc);
-        printout.SetPageSizePixels(width, height);
-        printout.SetPaperRectPixels(wxRect(0, 0, width, height));
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(96, 96);
-        EXPECT_TRUE(printout.OnPrintPage(page));
-        printout.SetDC(nullptr);
-    }
-    return sheet.ConvertToImage();
-}
-
-bool dark(const wxImage& image, int x, int y)
-{
-    return image.GetRed(x, y) < 200;
-}
-
-int inkIn(const wxImage& image, const wxRect& region)
-{
-    int ink = 0;
-    for (int y = std::max(region.y, 0); y < std::min(region.GetBottom() + 1, image.GetHeight()); ++y)
-        for (int x = std::max(region.x, 0); x < std::min(region.GetRight() + 1, image.GetWidth()); ++x)
-            ink += dark(image, x, y);
-    return ink;
+    bool printed = false;
+    const wxImage sheet = quTest::printOnSheet(printout, page, width, height, &printed);
+    EXPECT_TRUE(printed);
+    return sheet;
 }
 
 // The smallest rectangle holding every dark pixel.
@@ -190,7 +161,7 @@ TEST_F(FitPrint, CutLabelsAreNamedBeforePrintPreviewAndExportAndTheUserMayStop)
             m_questions.clear();
             m_prints = 0;
             m_answer = answer;
-            command(c.command);
+            quTest::command(c.command);
             ASSERT_EQ(m_questions.size(), 1u);
             const Question& q = m_questions[0];
             EXPECT_TRUE(q.text.StartsWith(expected + "Contact plate left of the filling needl")) << q.text;
@@ -224,8 +195,8 @@ TEST_F(FitPrint, LabelsThatFitAskNothing)
 {
     load("print_round.xml");
     m_savePath = m_dir.file("round.pdf");
-    command(quFrame::ID_PRINT);
-    command(quFrame::ID_EXPORT_PDF);
+    quTest::command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_EXPORT_PDF);
     EXPECT_TRUE(m_questions.empty());
     EXPECT_EQ(m_prints, 1);
     EXPECT_TRUE(wxFileExists(m_savePath));
@@ -319,7 +290,7 @@ TEST_F(FitPrint, TestSheetIsPrintedAndExportedFromThePrintMenu)
         EXPECT_EQ(maxPage, 1);
         sheet = printOnSheet(printout, 1, 425, 550);
     };
-    command(quFrame::ID_PRINT_TEST_SHEET);
+    quTest::command(quFrame::ID_PRINT_TEST_SHEET);
     EXPECT_EQ(m_prints, 1);
     EXPECT_TRUE(m_questions.empty());
     ASSERT_TRUE(sheet.IsOk());
@@ -338,7 +309,7 @@ TEST_F(FitPrint, TestSheetIsPrintedAndExportedFromThePrintMenu)
     EXPECT_GT(inkIn(sheet, wxRect(12, 0, 2, 550)), 400) << "left ruler";
 
     m_savePath = m_dir.file("sheet.pdf");
-    command(quFrame::ID_EXPORT_TEST_SHEET);
+    quTest::command(quFrame::ID_EXPORT_TEST_SHEET);
     EXPECT_EQ(quTest::readFile(m_savePath).substr(0, 5), "%PDF-");
     EXPECT_TRUE(m_questions.empty());
 }
@@ -349,7 +320,7 @@ TEST_F(FitPrint, AReprintOfCutLabelsAsksFirst)
 {
     load("fit_round.xml");
     m_answer = wxYES;
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     ASSERT_EQ(m_prints, 1);
     quHistory history(m_dir.path());
     const std::vector<quHistoryJob> before = history.query();

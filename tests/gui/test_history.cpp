@@ -18,6 +18,7 @@
 #include "print/quHistoryWindow.h"
 #include "print/quPrintRecord.h"
 #include "print/quPrintout.h"
+#include "printTestHelpers.h"
 #include "quGuiTest.h"
 
 // The print history in the window program: what Print and Export PDF put on
@@ -65,10 +66,7 @@ protected:
             path = m_savePath;
             return !path.empty();
         });
-        plPaper::instance()->use5167();
-        plPaper::instance()->setOffsetX(0);
-        plPaper::instance()->setOffsetY(0);
-        plOptions::instance()->setDateOrientChoice(0);
+        quTest::startOn5167();
         wxString why;
         ASSERT_TRUE(quPrint_createXml(m_protocol, &why)) << why;
         quDoc_setFile(m_protocol);
@@ -87,12 +85,6 @@ protected:
         quDoc_setFile("");
         quPrint_resetAll();
         quPrint_freeAll();
-    }
-
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        quTest::frame()->GetEventHandler()->ProcessEvent(event);
     }
 
     std::vector<quHistoryJob> jobs()
@@ -130,7 +122,7 @@ TEST_F(HistoryCommands, PrintWritesOneJobWithEveryLabel)
         printer.GetPrintDialogData().GetPrintData().SetPrinterName("Lab Laser");
         return quPRINT_DONE;
     };
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     ASSERT_EQ(m_printedTexts.size(), 85u);
     EXPECT_EQ(historyMessages(), 0);
     const std::vector<quHistoryJob> list = jobs();
@@ -166,7 +158,7 @@ TEST_F(HistoryCommands, CancelledOrFailedPrintWritesNothing)
     for (quPrintResult result : {quPRINT_CANCELLED, quPRINT_ERROR})
     {
         m_printAnswer = [result](wxPrinter&, wxPrintout&) { return result; };
-        command(quFrame::ID_PRINT);
+        quTest::command(quFrame::ID_PRINT);
     }
     EXPECT_EQ(m_printedTexts.size(), 170u);
     EXPECT_FALSE(wxDirExists(m_dir.file("History"))) << "nothing was written, not even an empty history";
@@ -185,7 +177,7 @@ TEST_F(HistoryCommands, PrintOfSomePagesRecordsTheirLabels)
         data.GetPrintData().SetNoCopies(3);
         return quPRINT_DONE;
     };
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     const std::vector<quHistoryJob> list = jobs();
     ASSERT_EQ(list.size(), 1u);
     const quHistoryJob printed = job(list[0].id);
@@ -199,7 +191,7 @@ TEST_F(HistoryCommands, PrintOfSomePagesRecordsTheirLabels)
 TEST_F(HistoryCommands, ExportPdfIsOnRecord)
 {
     m_savePath = m_dir.file("round.pdf");
-    command(quFrame::ID_EXPORT_PDF);
+    quTest::command(quFrame::ID_EXPORT_PDF);
     ASSERT_TRUE(wxFileExists(m_savePath));
     const std::vector<quHistoryJob> list = jobs();
     ASSERT_EQ(list.size(), 1u);
@@ -209,7 +201,7 @@ TEST_F(HistoryCommands, ExportPdfIsOnRecord)
 
     // A cancelled file dialog exports and records nothing.
     m_savePath.clear();
-    command(quFrame::ID_EXPORT_PDF);
+    quTest::command(quFrame::ID_EXPORT_PDF);
     EXPECT_EQ(jobs().size(), 1u);
 }
 
@@ -218,7 +210,7 @@ TEST_F(HistoryCommands, ExportPdfIsOnRecord)
 TEST_F(HistoryCommands, UnwritableHistoryTellsTheUserAndKeepsTheJob)
 {
     ASSERT_TRUE(wxFileName::Mkdir(m_dir.file("History/history.sqlite"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     ASSERT_EQ(historyMessages(), 1);
     EXPECT_NE(m_messages.back().text.Find("cannot be opened"), wxNOT_FOUND) << m_messages.back().text;
     EXPECT_NE(m_messages.back().text.Find("history.pending"), wxNOT_FOUND) << m_messages.back().text;
@@ -267,9 +259,9 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
             ASSERT_EQ(history.record(job), quHISTORY_RECORDED);
         }
     }
-    command(quFrame::ID_PRINT); // today's job, the newest
+    quTest::command(quFrame::ID_PRINT); // today's job, the newest
 
-    command(quFrame::ID_HISTORY);
+    quTest::command(quFrame::ID_HISTORY);
     quHistoryWindow* window = quHistoryWindow::instance();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsShown());
@@ -307,8 +299,8 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
     EXPECT_EQ(window->getJobCount(), 3);
 
     // Opened again, the one window comes back up to date.
-    command(quFrame::ID_EXPORT_PDF); // cancelled: nothing new
-    command(quFrame::ID_HISTORY);
+    quTest::command(quFrame::ID_EXPORT_PDF); // cancelled: nothing new
+    quTest::command(quFrame::ID_HISTORY);
     EXPECT_EQ(quHistoryWindow::instance(), window);
 }
 
@@ -317,12 +309,12 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
 // reprint is a new job naming the original.
 TEST_F(HistoryCommands, ReprintPrintsChosenLabelsIntoChosenCells)
 {
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     const long long original = jobs().at(0).id;
     const quHistoryJob first = job(original);
     m_printedTexts.clear();
 
-    command(quFrame::ID_HISTORY);
+    quTest::command(quFrame::ID_HISTORY);
     quHistoryWindow* window = quHistoryWindow::instance();
     ASSERT_NE(window, nullptr);
     window->selectLabels({3, 4, 5});
@@ -396,8 +388,8 @@ TEST_F(HistoryCommands, ReprintPrintsChosenLabelsIntoChosenCells)
 // cancelled print records nothing, and the whole job goes to a PDF file.
 TEST_F(HistoryCommands, ReprintDialogRefusesCancelsAndExports)
 {
-    command(quFrame::ID_PRINT);
-    command(quFrame::ID_HISTORY);
+    quTest::command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_HISTORY);
     quHistoryWindow* window = quHistoryWindow::instance();
     ASSERT_NE(window, nullptr);
     const quHistoryJob original = window->getJob();

@@ -16,6 +16,7 @@
 #include "print/plPaper.h"
 #include "print/quDialogs.h"
 #include "print/quPrintout.h"
+#include "printTestHelpers.h"
 #include "quGuiTest.h"
 
 namespace
@@ -70,10 +71,7 @@ protected:
     // The round protocol on the 5167 stock, offsets 0.
     void loadRound()
     {
-        plPaper::instance()->use5167();
-        plPaper::instance()->setOffsetX(0);
-        plPaper::instance()->setOffsetY(0);
-        plOptions::instance()->setDateOrientChoice(0);
+        quTest::startOn5167();
         wxString why;
         ASSERT_TRUE(quPrint_createXml(roundProtocol(), &why)) << why;
     }
@@ -89,46 +87,10 @@ protected:
         quPrint_resetAll();
         quPrint_freeAll();
     }
-
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        quTest::frame()->GetEventHandler()->ProcessEvent(event);
-    }
 };
 
-// How many pixels of a region of a bitmap are dark.
-int inkIn(const wxImage& image, const wxRect& region)
-{
-    int ink = 0;
-    for (int y = std::max(region.y, 0); y < std::min(region.GetBottom() + 1, image.GetHeight()); ++y)
-        for (int x = std::max(region.x, 0); x < std::min(region.GetRight() + 1, image.GetWidth()); ++x)
-            if (image.GetRed(x, y) < 200)
-                ++ink;
-    return ink;
-}
-
-// Prints page `page` of `printout` on a white sheet bitmap of the given size,
-// as the printing framework would: the printout fits its page to the sheet.
-wxImage printOnSheet(quPrintout& printout, int page, int width, int height, bool* printed = nullptr)
-{
-    wxBitmap sheet(width, height, 24);
-    {
-        wxMemoryDC dc(sheet);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        printout.SetDC(&dc);
-        printout.SetPageSizePixels(width, height);
-        printout.SetPaperRectPixels(wxRect(0, 0, width, height));
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(96, 96);
-        const bool ok = printout.OnPrintPage(page);
-        if (printed)
-            *printed = ok;
-        printout.SetDC(nullptr);
-    }
-    return sheet.ConvertToImage();
-}
+using quTest::inkIn;
+using quTest::printOnSheet;
 
 wxRect half(const quRect& r)
 {
@@ -243,7 +205,7 @@ TEST_F(PrintCommands, PrintHandsOnePrintoutWithoutOutlinesAndKeepsTheSettings)
         return quPRINT_DONE;
     };
     g_pPrintData->SetNoCopies(1);
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     EXPECT_EQ(m_prints, 1);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(g_pPrintData->GetNoCopies(), 4) << "a finished print keeps the dialog's settings";
@@ -264,7 +226,7 @@ TEST_F(PrintCommands, FailedOrCancelledPrintIsReportedAndChangesNoSettings)
             return c.result;
         };
         g_pPrintData->SetNoCopies(1);
-        command(quFrame::ID_PRINT);
+        quTest::command(quFrame::ID_PRINT);
         ASSERT_EQ(m_messages.size(), 1u);
         EXPECT_EQ(m_messages[0].text, c.text);
         EXPECT_EQ(m_messages[0].caption, "Printing");
@@ -298,7 +260,7 @@ TEST_F(PrintCommands, NothingToPrintIsSaidInsteadOfPrinting)
         m_prints = 0;
         c.make();
         m_savePath = m_dir.file("never.pdf");
-        command(c.command);
+        quTest::command(c.command);
         ASSERT_EQ(m_messages.size(), 1u) << c.why;
         EXPECT_TRUE(m_messages[0].text.StartsWith("Nothing to print")) << m_messages[0].text;
         EXPECT_NE(m_messages[0].text.Find(c.why), wxNOT_FOUND) << m_messages[0].text;
@@ -310,7 +272,7 @@ TEST_F(PrintCommands, NothingToPrintIsSaidInsteadOfPrinting)
 
 TEST_F(PrintCommands, PreviewShowsOutlinesAndPrintsWithout)
 {
-    command(quFrame::ID_PREVIEW);
+    quTest::command(quFrame::ID_PREVIEW);
     wxPreviewFrame* preview = nullptr;
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
@@ -373,7 +335,7 @@ TEST_F(PrintCommands, PageSetupStartsFromThePrintSettingsAndKeepsWhatTheDialogHo
         data.GetPrintData().SetPaperId(wxPAPER_A4);
         return int(wxID_CANCEL);
     });
-    command(quFrame::ID_PAGESETUP);
+    quTest::command(quFrame::ID_PAGESETUP);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(g_pPrintData->GetPaperId(), wxPAPER_A4) << "kept however the dialog was closed";
     EXPECT_EQ(g_pPageSetupData->GetMarginTopLeft(), wxPoint(5, 6));
@@ -387,17 +349,17 @@ TEST_F(PrintCommands, ExportPdfWritesTheChosenFile)
     EXPECT_EQ(item->GetItemLabelText(), "Export PDF...");
 
     m_savePath.clear(); // cancelled: nothing written
-    command(quFrame::ID_EXPORT_PDF);
+    quTest::command(quFrame::ID_EXPORT_PDF);
     EXPECT_TRUE(m_messages.empty());
 
     m_savePath = m_dir.file("round.pdf");
-    command(quFrame::ID_EXPORT_PDF);
+    quTest::command(quFrame::ID_EXPORT_PDF);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(quTest::readFile(m_savePath).substr(0, 5), "%PDF-");
     EXPECT_FALSE(wxFileExists(m_savePath + ".part"));
 
     m_savePath = m_dir.file("no/folder/round.pdf");
-    command(quFrame::ID_EXPORT_PDF);
+    quTest::command(quFrame::ID_EXPORT_PDF);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].caption, "Export PDF");
     EXPECT_NE(m_messages[0].text.Find("not exported"), wxNOT_FOUND) << m_messages[0].text;
@@ -406,21 +368,21 @@ TEST_F(PrintCommands, ExportPdfWritesTheChosenFile)
 TEST_F(PrintCommands, StatusBarSaysWhatPrintAndExportDid)
 {
     auto status = [] { return quTest::frame()->GetStatusBar()->GetStatusText(); };
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     EXPECT_EQ(status(), "Printed 2 pages");
 
     m_savePath = m_dir.file("round.pdf");
-    command(quFrame::ID_EXPORT_PDF);
+    quTest::command(quFrame::ID_EXPORT_PDF);
     EXPECT_EQ(status(), "Exported 2 pages (85 labels) to " + m_savePath);
 
     m_printAnswer = [](wxPrinter&, wxPrintout&) { return quPRINT_CANCELLED; };
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     EXPECT_EQ(status(), "Printing cancelled");
 
     // Nothing ticked: said in the status bar as well as in the message.
     quPrint_resetAll();
     m_messages.clear();
-    command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_PRINT);
     EXPECT_EQ(status(), "Nothing ticked");
     EXPECT_EQ(m_messages.size(), 1u);
 }

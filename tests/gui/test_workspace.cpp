@@ -18,12 +18,6 @@
 
 namespace
 {
-void command(int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    quTest::frame()->GetEventHandler()->ProcessEvent(event);
-}
-
 // A folder with Protocols/<area>/<protocol>.xml and Paper/<paper>.xml.
 void makeWorkspace(const quTest::TempDir& dir, const wxString& area, const wxString& protocol,
                    const wxString& paper)
@@ -81,7 +75,7 @@ TEST_F(OpenWorkspace, ShowsItsProtocolsAndPapersAndIsRemembered)
     quProtocol_options().link0 = "Protocols/Elsewhere/Linked.xml";
     quDoc_markClean();
     dialogs.workspacePath = lab.path();
-    command(quFrame::ID_OPEN_WORKSPACE);
+    quTest::command(quFrame::ID_OPEN_WORKSPACE);
 
     EXPECT_EQ(dialogs.workspaceAsked, 1);
     EXPECT_EQ(wxFileName::DirName(wxGetCwd()).GetFullPath(), wxFileName::DirName(lab.path()).GetFullPath());
@@ -105,7 +99,7 @@ TEST_F(OpenWorkspace, AFolderWithoutProtocolsIsRefusedAndCancelledEditsStay)
     quTest::TempDir notAWorkspace, lab;
     makeWorkspace(lab, "Cleanroom", "Line 4", "Lab stock");
     dialogs.workspacePath = notAWorkspace.path();
-    command(quFrame::ID_OPEN_WORKSPACE);
+    quTest::command(quFrame::ID_OPEN_WORKSPACE);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].Find("Protocols"), wxNOT_FOUND) << dialogs.messages[0];
     EXPECT_EQ(wxGetCwd(), m_cwd);
@@ -116,13 +110,13 @@ TEST_F(OpenWorkspace, AFolderWithoutProtocolsIsRefusedAndCancelledEditsStay)
     quDoc_markModified();
     dialogs.answer = wxCANCEL;
     dialogs.workspacePath = lab.path();
-    command(quFrame::ID_OPEN_WORKSPACE);
+    quTest::command(quFrame::ID_OPEN_WORKSPACE);
     EXPECT_EQ(dialogs.changesAsked, 1);
     EXPECT_EQ(wxGetCwd(), m_cwd);
     EXPECT_EQ(quSurfaceM::instance(0)->getLine0(0), "edited");
 
     // A cancelled folder dialog changes nothing either.
     dialogs.workspacePath = "";
-    command(quFrame::ID_OPEN_WORKSPACE);
+    quTest::command(quFrame::ID_OPEN_WORKSPACE);
     EXPECT_EQ(wxGetCwd(), m_cwd);
 }

@@ -29,6 +29,12 @@ quFrame* frame()
     return quFrame::instance();
 }
 
+void command(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    frame()->GetEventHandler()->ProcessEvent(event);
+}
+
 wxString workspace()
 {
     return s_workspace ? s_workspace->path() : wxString();

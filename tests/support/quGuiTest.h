@@ -16,4 +16,6 @@ wxString workspace();
 wxString settingsFile();
 // Lets the toolkit handle pending events (layout, repaint, posted events).
 void yield();
+// Runs the main window's menu command `id`, as choosing it in the menu does.
+void command(int id);
 } // namespace quTest

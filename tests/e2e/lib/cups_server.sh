@@ -5,11 +5,34 @@
 # pdftocairo turning the PDF from the program into PostScript (the default
 # renderer would turn the text into outlines).
 #
-#   cups_start FOLDER   starts cupsd -f in FOLDER and sets CUPS_SERVER
-#   cups_stop           stops it
+#   cups_skip_unless_wanted  exits 77 (skipped) when QU_PRINT_TEST=0 or not root
+#   cups_start FOLDER        starts cupsd -f in FOLDER and sets CUPS_SERVER
+#   cups_stop                stops it
+#   cups_show_log FOLDER     the last lines of its log, for a failure report
 # Every step has a time limit; a failure says what went wrong and returns 1.
 
 CUPS_PID=""
+
+# QU_PRINT_TEST=0 turns the printing tests off; the private server (cupsd
+# with the cups-pdf backend) needs root. Either way the test reports itself
+# skipped.
+cups_skip_unless_wanted() {
+    if [ "${QU_PRINT_TEST:-1}" = 0 ]; then
+        echo "skipped: QU_PRINT_TEST=0 turns the print system test off"
+        exit 77
+    fi
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: the private print server (cupsd with the cups-pdf backend) needs root"
+        exit 77
+    fi
+}
+
+cups_show_log() {
+    if [ -n "${1:-}" ] && [ -f "$1/log/error_log" ]; then
+        echo "--- print server log (last lines):" >&2
+        grep -v "Limiting Get-Jobs" "$1/log/error_log" | tail -n 25 >&2
+    fi
+}
 
 cups_start() {
     local dir=$1
