@@ -18,17 +18,6 @@ cp -r "$src/sample/Protocols" "$work/"
 source "$src/tests/e2e/lib/pdf_checks.sh"
 
 pages() { pdfinfo "$1" | awk '/^Pages:/ {print $2}'; }
-# expect STATUS PATTERN ARGS...: the call ends with STATUS and says PATTERN.
-expect() {
-    local status=$1 pattern=$2
-    shift 2
-    set +e
-    msg=$(run "$@" 2>&1)
-    got=$?
-    set -e
-    [ "$got" = "$status" ] || fail "'$*' ended with $got, expected $status: $msg"
-    grep -qF -- "$pattern" <<<"$msg" || fail "'$*' said: $msg (expected: $pattern)"
-}
 
 # ---- Help and version, with no display ----
 version=$(run --version) || fail "--version failed"
@@ -42,7 +31,7 @@ grep -q -- "--printer NAME" <<<"$help" || fail "print --help lists no --printer"
 echo "ok: help and version"
 
 # ---- Nothing ticked: the user is told so and no PDF is written ----
-expect 1 "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point unticked and no extra, autoclave or form labels are asked for" \
+expect_text 1 "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point unticked and no extra, autoclave or form labels are asked for" \
     export --tick none none.pdf "Protocols/Water System/Loop 1.xml"
 [ ! -e none.pdf ] || fail "nothing to print, yet a PDF was written"
 
@@ -90,18 +79,18 @@ grep -q "water  *22  POU 101 WFI / WFI System Sample / Dept: MQC, 2-8 deg C  \[1
 echo "ok: dry run"
 
 # ---- Failures: status and message ----
-expect 2 "2026-02-30 is not a date" export x.pdf --date 2026-02-30 round.xml
-expect 2 "there is no protocol file missing.xml" export x.pdf missing.xml
-expect 2 "unknown option key \"colour\"" print --set colour=1 round.xml
-expect 2 "conflicting options: --media-fill and --no-media-fill" print --media-fill --no-media-fill round.xml
-expect 2 "the protocols name different papers" export x.pdf --tick all "Protocols/Water System/Loop 1.xml" \
+expect_text 2 "2026-02-30 is not a date" export x.pdf --date 2026-02-30 round.xml
+expect_text 2 "there is no protocol file missing.xml" export x.pdf missing.xml
+expect_text 2 "unknown option key \"colour\"" print --set colour=1 round.xml
+expect_text 2 "conflicting options: --media-fill and --no-media-fill" print --media-fill --no-media-fill round.xml
+expect_text 2 "the protocols name different papers" export x.pdf --tick all "Protocols/Water System/Loop 1.xml" \
     "Protocols/Grade B Corridor/Corridor B1.xml"
-expect 2 "there is no paper \"Letter 99\"" export x.pdf --paper "Letter 99" round.xml
-expect 2 "unknown command \"exprot\"" exprot x.pdf round.xml
-expect 2 "there is no folder no/such" export no/such/x.pdf round.xml
+expect_text 2 "there is no paper \"Letter 99\"" export x.pdf --paper "Letter 99" round.xml
+expect_text 2 "unknown command \"exprot\"" exprot x.pdf round.xml
+expect_text 2 "there is no folder no/such" export no/such/x.pdf round.xml
 [ ! -e x.pdf ] || fail "a failed call left a PDF"
 # A print service that is not there: status 3, with the reason.
-CUPS_SERVER=$work/no-cups.sock expect 3 "cannot reach the print service at $work/no-cups.sock" \
+CUPS_SERVER=$work/no-cups.sock expect_text 3 "cannot reach the print service at $work/no-cups.sock" \
     print --timeout 5 round.xml
-CUPS_SERVER=$work/no-cups.sock expect 3 "cannot reach the print service" print --list-printers
+CUPS_SERVER=$work/no-cups.sock expect_text 3 "cannot reach the print service" print --list-printers
 echo "ok: exit statuses"

@@ -38,16 +38,6 @@ grep -m1 "S0" <<<"$first_page" | grep -q "S000 .*S020 .*S040 .*S060" \
     || fail "page 1 of 5167 does not start with S000, S020, S040, S060 side by side"
 
 # Errors: a clear message and a non-zero status, and no file left behind.
-expect_error() {
-    local status=$1 pattern=$2
-    shift 2
-    set +e
-    msg=$(run "$@" 2>&1)
-    got=$?
-    set -e
-    [ "$got" = "$status" ] || fail "'$*' ended with $got, expected $status: $msg"
-    echo "$msg" | grep -q "$pattern" || fail "'$*' said: $msg (expected: $pattern)"
-}
 printf '<quSample><options><extra val="0"/><repeat_new_page val="0"/></options></quSample>' >empty.xml
 expect_error 1 "Nothing to print" --export-pdf none.pdf empty.xml
 expect_error 1 "cannot read the protocol" --export-pdf none.pdf missing.xml

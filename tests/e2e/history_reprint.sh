@@ -111,16 +111,6 @@ run history | grep -q "^ *2 .* 2 .* 1  round.xml -> $work/again.pdf (reprint of 
 echo "ok: filters"
 
 # ---- Errors: status 2 and the reason ----
-expect_error() {
-    local status=$1 pattern=$2
-    shift 2
-    set +e
-    msg=$(run "$@" 2>&1)
-    got=$?
-    set -e
-    [ "$got" = "$status" ] || fail "'$*' ended with $got, expected $status: $msg"
-    echo "$msg" | grep -q "$pattern" || fail "'$*' said: $msg (expected: $pattern)"
-}
 expect_error 2 "there is no job 99" reprint 99 --export x.pdf
 expect_error 2 "there is no label 86" reprint 1 --labels 80-86 --export x.pdf
 expect_error 2 "no cell 20,0" reprint 1 --first-cell 20,0 --export x.pdf
