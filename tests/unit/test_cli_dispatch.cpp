@@ -7,6 +7,7 @@
 
 #include "quVersion.h"
 #include "labels/quCommandLine.h"
+#include "quCliOutput.h"
 #include "quTestSupport.h"
 
 // Which arguments go to the command line and which start the window, what
@@ -16,30 +17,11 @@ namespace
 {
 using Args = std::vector<wxString>;
 
-struct Output
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Output = quTest::CliOutput;
 
 Output dispatch(const Args& args)
 {
-    Output result;
-    char* outText = nullptr;
-    char* errText = nullptr;
-    size_t outSize = 0, errSize = 0;
-    quCliIo io;
-    io.out = open_memstream(&outText, &outSize);
-    io.err = open_memstream(&errText, &errSize);
-    result.status = quCli_dispatch(args, io);
-    fclose(io.out);
-    fclose(io.err);
-    result.out.assign(outText, outSize);
-    result.err.assign(errText, errSize);
-    free(outText);
-    free(errText);
-    return result;
+    return quTest::cliOutput([&args](const quCliIo& io) { return quCli_dispatch(args, io); });
 }
 
 bool has(const std::string& text, const std::string& part)

@@ -8,6 +8,7 @@
 #include <wx/filefn.h>
 
 #include "labels/quCliJob.h"
+#include "quCliOutput.h"
 #include "quTestSupport.h"
 
 // "quillon export" and "quillon print" run on small protocols in a
@@ -50,11 +51,8 @@ std::string protocol(const std::string& records, const std::string& paper = "516
     return "<quSample>" + records + "<options>" + all + "<paper_choice val=\"" + paper + "\"/></options></quSample>";
 }
 
-struct Result
+struct Result : quTest::CliOutput
 {
-    int status = -1;
-    std::string out;
-    std::string err;
     quCliJobReport report;
 };
 
@@ -95,19 +93,8 @@ protected:
         quCliJobArgs parsed;
         wxString error;
         EXPECT_TRUE(quCli_parseJob(action, args, parsed, error)) << error;
-        char* outText = nullptr;
-        char* errText = nullptr;
-        size_t outSize = 0, errSize = 0;
-        quCliIo io;
-        io.out = open_memstream(&outText, &outSize);
-        io.err = open_memstream(&errText, &errSize);
-        result.status = quCli_runJob(parsed, result.report, io);
-        fclose(io.out);
-        fclose(io.err);
-        result.out.assign(outText, outSize);
-        result.err.assign(errText, errSize);
-        free(outText);
-        free(errText);
+        static_cast<quTest::CliOutput&>(result) =
+            quTest::cliOutput([&](const quCliIo& io) { return quCli_runJob(parsed, result.report, io); });
         return result;
     }
     Result dryRun(Args args)
