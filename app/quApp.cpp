@@ -9,7 +9,7 @@
 #include "app/quFrame.h"
 #include "app/quSettings.h"
 #include "core/CXLog.h"
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "core/quWorkspace.h"
 #include "core/quXml.h"
 #include "print/quDialogs.h"

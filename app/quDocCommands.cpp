@@ -12,12 +12,12 @@
 #include "app/quFrame.h"
 #include "app/quSettings.h"
 #include "core/CXLog.h"
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 #include "core/quText.h"
 #include "model/quProtocol.h"
 #include "core/quWorkspace.h"
 #include "panels/plArea.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 
 namespace

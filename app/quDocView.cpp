@@ -5,7 +5,7 @@
 #include "panels/plEditors.h"
 #include "panels/plEvents.h"
 #include "panels/plOptions.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 
 void quView_refreshChecklists()
 {

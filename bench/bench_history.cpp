@@ -11,11 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
 
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "benchSheets.h"
 #include "labels/quPrintM.h"
 #include "labels/quPdfExport.h"
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 #include "labels/quSheetLayout.h"
 
 namespace

@@ -9,7 +9,6 @@ include(GNUInstallDirs)
 # "quillon --version" and the About box; the man page and the package take it
 # from here too.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quVersion.h.in ${PROJECT_BINARY_DIR}/generated/quVersion.h @ONLY)
-target_include_directories(quillon_core PUBLIC ${PROJECT_BINARY_DIR}/generated)
 
 # --- Installed layout -------------------------------------------------------
 # <prefix>/bin/quillon starts <prefix>/${QU_GUI_INSTALL_DIR}/quillon-gui, which

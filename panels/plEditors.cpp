@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "core/CXLog.h"
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 #include "model/quLists.h"
 #include "model/quPaperValues.h"
 #include "panels/plEvents.h"

@@ -12,7 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 #include "labels/quSheetLayout.h"
 #include "model/quLists.h"
 #include "model/quProtocol.h"

@@ -17,9 +17,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "core/quHistoryFormat.h"
+#include "history/quHistoryFormat.h"
 #include "labels/quLabelPainter.h"
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "print/quDCPainter.h"
 #include "print/quDialogs.h"

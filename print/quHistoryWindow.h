@@ -9,7 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "model/quPaperValues.h"
 
 class wxButton;

@@ -7,10 +7,10 @@
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
-#include "core/quDocState.h"
-#include "core/quHistoryFormat.h"
+#include "model/quDocState.h"
+#include "history/quHistoryFormat.h"
 #include "labels/quLabelPainter.h"
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "print/quDialogs.h"

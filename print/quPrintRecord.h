@@ -2,7 +2,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "labels/quPdfExport.h"
 #include "print/quDialogs.h"
 

@@ -12,7 +12,7 @@
 #include <wx/utils.h>
 
 #include "app/quFrame.h"
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 #include "core/quXmlFile.h"
 #include "model/quLists.h"
 #include "model/quProtocol.h"

@@ -9,7 +9,7 @@
 #include <wx/print.h>
 
 #include "panels/plOptions.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 
 namespace quTest
 {

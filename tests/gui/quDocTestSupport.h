@@ -10,7 +10,7 @@
 #include <wx/filename.h>
 
 #include "app/quDocCommands.h"
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 #include "model/quProtocol.h"
 #include "print/quDialogs.h"
 #include "quGuiTest.h"

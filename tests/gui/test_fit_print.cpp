@@ -11,11 +11,11 @@
 #include <wx/printdlg.h>
 
 #include "app/quFrame.h"
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "panels/plOptions.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "print/quHistoryWindow.h"
 #include "print/quPrintout.h"

@@ -6,14 +6,14 @@
 #include <wx/printdlg.h>
 
 #include "app/quFrame.h"
-#include "core/quDocState.h"
-#include "core/quHistory.h"
+#include "model/quDocState.h"
+#include "history/quHistory.h"
 #include "core/quSha256.h"
 #include "core/quXml.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "panels/plOptions.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "print/quHistoryWindow.h"
 #include "print/quPrintRecord.h"

@@ -6,7 +6,7 @@
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "panelTestHelpers.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "app/quDocCommands.h"
 #include "app/quFrame.h"
 #include "panelTestHelpers.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 
 namespace

@@ -8,7 +8,7 @@
 
 #include "app/quFrame.h"
 #include "model/quProtocol.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "quGuiTest.h"
 

@@ -9,7 +9,7 @@
 #include "panels/plChecklists.h"
 #include "panels/plEditors.h"
 #include "panelTestHelpers.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "quGuiTest.h"
 
 namespace

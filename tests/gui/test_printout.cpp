@@ -13,7 +13,7 @@
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "panels/plOptions.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "print/quPrintout.h"
 #include "printTestHelpers.h"

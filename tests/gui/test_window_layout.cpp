@@ -15,7 +15,7 @@
 #include "panelTestHelpers.h"
 #include "panels/plArea.h"
 #include "panels/plEditors.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "quDocTestSupport.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "app/quSettings.h"
 #include "model/quLists.h"
 #include "panels/plArea.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "quDocTestSupport.h"
 
 namespace

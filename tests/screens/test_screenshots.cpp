@@ -14,7 +14,7 @@
 
 #include "app/quFrame.h"
 #include "panels/plEditors.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "quGuiTest.h"
 
 namespace

@@ -27,10 +27,10 @@
 #include "app/quApp.h"
 #include "app/quDocCommands.h"
 #include "app/quFrame.h"
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 #include "model/quLists.h"
 #include "panels/plArea.h"
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "quTestSupport.h"
 

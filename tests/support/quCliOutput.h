@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "labels/quCliJob.h"
+#include "cli/quCliJob.h"
 
 namespace quTest
 {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "labels/quCliArgs.h"
+#include "cli/quCliArgs.h"
 #include "quTestSupport.h"
 
 // The arguments of "quillon export" and "quillon print" read into plain

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "quVersion.h"
-#include "labels/quCommandLine.h"
+#include "cli/quCommandLine.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
-#include "labels/quCliJob.h"
+#include "cli/quCliJob.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
 

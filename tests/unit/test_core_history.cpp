@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "quTestSupport.h"
 
 // The print history store on real database files in a temporary workspace.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/quHistoryFormat.h"
+#include "history/quHistoryFormat.h"
 #include "quTestSupport.h"
 
 TEST(HistoryFormat, LabelNumbers)

@@ -24,7 +24,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 #include "core/quXml.h"
 #include "core/quXmlFile.h"
 #include "quTestSupport.h"

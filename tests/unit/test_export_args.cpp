@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "labels/quCommandLine.h"
-#include "labels/quExportCommand.h"
+#include "cli/quCommandLine.h"
+#include "cli/quExportCommand.h"
 #include "quVersion.h"
 
 TEST(ExportArgs, ReadsOutputPaperAndProtocolInAnyOrder)

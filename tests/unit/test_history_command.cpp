@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/quHistory.h"
-#include "labels/quHistoryCommand.h"
+#include "history/quHistory.h"
+#include "cli/quHistoryCommand.h"
 #include "labels/quLabelPainter.h"
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "quPlainPainter.h"
 #include "quTestSupport.h"

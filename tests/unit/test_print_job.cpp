@@ -6,7 +6,7 @@
 
 #include "labels/quPrintM.h"
 #include "labels/quLabelPainter.h"
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 #include "core/quSha256.h"
 #include "core/quText.h"
 #include "quPlainPainter.h"

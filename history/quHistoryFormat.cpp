@@ -1,4 +1,4 @@
-#include "core/quHistoryFormat.h"
+#include "history/quHistoryFormat.h"
 
 #include <ctime>
 #include <set>

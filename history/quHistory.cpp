@@ -1,4 +1,4 @@
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "labels/quPrintQueue.h"
+#include "service/quPrintQueue.h"
 
-#include "core/quPrintService.h"
+#include "service/quPrintService.h"
 
 bool quPrintQueue_sendPdf(const wxString& pdf, const wxString& printer, const wxString& title, int copies, int& job,
                           wxString& why)

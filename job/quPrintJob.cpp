@@ -1,10 +1,10 @@
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 
 #include <algorithm>
 #include <set>
 #include <tinyxml.h>
 
-#include "core/quHistoryFormat.h"
+#include "history/quHistoryFormat.h"
 #include "core/quSha256.h"
 #include "core/quText.h"
 #include "labels/quPrintM.h"

@@ -4,7 +4,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "labels/quCliArgs.h"
+#include "cli/quCliArgs.h"
 #include "labels/quPrintM.h"
 #include "model/quOptions.h"
 #include "model/quPaperValues.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "labels/quCommandLine.h"
+#include "cli/quCommandLine.h"
 #include "quInstallLayout.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "labels/quHistoryCommand.h"
+#include "cli/quHistoryCommand.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,14 +6,14 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "core/quHistory.h"
-#include "core/quHistoryFormat.h"
+#include "history/quHistory.h"
+#include "history/quHistoryFormat.h"
 #include "core/quText.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 #include "labels/quPrintM.h"
-#include "labels/quPrintQueue.h"
+#include "service/quPrintQueue.h"
 
 const char* const quHistoryUsage = "quillon history [--protocol PATH] [--since YYYY-MM-DD] [--json]";
 const char* const quReprintUsage =

@@ -1,17 +1,17 @@
-#include "labels/quExportCommand.h"
+#include "cli/quExportCommand.h"
 
 #include <cstdio>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include "core/CXLog.h"
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "core/quText.h"
-#include "labels/quHistoryCommand.h"
-#include "labels/quCliJob.h"
+#include "cli/quHistoryCommand.h"
+#include "cli/quCliJob.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
-#include "labels/quPrintJob.h"
+#include "job/quPrintJob.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 

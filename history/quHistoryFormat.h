@@ -3,7 +3,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 
 // Texts around the print history: jobs as JSON, the label numbers and
 // dates a user types, and protocol paths relative to the workspace.

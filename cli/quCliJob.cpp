@@ -1,10 +1,10 @@
-#include "labels/quCliJob.h"
+#include "cli/quCliJob.h"
 
 #include <algorithm>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "core/quPrintService.h"
+#include "service/quPrintService.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
 #include "model/quLists.h"

@@ -1,4 +1,4 @@
-#include "core/quPrintService.h"
+#include "service/quPrintService.h"
 
 #include <chrono>
 #include <cstdio>

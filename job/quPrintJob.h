@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "core/quHistory.h"
+#include "history/quHistory.h"
 #include "model/quOptions.h"
 #include "model/quPaperValues.h"
 

@@ -1,4 +1,4 @@
-#include "labels/quCliArgs.h"
+#include "cli/quCliArgs.h"
 
 #include <cerrno>
 #include <climits>

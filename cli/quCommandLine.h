@@ -2,7 +2,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "labels/quCliJob.h"
+#include "cli/quCliJob.h"
 
 // The program's command line. Without a command the window program starts;
 // with one, it runs on the core alone (no display, no window toolkit) and

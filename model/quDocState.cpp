@@ -1,4 +1,4 @@
-#include "core/quDocState.h"
+#include "model/quDocState.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "labels/quCommandLine.h"
+#include "cli/quCommandLine.h"
 
-#include "labels/quHistoryCommand.h"
-#include "labels/quPrintJob.h"
-#include "core/quHistory.h"
+#include "cli/quHistoryCommand.h"
+#include "job/quPrintJob.h"
+#include "history/quHistory.h"
 #include <climits>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -12,7 +12,7 @@
 
 #include "core/CXLog.h"
 #include "core/quText.h"
-#include "labels/quExportCommand.h"
+#include "cli/quExportCommand.h"
 #include "core/quWorkspace.h"
 #include "quInstallLayout.h"
 #include "quVersion.h"

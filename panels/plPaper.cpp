@@ -1,4 +1,4 @@
-#include "print/plPaper.h"
+#include "panels/plPaper.h"
 
 #include <algorithm>
 #include <vector>
