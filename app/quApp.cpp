@@ -13,7 +13,7 @@
 #include "core/quWorkspace.h"
 #include "core/quXml.h"
 #include "print/quDialogs.h"
-#include "print/quPrintRecord.h"
+#include "print/quPrintCommands.h"
 #include "quInstallLayout.h"
 
 namespace
@@ -90,7 +90,7 @@ bool quApp::OnInit()
 
     // Jobs that could not be written to the print history last time go in
     // now; the user hears of it once the window is up.
-    CallAfter([] { quPrintRecord_addPending(quFrame::instance()); });
+    CallAfter([] { quPrintCommand_addPendingJobs(quFrame::instance()); });
     return true;
 }
 

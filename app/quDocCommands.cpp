@@ -14,6 +14,7 @@
 #include "core/CXLog.h"
 #include "model/quDocState.h"
 #include "core/quText.h"
+#include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "core/quWorkspace.h"
 #include "panels/plArea.h"
@@ -60,7 +61,7 @@ bool writeTo(const wxString& path, quFileStamp* stamp = nullptr)
 
 wxString chooseOpenFile(wxWindow* parent)
 {
-    wxFileDialog dialog(parent, "Open Quillon File", "", "Quillon.xml", "Text files (*.xml)|*.xml",
+    wxFileDialog dialog(parent, "Open Protocol", "", "", "Protocols (*.xml)|*.xml",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.SetDirectory(wxGetCwd());
     wxString path;
@@ -69,7 +70,7 @@ wxString chooseOpenFile(wxWindow* parent)
 
 wxString chooseSaveFile(wxWindow* parent, const wxString& folder, const wxString& name)
 {
-    wxFileDialog dialog(parent, "Save ziZoriv File", "", name, "Text files (*.xml)|*.xml",
+    wxFileDialog dialog(parent, "Save Protocol", "", name, "Protocols (*.xml)|*.xml",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxFileName start = wxFileName::DirName(folder.empty() ? wxGetCwd() : folder);
     start.MakeAbsolute();

@@ -22,8 +22,8 @@ class wxWindow;
 //   Cancel). Ticks for a print round do not count as edits.
 
 // Their dialogs go through print/quDialogs.h: the open and save file
-// choosers ("Open Quillon File", "Save ziZoriv File"), the save-changes
-// question and the messages.
+// choosers ("Open Protocol", "Save Protocol"), the save-changes question and
+// the messages.
 
 // True when an edit was reported (quDoc_markModified, which also marks the
 // title) or the document differs from what was last loaded, saved or cleared.

@@ -18,14 +18,14 @@ void quView_refreshChecklists()
 
 void quView_refreshTicks()
 {
-    int selected[plKIND_COUNT];
-    for (int kind = 0; kind < plKIND_COUNT; ++kind)
+    int selected[quKIND_COUNT];
+    for (int kind = 0; kind < quKIND_COUNT; ++kind)
     {
         plChecklistColumn* column = quView_column(kind, quView_activeColumn(kind));
         selected[kind] = column ? column->getSelected() : -1;
     }
     quView_refreshChecklists();
-    for (int kind = 0; kind < plKIND_COUNT; ++kind)
+    for (int kind = 0; kind < quKIND_COUNT; ++kind)
         if (plChecklistColumn* column = quView_column(kind, quView_activeColumn(kind)))
             column->setSelected(selected[kind]);
     quView_showSelections();
@@ -77,14 +77,14 @@ constexpr KindView viewOf()
             []() -> plRecordEditor* { return Editor::instance(); }, &Column::getColActive, &Column::setColActive};
 }
 
-// In the order of plRecordKind.
-const KindView s_aViews[plKIND_COUNT] = {viewOf<plSurface, plSurfaceCtrl>(), viewOf<plGown, plGownCtrl>(),
+// In the order of quKind.
+const KindView s_aViews[quKIND_COUNT] = {viewOf<plSurface, plSurfaceCtrl>(), viewOf<plGown, plGownCtrl>(),
                                          viewOf<plAir, plAirCtrl>(), viewOf<plWFI, plWFICtrl>(),
                                          viewOf<plSample, plSampleCtrl>()};
 
 const KindView* viewOf(int kind)
 {
-    return kind >= 0 && kind < plKIND_COUNT ? &s_aViews[kind] : nullptr;
+    return kind >= 0 && kind < quKIND_COUNT ? &s_aViews[kind] : nullptr;
 }
 } // namespace
 
@@ -131,7 +131,7 @@ void quView_selectRecord(int kind, int column, int row)
 
 void quView_showSelections()
 {
-    for (int kind = 0; kind < plKIND_COUNT; ++kind)
+    for (int kind = 0; kind < quKIND_COUNT; ++kind)
     {
         plRecordEditor* editor = quView_editor(kind);
         const int column = quView_activeColumn(kind);

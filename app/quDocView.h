@@ -21,7 +21,7 @@ void quView_refreshChecklists();
 void quView_refreshTicks();
 
 // The checklist column `column` (0 to 3) and the editor of a kind
-// (plRecordKind); null before the window built them.
+// (quKind); null before the window built them.
 plChecklistColumn* quView_column(int kind, int column);
 plRecordEditor* quView_editor(int kind);
 int quView_activeColumn(int kind);

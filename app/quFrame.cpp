@@ -30,11 +30,8 @@
 #include "panels/plOptions.h"
 #include "panels/plPaper.h"
 #include "print/quDialogs.h"
-#include "labels/quPdfExport.h"
 #include "print/quHistoryWindow.h"
-#include "print/quPrintRecord.h"
-#include "print/quPrintout.h"
-#include "labels/quPrintM.h"
+#include "print/quPrintCommands.h"
 
 #include "app/quillon.xpm"
 #include "quVersion.h"
@@ -64,8 +61,16 @@ quFrame::quFrame()
     : wxFrame(nullptr, wxID_ANY, "Quillon", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE, "frame")
 {
+    // The panels built below show this document.
+    quDocument_setWindow(&m_document);
     createMenuBar();
     createControls();
+}
+
+quFrame::~quFrame()
+{
+    if (&quDocument_window() == &m_document)
+        quDocument_setWindow(nullptr);
 }
 
 quFrame* quFrame::createInstance(bool show)
@@ -76,6 +81,7 @@ quFrame* quFrame::createInstance(bool show)
             m_pFrame->updateTitle();
     });
     quProtocol_setListener(quView_showDocument);
+    quPrintCommand_setStatusSink([](const wxString& text) { quFrame_setStatus(text); });
     m_pFrame->Show(show);
     // The empty document of the start is the unedited state.
     quDoc_markClean();
@@ -447,6 +453,7 @@ void quFrame::OnClose(wxCloseEvent& event)
     {
         quDoc_setListener(nullptr);
         quProtocol_setListener(nullptr);
+        quPrintCommand_setStatusSink(nullptr);
         m_pFrame = nullptr;
     }
 }
@@ -457,195 +464,24 @@ void quFrame::About(wxCommandEvent&)
                      wxOK | wxICON_INFORMATION, this);
 }
 
-namespace
-{
-// The preview's own print button prints like Print and goes on record too.
-class quRecordingPreview : public wxPrintPreview
-{
-public:
-    using wxPrintPreview::wxPrintPreview;
-    bool Print(bool interactive) override
-    {
-        if (!wxPrintPreview::Print(interactive))
-            return false;
-        if (const quPrintout* printout = dynamic_cast<const quPrintout*>(GetPrintoutForPrinting()))
-            quPrintRecord_print("Print", *printout, GetPrintDialogData(), GetFrame());
-        return true;
-    }
-};
-
-// True when the printout has pages; otherwise tells the user why nothing
-// would be printed.
-bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* parent)
-{
-    const wxString nothing = printout.getNothingToPrintReason();
-    if (nothing.empty())
-        return true;
-    quFrame_setStatus(printout.getLabels().size() == 0 ? wxString("Nothing ticked")
-                                                       : nothing.BeforeFirst('\n'));
-    quDialog_message(nothing, caption, wxOK | wxICON_INFORMATION, parent);
-    return false;
-}
-
-// True when every label fits, or when the user goes on although some are cut
-// at their edge (named in the question).
-bool goOnWithCutLabels(const quPrintout& printout, const wxString& caption, const wxString& question,
-                       wxWindow* parent)
-{
-    return quPrintout_goOnWithCutLabels(printout.getLabels(), printout.pdfRequest(), caption, question, parent);
-}
-
-// Prints through the print dialog; a finished print keeps the dialog's
-// settings (also in `used` when given) and gives true, a failed or cancelled
-// one says so.
-bool printWithDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData* used = nullptr)
-{
-    wxPrintDialogData chosen;
-    switch (quPrint_withDialog(printout, parent, chosen))
-    {
-    case quPRINT_DONE:
-        if (used)
-            *used = chosen;
-        return true;
-    case quPRINT_ERROR:
-        quFrame_setStatus("Printing failed");
-        quDialog_message(quPrint_failedText, "Printing", wxOK, parent);
-        break;
-    case quPRINT_CANCELLED:
-        quFrame_setStatus("Printing cancelled");
-        quDialog_message("You canceled printing", "Printing", wxOK, parent);
-        break;
-    }
-    return false;
-}
-
-wxString pagesText(int pages)
-{
-    return wxString::Format(pages == 1 ? "%d page" : "%d pages", pages);
-}
-
-// The zoom steps of the preview's zoom box.
-const int s_aZoomSteps[] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 110, 120,
-                            150, 200};
-
-// The largest zoom step at which a whole page fits the preview's canvas.
-int fittingZoom(wxPrintPreviewBase& preview)
-{
-    wxPrintout* printout = preview.GetPrintout();
-    int widthMM = 0, heightMM = 0, ppiX = 0, ppiY = 0;
-    printout->GetPageSizeMM(&widthMM, &heightMM);
-    printout->GetPPIScreen(&ppiX, &ppiY);
-    if (widthMM <= 0 || heightMM <= 0)
-    {
-        // US Letter.
-        widthMM = 216;
-        heightMM = 279;
-    }
-    if (ppiX <= 0 || ppiY <= 0)
-        ppiX = ppiY = 96;
-    // The page at 100 % and the canvas less the margin the preview keeps
-    // around the page and its shadow.
-    const double pageWidth = widthMM / 25.4 * ppiX;
-    const double pageHeight = heightMM / 25.4 * ppiY;
-    const wxSize canvas = preview.GetCanvas()->GetClientSize();
-    const double fit = std::min((canvas.GetWidth() - 40) / pageWidth, (canvas.GetHeight() - 40) / pageHeight);
-    int zoom = s_aZoomSteps[0];
-    for (int step : s_aZoomSteps)
-        if (step <= std::floor(fit * 100))
-            zoom = step;
-    return zoom;
-}
-} // namespace
-
 void quFrame::PrintPreview(wxCommandEvent&)
 {
-    wxPrintDialogData printDialogData(*g_pPrintData);
-    quPrintout* printed = new quPrintout("Quillon Printout");
-    printed->setDrawRect(false);
-    quPrintout* shown = new quPrintout("Quillon Printout");
-    shown->setDrawRect(true);
-    // The toolkit's preview of zero pages says nothing useful: say why.
-    if (!hasPages(*shown, "Previewing", this) ||
-        !goOnWithCutLabels(*shown, "Previewing", "Preview them anyway?", this))
-    {
-        delete printed;
-        delete shown;
-        return;
-    }
-    wxPrintPreview* preview = new quRecordingPreview(shown, printed, &printDialogData);
-    if (!preview->IsOk())
-    {
-        delete preview;
-        quDialog_message("There was a problem previewing.\nPerhaps your current printer is not set correctly?",
-                         "Previewing", wxOK, this);
-        return;
-    }
-    // Most of the screen, and the whole page in sight.
-    const wxRect work = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(this)))).GetClientArea();
-    const wxSize size(work.GetWidth() * 9 / 10, work.GetHeight() * 9 / 10);
-    wxPreviewFrame* frame = new wxPreviewFrame(preview, this, "Quillon Print Preview", wxDefaultPosition, size,
-                                               wxDEFAULT_FRAME_STYLE, "frame");
-    frame->Initialize();
-    frame->SetSize(size);
-    frame->Centre(wxBOTH);
-    frame->Layout();
-    const int zoom = fittingZoom(*preview);
-    preview->SetZoom(zoom);
-    for (wxWindow* child : frame->GetChildren())
-        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
-            bar->SetZoomControl(zoom);
-    frame->Show(true);
-    setStatus("Preview of " + pagesText(shown->getPageCount()));
+    quPrintCommand_preview(this);
 }
 
 void quFrame::PrintExecute(wxCommandEvent&)
 {
-    quPrintout printout("Quillon Printout");
-    printout.setDrawRect(false);
-    if (!hasPages(printout, "Printing", this) ||
-        !goOnWithCutLabels(printout, "Printing", "Print them anyway?", this))
-        return;
-    wxPrintDialogData used;
-    if (printWithDialog(printout, this, &used))
-    {
-        quPrintRecord_print("Print", printout, used, this);
-        setStatus("Printed " + pagesText(printout.getPageCount()));
-    }
+    quPrintCommand_print(this);
 }
 
 void quFrame::PageSetup(wxCommandEvent&)
 {
-    *g_pPageSetupData = *g_pPrintData;
-    wxPageSetupDialog dialog(this, g_pPageSetupData);
-    quDialog_pageSetup(dialog);
-    *g_pPrintData = dialog.GetPageSetupDialogData().GetPrintData();
-    *g_pPageSetupData = dialog.GetPageSetupDialogData();
+    quPrintCommand_pageSetup(this);
 }
 
 void quFrame::ExportPdf(wxCommandEvent&)
 {
-    quPrintout printout("Quillon Printout");
-    printout.setDrawRect(false);
-    if (!hasPages(printout, "Export PDF", this) ||
-        !goOnWithCutLabels(printout, "Export PDF", "Export them anyway?", this))
-        return;
-    const wxString protocol = quDoc_getFile();
-    const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
-    wxString path;
-    if (!quDialog_pdfFile(this, "Export Labels as PDF", name + ".pdf", path))
-        return;
-    wxString why;
-    const quPdfRequest request = printout.pdfRequest();
-    if (!quPdf_export(printout.getLabels(), request, path, &why))
-    {
-        setStatus("Nothing exported");
-        quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
-                         wxOK | wxICON_ERROR, this);
-        return;
-    }
-    quPrintRecord_export("Export PDF", printout.getLabels(), request, path, this);
-    setStatus(wxString::Format("Exported %s (%d labels) to %s", pagesText(printout.getPageCount()),
-                               printout.getLabels().size(), path));
+    quPrintCommand_exportPdf(this);
 }
 
 void quFrame::PrintHistory(wxCommandEvent&)
@@ -653,43 +489,14 @@ void quFrame::PrintHistory(wxCommandEvent&)
     quHistoryWindow::showWindow(this);
 }
 
-namespace
-{
-// True when the test sheet of `paper` can be laid out; otherwise tells the
-// user why not.
-bool testSheetFits(const quPaperValues& paper, const wxString& caption, wxWindow* parent)
-{
-    const wxString problem = quPaper_gridProblem(paper);
-    if (problem.empty())
-        return true;
-    quDialog_message("The test sheet cannot be laid out on this paper: " + problem + ".", caption,
-                     wxOK | wxICON_INFORMATION, parent);
-    return false;
-}
-} // namespace
-
 void quFrame::PrintTestSheet(wxCommandEvent&)
 {
-    if (!testSheetFits(quProtocol_paper(), "Printing", this))
-        return;
-    quTestSheetPrintout printout(quProtocol_paper());
-    printWithDialog(printout, this);
+    quPrintCommand_printTestSheet(this);
 }
 
 void quFrame::ExportTestSheet(wxCommandEvent&)
 {
-    const quPaperValues paper = quProtocol_paper();
-    if (!testSheetFits(paper, "Export PDF", this))
-        return;
-    const wxString choice = quProtocol_options().paperChoice;
-    const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
-    wxString path;
-    if (!quDialog_pdfFile(this, "Export Test Sheet as PDF", name, path))
-        return;
-    wxString why;
-    if (!quPdf_exportTestSheet(paper, path, &why))
-        quDialog_message("The test sheet was not exported to " + path + ":\n" + why, "Export PDF",
-                         wxOK | wxICON_ERROR, this);
+    quPrintCommand_exportTestSheet(this);
 }
 
 int quFrame_getNotebookPage()

@@ -3,6 +3,8 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "model/quDocument.h"
+
 class plRecordEvent;
 class wxScrolledWindow;
 class wxSplitterEvent;
@@ -26,6 +28,7 @@ public:
     static constexpr int s_iMinHeight = 600;
 
     quFrame();
+    ~quFrame() override;
 
     // Builds the main window; it is shown unless `show` is false (the
     // command-line export works in the hidden window).
@@ -100,6 +103,9 @@ private:
 
     static quFrame* m_pFrame;
 
+    // The document the window shows (quDocument_window() while the window
+    // lives).
+    quDocument m_document;
     wxBoxSizer* m_pMainSizer = nullptr;
     wxSplitterWindow* m_pSplitter = nullptr;
     wxScrolledWindow* m_pLeft = nullptr;

@@ -15,7 +15,7 @@
 #include "benchSheets.h"
 #include "labels/quPrintM.h"
 #include "labels/quPdfExport.h"
-#include "job/quPrintJob.h"
+#include "job/quJob.h"
 #include "labels/quSheetLayout.h"
 
 namespace

@@ -10,7 +10,7 @@ namespace
 constexpr int RECORDS = 500;
 
 template <class List, class Add>
-void fillKind(quLabelInputs& in, quLabelInputs::Kind kind, Add add)
+void fillKind(quLabelInputs& in, quKind kind, Add add)
 {
     for (int c = 0; c < quLabelInputs::COLUMNS; ++c)
     {
@@ -44,20 +44,20 @@ quLabelInputs largeProtocol()
     in.repeatOnNewPage = true;
     in.paper.use5167();
 
-    fillKind<quSurfaceM>(in, quLabelInputs::SURFACE, [](quSurfaceM* l, int i) {
+    fillKind<quSurfaceM>(in, quKIND_SURFACE, [](quSurfaceM* l, int i) {
         l->createSurface(-1, wxString::Format("Surface %d", i), "Room 12", "Bench", "left", "", "", i % 2 == 0,
                          false, true);
     });
-    fillKind<quAirM>(in, quLabelInputs::AIR, [](quAirM* l, int i) {
+    fillKind<quAirM>(in, quKIND_AIR, [](quAirM* l, int i) {
         l->createAir(-1, wxString::Format("Air %d", i), i % 3 == 0, true);
     });
-    fillKind<quWFIM>(in, quLabelInputs::WFI, [](quWFIM* l, int i) {
+    fillKind<quWFIM>(in, quKIND_WFI, [](quWFIM* l, int i) {
         l->add(-1, wxString::Format("Port %d", i), i % 5, i % 2 == 0, false, true);
     });
-    fillKind<quSampleM>(in, quLabelInputs::SAMPLE, [](quSampleM* l, int i) {
+    fillKind<quSampleM>(in, quKIND_SAMPLE, [](quSampleM* l, int i) {
         l->createSample(-1, wxString::Format("Sample %d", i), "Lot 1", "Item 2", i % 2, i % 3, 2, false, true);
     });
-    fillKind<quGownM>(in, quLabelInputs::GOWN, [](quGownM* l, int i) {
+    fillKind<quGownM>(in, quKIND_GOWN, [](quGownM* l, int i) {
         l->add(-1, wxString::Format("Gown %d", i), i % 2 == 1, false, true);
     });
     return in;

@@ -60,7 +60,7 @@ void BM_PrintRenderBitmap(benchmark::State& state)
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
     }
-    quPrintout printout("bench", paper(), quDATE_VERTICAL_E, labels());
+    quPrintout printout("bench", quJob::ofLabels(labels(), paper(), quDATE_VERTICAL_E));
     printout.setDrawRect(true);
     wxBitmap sheet(quSheetWidth, quSheetHeight, 24);
     wxMemoryDC dc(sheet);

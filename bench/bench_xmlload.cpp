@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/quXmlFile.h"
+#include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 
 namespace

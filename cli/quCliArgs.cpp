@@ -7,6 +7,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "core/quUserInput.h"
 #include "labels/quSheetLayout.h"
 #include "model/quOptions.h"
 
@@ -18,73 +19,24 @@ const quCliSetting* quCliJobArgs::setting(const wxString& key) const
     return nullptr;
 }
 
-const char* quCli_kindName(quLabelInputs::Kind kind)
+const char* quCli_kindName(quKind kind)
 {
-    switch (kind)
-    {
-    case quLabelInputs::SURFACE: return "surface";
-    case quLabelInputs::AIR: return "air";
-    case quLabelInputs::WFI: return "water";
-    case quLabelInputs::SAMPLE: return "sample";
-    case quLabelInputs::GOWN: return "gown";
-    default: return "";
-    }
-}
-
-bool quCli_parseDate(const wxString& text, wxDateTime& date, wxString& error)
-{
-    if (text == "today" || text == "tomorrow")
-    {
-        date = wxDateTime::Today();
-        if (text == "tomorrow")
-            date += wxDateSpan::Day();
-        return true;
-    }
-    const auto digits = [&](size_t from, size_t count) {
-        for (size_t i = from; i < from + count; ++i)
-            if (i >= text.length() || text[i] < '0' || text[i] > '9')
-                return false;
-        return true;
-    };
-    if (text.length() != 10 || !digits(0, 4) || text[4] != '-' || !digits(5, 2) || text[7] != '-' || !digits(8, 2))
-    {
-        error = "takes a date as YYYY-MM-DD (or today, tomorrow), not \"" + text + "\"";
-        return false;
-    }
-    long year = 0, month = 0, day = 0;
-    text.Mid(0, 4).ToLong(&year);
-    text.Mid(5, 2).ToLong(&month);
-    text.Mid(8, 2).ToLong(&day);
-    if (year < 1900)
-    {
-        error = "takes a date from the year 1900 on, not \"" + text + "\"";
-        return false;
-    }
-    if (month < 1 || month > 12)
-    {
-        error = text + wxString::Format(" is not a date: there is no month %ld", month);
-        return false;
-    }
-    const wxDateTime::Month m = static_cast<wxDateTime::Month>(month - 1);
-    const int days = wxDateTime::GetNumberOfDays(m, static_cast<int>(year));
-    if (day < 1 || day > days)
-    {
-        error = wxString::Format("%s is not a date: %s %ld has %d days", text,
-                                 wxDateTime::GetMonthName(m, wxDateTime::Name_Full), year, days);
-        return false;
-    }
-    date = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), m, static_cast<int>(year));
-    return true;
+    return kind >= 0 && kind < quKIND_COUNT ? quKindOf(kind).cliName : "";
 }
 
 namespace
 {
-enum : unsigned
+// Which commands take an option.
+constexpr unsigned bit(quCliAction action)
 {
-    EXPORT = 1,
-    PRINT = 2,
-    BOTH = EXPORT | PRINT
-};
+    return 1u << static_cast<int>(action);
+}
+constexpr unsigned EXPORT = bit(quCliAction::EXPORT);
+constexpr unsigned PRINT = bit(quCliAction::PRINT);
+constexpr unsigned HISTORY = bit(quCliAction::HISTORY);
+constexpr unsigned REPRINT = bit(quCliAction::REPRINT);
+constexpr unsigned JOBS = EXPORT | PRINT;
+constexpr unsigned ALL = JOBS | HISTORY | REPRINT;
 
 // The range the Options page offers for an option key's number.
 void keyRange(const wxString& key, int& low, int& high)
@@ -200,9 +152,9 @@ public:
         const wxString kindName = colon == wxNOT_FOUND ? value : value.Left(colon);
         int kind = -1;
         wxString kinds;
-        for (int k = 0; k < quLabelInputs::KINDS; ++k)
+        for (int k = 0; k < quKIND_COUNT; ++k)
         {
-            const char* name = quCli_kindName(static_cast<quLabelInputs::Kind>(k));
+            const char* name = quCli_kindName(static_cast<quKind>(k));
             kinds += (kinds.empty() ? "" : ", ") + wxString(name);
             if (kindName == name)
                 kind = k;
@@ -224,22 +176,29 @@ public:
     bool date(const wxString& option, const wxString& value, wxDateTime& date)
     {
         wxString why;
-        if (!quCli_parseDate(value, date, why))
+        if (!quInput_date(value, date, why))
             return fail(option + (why.StartsWith("takes") ? " " : ": ") + why);
         return true;
     }
 
     bool firstCell(const wxString& value)
     {
-        const int comma = value.Find(',');
-        long row = 0, col = 0;
-        if (comma == wxNOT_FOUND || !parseNumber(value.Left(comma), 1, 100, row) ||
-            !parseNumber(value.Mid(comma + 1), 1, 100, col))
+        wxString why;
+        if (!quInput_cell(value, 0, 0, m_out.firstRow, m_out.firstCol, why))
             return fail("--first-cell takes ROW,COL counted from 1 (1,1 is the top left cell), not \"" + value +
                         "\"");
         m_out.hasFirstCell = true;
-        m_out.firstRow = static_cast<int>(row);
-        m_out.firstCol = static_cast<int>(col);
+        return true;
+    }
+
+    bool labelNumbers(const wxString& value)
+    {
+        // The job's label count is known once it is read: here only the form.
+        std::vector<int> numbers;
+        wxString why;
+        if (!quInput_labelNumbers(value, 999999999, numbers, why))
+            return fail("--labels " + value + ": " + why);
+        m_out.labels = value;
         return true;
     }
 
@@ -277,51 +236,48 @@ const std::vector<OptionDef>& optionDefs()
 {
     static const std::vector<OptionDef> s_defs = {
         {{"--date", "YYYY-MM-DD",
-          "The sampling date printed on the labels (default: today). \"today\" and \"tomorrow\" are understood too.",
-          true, true},
+          "The sampling date printed on the labels (default: today). \"today\" and \"tomorrow\" are understood too.", JOBS},
          false,
          [](Parser& p, const wxString& o, const wxString& v) {
              p.out().hasDate = true;
              return p.date(o, v, p.out().date);
          }},
-        {{"--no-day", nullptr, "Leave the day out of the printed date (blanks to fill in by hand).", true, true},
+        {{"--no-day", nullptr, "Leave the day out of the printed date (blanks to fill in by hand).", JOBS},
          false, [](Parser& p, const wxString& o, const wxString&) { return p.set("no_day", "1", o); }},
-        {{"--no-month", nullptr, "Leave the month out of the printed date.", true, true}, false,
+        {{"--no-month", nullptr, "Leave the month out of the printed date.", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString&) { return p.set("no_month", "1", o); }},
-        {{"--no-date", nullptr, "Print no date on the labels.", true, true}, false,
+        {{"--no-date", nullptr, "Print no date on the labels.", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString&) { return p.set("no_date", "1", o); }},
-        {{"--media-fill", nullptr, "Mark the plates of points flagged for media fill with (MF).", true, true}, false,
+        {{"--media-fill", nullptr, "Mark the plates of points flagged for media fill with (MF).", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString&) { return p.set("media_fill", "1", o); }},
-        {{"--no-media-fill", nullptr, "No media-fill marks, whatever the protocol stores.", true, true}, false,
+        {{"--no-media-fill", nullptr, "No media-fill marks, whatever the protocol stores.", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString&) { return p.set("media_fill", "0", o); }},
         {{"--set", "KEY=VALUE",
           "Set an option key as a protocol file stores it (flags 1 or 0, whole numbers, texts), on top of the "
-          "protocol's own options. May be repeated.",
-          true, true},
+          "protocol's own options. May be repeated.", JOBS},
          true, [](Parser& p, const wxString&, const wxString& v) { return p.setKey(v); }},
-        {{"--work-order", "TEXT", "The work order number printed after the port of water samples.", true, true}, false,
+        {{"--work-order", "TEXT", "The work order number printed after the port of water samples.", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString& v) { return p.set("wo", v, o); }},
         {{"--date-position", "NAME",
           "Where the date sits on the label: \"Horizontal NE\" (default), \"Horizontal NW\", \"Horizontal SW\", "
-          "\"Horizontal SE\" or \"Vertical E\".",
-          true, true},
+          "\"Horizontal SE\" or \"Vertical E\".", JOBS},
          false, [](Parser& p, const wxString&, const wxString& v) { return p.datePosition(v); }},
-        {{"--autoclave", "CODE", "Print autoclave labels with this code (give their number too).", true, true}, false,
+        {{"--autoclave", "CODE", "Print autoclave labels with this code (give their number too).", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString& v) { return p.set("autoclave_code", v, o); }},
         {{"--expires", "YYYY-MM-DD",
-          "Expiry date of the autoclave labels (default: the sampling date plus 4 weeks).", true, true},
+          "Expiry date of the autoclave labels (default: the sampling date plus 4 weeks).", JOBS},
          false,
          [](Parser& p, const wxString& o, const wxString& v) {
              p.out().hasExpires = true;
              return p.date(o, v, p.out().expires);
          }},
-        {{"--autoclave-count", "N", "Number of autoclave labels.", true, true}, false,
+        {{"--autoclave-count", "N", "Number of autoclave labels.", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString& v) {
              long n = 0;
              return p.count(o, v, 0, 100, n) && p.set("autoclave_num", wxString::Format("%ld", n), o) &&
                     p.set("autoclave_mode", "0", o);
          }},
-        {{"--autoclave-pages", "N", "Whole sheets of autoclave labels, instead of --autoclave-count.", true, true},
+        {{"--autoclave-pages", "N", "Whole sheets of autoclave labels, instead of --autoclave-count.", JOBS},
          false,
          [](Parser& p, const wxString& o, const wxString& v) {
              long n = 0;
@@ -329,43 +285,41 @@ const std::vector<OptionDef>& optionDefs()
                     p.set("autoclave_mode", "1", o);
          }},
         {{"--sterilization-date", nullptr,
-          "Autoclave labels carry the sterilization date (4 weeks before expiry) above the expiry date.", true, true},
+          "Autoclave labels carry the sterilization date (4 weeks before expiry) above the expiry date.", JOBS},
          false, [](Parser& p, const wxString& o, const wxString&) { return p.set("autoclave_ster_date", "1", o); }},
-        {{"--forms", "N", "Number of blank generic sample forms.", true, true}, false,
+        {{"--forms", "N", "Number of blank generic sample forms.", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString& v) {
              long n = 0;
              return p.count(o, v, 0, 100, n) && p.set("generic_num", wxString::Format("%ld", n), o) &&
                     p.set("generic_choice", "0", o);
          }},
-        {{"--form-pages", "N", "Whole sheets of generic sample forms, instead of --forms.", true, true}, false,
+        {{"--form-pages", "N", "Whole sheets of generic sample forms, instead of --forms.", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString& v) {
              long n = 0;
              return p.count(o, v, 0, 100, n) && p.set("generic_num", wxString::Format("%ld", n), o) &&
                     p.set("generic_choice", "1", o);
          }},
         {{"--tick", "stored|all|none",
-          "Which points print: as ticked in the protocol (default), every point (never a blank row), or none.", true,
-          true},
+          "Which points print: as ticked in the protocol (default), every point (never a blank row), or none.", JOBS},
          false, [](Parser& p, const wxString& o, const wxString& v) { return p.tickMode(o, v, p.out().tick); }},
         {{"--tick-kind", "KIND:all",
           "The same for one kind of points (surface, gown, air, water, sample); KIND:none and KIND:stored too. May be "
-          "repeated.",
-          true, true},
+          "repeated.", JOBS},
          true, [](Parser& p, const wxString&, const wxString& v) { return p.tickKind(v); }},
         {{"--paper", "NAME|PATH",
           "The label stock: a name from the Paper folder or the path of a paper file (default: the protocols' own "
-          "paper, else the 5167 stock).",
-          true, true},
+          "paper, else the 5167 stock).", JOBS},
          false,
          [](Parser& p, const wxString&, const wxString& v) {
              p.out().paper = v;
              return true;
          }},
         {{"--first-cell", "ROW,COL",
-          "Start on a partly used first sheet at this cell, counted from 1 (default: the paper's own first cell).",
-          true, true},
+          "Start on a partly used first sheet at this cell, counted from 1 (default: the paper's own first cell; "
+          "for a reprint, the top left cell 1,1).",
+          JOBS | REPRINT},
          false, [](Parser& p, const wxString&, const wxString& v) { return p.firstCell(v); }},
-        {{"--copies", "N", "Print the whole job N times, each copy on new sheets (default 1).", true, true}, false,
+        {{"--copies", "N", "Print the whole job N times, each copy on new sheets (default 1).", JOBS}, false,
          [](Parser& p, const wxString& o, const wxString& v) {
              long n = 0;
              if (!p.count(o, v, 1, 100, n))
@@ -374,24 +328,24 @@ const std::vector<OptionDef>& optionDefs()
              return true;
          }},
         {{"--continue", nullptr,
-          "Several protocols follow each other on the same sheets instead of each starting a new sheet.", true, true},
+          "Several protocols follow each other on the same sheets instead of each starting a new sheet.", JOBS},
          false,
          [](Parser& p, const wxString&, const wxString&) {
              p.out().continueSheets = true;
              return true;
          }},
-        {{"--printer", "NAME", "The print queue (default: the system's default printer).", false, true}, false,
+        {{"--printer", "NAME", "The print queue (default: the system's default printer).", PRINT | REPRINT}, false,
          [](Parser& p, const wxString&, const wxString& v) {
              p.out().printer = v;
              return true;
          }},
-        {{"--list-printers", nullptr, "List the print queues and end.", false, true}, false,
+        {{"--list-printers", nullptr, "List the print queues and end.", PRINT}, false,
          [](Parser& p, const wxString&, const wxString&) {
              p.out().listPrinters = true;
              return true;
          }},
         {{"--timeout", "SECONDS",
-          "How long to wait for the print service before giving up (default 60).", false, true},
+          "How long to wait for the print service before giving up (default 60).", PRINT | REPRINT},
          false,
          [](Parser& p, const wxString& o, const wxString& v) {
              long n = 0;
@@ -402,19 +356,49 @@ const std::vector<OptionDef>& optionDefs()
          }},
         {{"--dry-run", nullptr,
           "Say per protocol how many labels and sheets would print and show the first label of each kind; write "
-          "and send nothing.",
-          true, true},
+          "and send nothing.", JOBS},
          false,
          [](Parser& p, const wxString&, const wxString&) {
              p.out().dryRun = true;
              return true;
          }},
-        {{"--log", nullptr, "Also write the diagnostic run log log.txt in the working folder.", true, true}, false,
+        {{"--log", nullptr, "Also write the diagnostic run log log.txt in the working folder.", ALL}, false,
          [](Parser& p, const wxString&, const wxString&) {
              p.out().log = true;
              return true;
          }},
-        {{"--help", nullptr, "Show the command's options and end.", true, true}, false,
+        {{"--test-sheet", nullptr,
+          "Instead of labels, one sheet of the paper with every cell's outline and number and rulers in inches, "
+          "to lay on a real label sheet against the light.",
+          JOBS},
+         false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().testSheet = true;
+             return true;
+         }},
+        {{"--protocol", "PATH", "Only the jobs that printed this protocol file.", HISTORY}, false,
+         [](Parser& p, const wxString&, const wxString& v) {
+             p.out().protocolFilter = v;
+             return true;
+         }},
+        {{"--since", "YYYY-MM-DD", "Only the jobs from the start of that local day on.", HISTORY}, false,
+         [](Parser& p, const wxString& o, const wxString& v) {
+             p.out().hasSince = true;
+             return p.date(o, v, p.out().since);
+         }},
+        {{"--json", nullptr, "Write the jobs as a JSON array, one job per line.", HISTORY}, false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().json = true;
+             return true;
+         }},
+        {{"--labels", "LIST", "The labels to print again by number, from 1: 3-5,9 (default: all of them).", REPRINT},
+         false, [](Parser& p, const wxString&, const wxString& v) { return p.labelNumbers(v); }},
+        {{"--export", "OUT.pdf", "Write the labels to this PDF file instead of a printer.", REPRINT}, false,
+         [](Parser& p, const wxString&, const wxString& v) {
+             p.out().output = v;
+             return true;
+         }},
+        {{"--help", nullptr, "Show the command's options and end.", ALL}, false,
          [](Parser& p, const wxString&, const wxString&) {
              p.out().help = true;
              return true;
@@ -433,7 +417,24 @@ const OptionDef* findOption(const wxString& name)
 
 wxString commandName(quCliAction action)
 {
-    return action == quCliAction::PRINT ? "print" : "export";
+    switch (action)
+    {
+    case quCliAction::EXPORT: return "export";
+    case quCliAction::PRINT: return "print";
+    case quCliAction::HISTORY: return "history";
+    case quCliAction::REPRINT: return "reprint";
+    }
+    return wxString();
+}
+
+// The commands that take an option, for a message: "export or print".
+wxString commandsOf(const quCliOptionInfo& info)
+{
+    wxString names;
+    for (quCliAction a : {quCliAction::EXPORT, quCliAction::PRINT, quCliAction::HISTORY, quCliAction::REPRINT})
+        if (info.takes(a))
+            names += (names.empty() ? "quillon " : " or quillon ") + commandName(a);
+    return names;
 }
 
 bool checkFiles(Parser& p)
@@ -446,7 +447,7 @@ bool checkFiles(Parser& p)
         if (!wxFileName::FileExists(protocol))
             return p.fail("there is no protocol file " + protocol);
     }
-    if (out.action == quCliAction::EXPORT && !out.dryRun)
+    if ((out.action == quCliAction::EXPORT && !out.dryRun) || (out.action == quCliAction::REPRINT && !out.output.empty()))
     {
         if (wxFileName::DirExists(out.output))
             return p.fail("cannot write the PDF to " + out.output + ": it is a folder");
@@ -509,7 +510,6 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
     out.action = action;
     out.kindTick.fill(quTickMode::UNSET);
     Parser p(action, out, error);
-    const wxString command = commandName(action);
 
     bool options = true;
     for (size_t i = 0; i < args.size(); ++i)
@@ -539,10 +539,9 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
             name = "--help";
         const OptionDef* def = findOption(name);
         if (!def)
-            return p.fail("unknown option " + name + " (see quillon " + command + " --help)");
-        if (!(action == quCliAction::PRINT ? def->info.forPrint : def->info.forExport))
-            return p.fail(name + " is an option of quillon " +
-                          (action == quCliAction::PRINT ? wxString("export") : wxString("print")));
+            return p.fail("unknown option " + name);
+        if (!def->info.takes(action))
+            return p.fail(name + " is an option of " + commandsOf(def->info));
         if (def->info.value)
         {
             if (!hasValue)
@@ -566,20 +565,81 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
     if (out.help)
         return true;
 
-    if (action == quCliAction::EXPORT)
+    switch (action)
     {
+    case quCliAction::EXPORT:
         if (p.positional.empty())
-            return p.fail("the PDF file to write and the protocols are missing: quillon export OUT.pdf PROTOCOL...");
+            return p.fail(out.testSheet ? wxString("the PDF file to write is missing: quillon export --test-sheet OUT.pdf")
+                                        : wxString("the PDF file to write and the protocols are missing: quillon "
+                                                   "export OUT.pdf PROTOCOL..."));
         out.output = p.positional.front();
         p.positional.erase(p.positional.begin());
         if (out.output.Lower().EndsWith(".xml"))
             return p.fail("the PDF file comes first: quillon export OUT.pdf PROTOCOL... (not writing a PDF over " +
                           out.output + ")");
-        if (p.positional.empty())
+        if (p.positional.empty() && !out.testSheet)
             return p.fail("no protocol to export: quillon export OUT.pdf PROTOCOL...");
+        break;
+    case quCliAction::PRINT:
+        if (p.positional.empty() && !out.listPrinters && !out.testSheet)
+            return p.fail("no protocol to print: quillon print PROTOCOL...");
+        break;
+    case quCliAction::HISTORY:
+        if (!p.positional.empty())
+            return p.fail("unexpected argument \"" + p.positional.front() + "\"");
+        return true;
+    case quCliAction::REPRINT:
+    {
+        if (p.positional.empty())
+            return p.fail("the job number is missing (see quillon history)");
+        if (p.positional.size() > 1)
+            return p.fail("unexpected argument \"" + p.positional[1] + "\"");
+        long long job = 0;
+        if (!p.positional[0].ToLongLong(&job) || job <= 0)
+            return p.fail("\"" + p.positional[0] + "\" is not a job number (see quillon history)");
+        out.job = job;
+        if (out.printer.empty() == out.output.empty())
+            return p.fail(out.printer.empty() ? wxString("say where to print: --printer NAME or --export OUT.pdf")
+                                              : wxString("--printer and --export cannot be given together"));
+        return checkFiles(p);
     }
+    }
+    if (out.testSheet && !p.positional.empty())
+        return p.fail("the test sheet takes no protocol file");
     out.protocols = p.positional;
-    if (action == quCliAction::PRINT && out.protocols.empty() && !out.listPrinters)
-        return p.fail("no protocol to print: quillon print PROTOCOL...");
     return checkCombinations(p) && checkFiles(p);
+}
+
+bool quCli_exportPdfArgs(const std::vector<wxString>& args, std::vector<wxString>& exportArgs, wxString& error)
+{
+    exportArgs.clear();
+    wxString output;
+    std::vector<wxString> rest;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const wxString& arg = args[i];
+        if (arg == "--export-pdf" || arg.StartsWith("--export-pdf="))
+        {
+            if (arg != "--export-pdf")
+                output = arg.Mid(strlen("--export-pdf="));
+            else if (i + 1 < args.size() && !args[i + 1].StartsWith("--"))
+                output = args[++i];
+            if (output.empty())
+            {
+                error = "--export-pdf needs a value: --export-pdf OUT.pdf";
+                return false;
+            }
+            continue;
+        }
+        if (arg == "--option")
+            rest.push_back("--set");
+        else if (arg.StartsWith("--option="))
+            rest.push_back("--set=" + arg.Mid(strlen("--option=")));
+        else
+            rest.push_back(arg);
+    }
+    // The PDF file is the first argument that is not an option.
+    exportArgs.push_back(output);
+    exportArgs.insert(exportArgs.end(), rest.begin(), rest.end());
+    return true;
 }

@@ -6,17 +6,23 @@
 
 #include "labels/quLabelInputs.h"
 
-// The arguments of "quillon export" and "quillon print", read into plain
-// values before anything is loaded or printed:
-//   quillon export [OPTION...] OUT.pdf PROTOCOL...
-//   quillon print [OPTION...] PROTOCOL...
+// The arguments of the command line's commands, read into plain values
+// before anything is loaded or printed, with one grammar for all of them:
+//   quillon export [OPTION...] OUT.pdf PROTOCOL...     (--test-sheet: OUT.pdf alone)
+//   quillon print [OPTION...] PROTOCOL...              (--test-sheet: none)
+//   quillon history [OPTION...]
+//   quillon reprint [OPTION...] JOB
 // Options may stand anywhere; "--name=value" and "--name value" are alike;
-// "--" ends the options.
+// "--" ends the options. Dates are read by quInput_date, cells by
+// quInput_cell (counted from 1), label numbers by quInput_labelNumbers
+// (core/quUserInput.h).
 
 enum class quCliAction
 {
     EXPORT,
-    PRINT
+    PRINT,
+    HISTORY,
+    REPRINT
 };
 
 // Which points of a kind print: as the protocol has them ticked, every
@@ -43,8 +49,9 @@ struct quCliSetting
 struct quCliJobArgs
 {
     quCliAction action = quCliAction::EXPORT;
-    wxString output;                 // export: the PDF file
+    wxString output;                 // export: the PDF file; reprint: --export OUT.pdf
     std::vector<wxString> protocols; // in printing order
+    bool testSheet = false;          // export, print: the paper's test sheet instead of labels
 
     bool hasDate = false; // --date (else today)
     wxDateTime date;
@@ -55,17 +62,17 @@ struct quCliJobArgs
     std::vector<quCliSetting> settings;
 
     quTickMode tick = quTickMode::STORED;
-    // Per kind, by quLabelInputs::Kind; UNSET: as `tick`.
-    std::array<quTickMode, quLabelInputs::KINDS> kindTick{};
-    quTickMode tickOf(quLabelInputs::Kind kind) const
+    // Per kind, by quKind; UNSET: as `tick`.
+    std::array<quTickMode, quKIND_COUNT> kindTick{};
+    quTickMode tickOf(quKind kind) const
     {
         return kindTick[kind] == quTickMode::UNSET ? tick : kindTick[kind];
     }
 
     wxString paper;            // --paper NAME|PATH; empty: the protocols' own
-    bool hasFirstCell = false; // --first-cell ROW,COL, counted from 1
-    int firstRow = 1;
-    int firstCol = 1;
+    bool hasFirstCell = false; // --first-cell ROW,COL, typed counted from 1
+    int firstRow = 0;          // the first cell, counted from 0
+    int firstCol = 0;
     int copies = 1;
     bool continueSheets = false; // --continue
 
@@ -75,6 +82,17 @@ struct quCliJobArgs
     bool dryRun = false;
     bool help = false;
     bool log = false;
+    // The command as the user typed it, for the print history.
+    wxString commandLine;
+
+    // history
+    wxString protocolFilter; // --protocol PATH
+    bool hasSince = false;   // --since DATE: jobs from the start of that local day on
+    wxDateTime since;
+    bool json = false;
+    // reprint
+    long long job = 0;       // JOB
+    wxString labels;         // --labels 3-5,9; empty: every label of the job
 
     // The value set for `key`, or null.
     const quCliSetting* setting(const wxString& key) const;
@@ -86,21 +104,23 @@ struct quCliJobArgs
 // file (or the folder of the PDF) that does not exist.
 bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCliJobArgs& out, wxString& error);
 
-// A date as YYYY-MM-DD (or "today", "tomorrow"): false with the reason for
-// anything else, a date that does not exist (2026-02-30) included.
-bool quCli_parseDate(const wxString& text, wxDateTime& date, wxString& error);
+// The first export's spelling, "quillon --export-pdf OUT.pdf [--paper NAME]
+// [--option KEY=VALUE]... [--test-sheet] PROTOCOL", as the arguments of
+// "quillon export" that do the same (--option is --set). False with the
+// reason when "--export-pdf" has no file.
+bool quCli_exportPdfArgs(const std::vector<wxString>& args, std::vector<wxString>& exportArgs, wxString& error);
 
-// One option of the two commands, for the help text and the manual.
+// One option of the commands, for the help text and the manual.
 struct quCliOptionInfo
 {
     const char* name;  // "--date"
     const char* value; // "YYYY-MM-DD", or null for a switch
     const char* help;
-    bool forExport;
-    bool forPrint;
+    unsigned commands; // the commands that take it: bits 1 << quCliAction
+    bool takes(quCliAction action) const { return (commands >> static_cast<int>(action)) & 1u; }
 };
 const std::vector<quCliOptionInfo>& quCli_options();
 
-// Sample kinds by their command-line names ("surface", "gown", "air",
-// "water", "sample").
-const char* quCli_kindName(quLabelInputs::Kind kind);
+// Sample kinds by their command-line names (the kind table's: "surface",
+// "gown", "air", "water", "sample").
+const char* quCli_kindName(quKind kind);

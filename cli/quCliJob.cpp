@@ -4,6 +4,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "core/quUserInput.h"
 #include "service/quPrintService.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-using Kind = quLabelInputs::Kind;
-
 std::string text(const wxString& s)
 {
     return std::string(s.utf8_str().data());
@@ -24,29 +23,22 @@ void say(FILE* stream, const wxString& message)
     fprintf(stream, "%s\n", text(message).c_str());
 }
 
+// A message that names what the user's files hold (names, texts, paths):
+// shown with control characters escaped.
+void sayNamed(FILE* stream, const wxString& message)
+{
+    say(stream, quCli_terminalText(message));
+}
+
 int error(const quCliIo& io, int status, const wxString& message)
 {
-    say(io.err, "quillon: " + message);
+    sayNamed(io.err, "quillon: " + message);
     return status;
 }
 
 void warn(const quCliIo& io, const wxString& message)
 {
-    say(io.err, "quillon: warning: " + message);
-}
-
-bool hasText(const quPrint& label)
-{
-    return !(label == quPrint());
-}
-
-int printedCount(const quPrintM& labels)
-{
-    int n = 0;
-    for (int i = 0; i < labels.size(); ++i)
-        if (hasText(*labels.get(i)))
-            ++n;
-    return n;
+    sayNamed(io.err, "quillon: warning: " + message);
 }
 
 wxString plural(int n, const char* one, const char* many)
@@ -54,69 +46,50 @@ wxString plural(int n, const char* one, const char* many)
     return wxString::Format("%d %s", n, n == 1 ? one : many);
 }
 
-// ---- Ticks ----
+// ---- One protocol: loaded, with the call's options and ticks ----
 
-template <class List>
-void applyTick(quTickMode mode)
+// Ticks the points of `document` as the call says, kind by kind: every
+// point that is not a blank placeholder row, none, or as stored.
+void applyTicks(quDocument& document, const quCliJobArgs& args)
 {
-    for (int c = 0; c < quLabelInputs::COLUMNS; ++c)
+    for (const quKindInfo& kind : quKinds())
     {
-        List* list = List::instance(c);
-        for (int i = 0; i < list->size(); ++i)
-        {
-            if (mode == quTickMode::ALL)
-                list->setCheck(i, !list->get(i)->isBlank());
-            else if (mode == quTickMode::NONE)
-                list->setCheck(i, false);
-        }
+        const quTickMode mode = args.tickOf(kind.kind);
+        document.visitKind(kind.kind, [mode](auto& lists) {
+            for (auto& list : lists)
+                for (int i = 0; i < list.size(); ++i)
+                {
+                    if (mode == quTickMode::ALL)
+                        list.setCheck(i, !list.get(i)->isBlank());
+                    else if (mode == quTickMode::NONE)
+                        list.setCheck(i, false);
+                }
+        });
     }
 }
 
-template <class List>
-int tickedCount()
+// Loads `path` into a document of its own and applies the call's date,
+// option keys and ticks. False with the reason for the user; `warning`
+// receives what went wrong without stopping the load (a linked protocol
+// that is missing).
+bool prepareProtocol(const wxString& path, const quCliJobArgs& args, quJobProtocol& protocol, wxString& why,
+                     wxString& warning)
 {
-    int n = 0;
-    for (int c = 0; c < quLabelInputs::COLUMNS; ++c)
-        for (bool tick : List::instance(c)->getChecks())
-            n += tick ? 1 : 0;
-    return n;
-}
-
-void applyTicks(const quCliJobArgs& args)
-{
-    applyTick<quSurfaceM>(args.tickOf(quLabelInputs::SURFACE));
-    applyTick<quAirM>(args.tickOf(quLabelInputs::AIR));
-    applyTick<quWFIM>(args.tickOf(quLabelInputs::WFI));
-    applyTick<quSampleM>(args.tickOf(quLabelInputs::SAMPLE));
-    applyTick<quGownM>(args.tickOf(quLabelInputs::GOWN));
-}
-
-int tickedPoints()
-{
-    return tickedCount<quSurfaceM>() + tickedCount<quAirM>() + tickedCount<quWFIM>() + tickedCount<quSampleM>() +
-           tickedCount<quGownM>();
-}
-
-// ---- One protocol: loaded, with the call's options and ticks ----
-
-// Loads `path` into the document and applies the call's date, option keys
-// and ticks. False with the reason for the user; `warning` receives what
-// went wrong without stopping the load (a linked protocol that is missing).
-bool prepareProtocol(const wxString& path, const quCliJobArgs& args, wxString& why, wxString& warning)
-{
-    // Each protocol loads as into a freshly started program: nothing of the
-    // protocol before (its link, a date placement) carries over.
-    quProtocol_options() = quOptions();
+    protocol = quJobProtocol();
+    protocol.path = path;
+    quDocument& document = protocol.document;
     wxString reason;
-    if (!quPrint_createXml(path, &reason))
+    quFileStamp stamp;
+    if (!document.load(path, &reason, &stamp))
     {
         why = "cannot read the protocol " + path + ": " + reason;
         return false;
     }
+    document.setFile(path, stamp);
     if (!reason.empty())
         warning = path + ": " + reason;
 
-    quOptions& options = quProtocol_options();
+    quOptions& options = document.options;
     if (args.hasDate)
         options.date = args.date;
     for (const quCliSetting& s : args.settings)
@@ -130,10 +103,10 @@ bool prepareProtocol(const wxString& path, const quCliJobArgs& args, wxString& w
                 continue;
             if (s.value.empty())
             {
-                quProtocol_unlink();
+                document.unlink();
                 continue;
             }
-            if (!quProtocol_link(s.value, &reason))
+            if (!document.link(s.value, &reason))
             {
                 why = s.option + "=" + s.value + ": cannot link " + s.value + ": " + reason;
                 return false;
@@ -149,36 +122,23 @@ bool prepareProtocol(const wxString& path, const quCliJobArgs& args, wxString& w
     // The autoclave expiry proposed as the Options page's "28 Days Later"
     // proposes it: the sampling date plus 4 weeks.
     options.autoclaveExpDate = args.hasExpires ? args.expires : quOptions::fourWeeksAfter(options.date);
-    applyTicks(args);
+    applyTicks(document, args);
     return true;
 }
 
-// The label inputs of the loaded document on `paper`, for labels that start
-// at cell `position` of a sheet (0: its first cell), so that "Repeat On New
-// Page" fills up the sheets the labels are really on.
-quLabelInputs inputsAt(const quPaperValues& paper, int position)
-{
-    quLabelInputs in = quPrintM::gatherInputs();
-    in.paper = paper;
-    const int rows = std::max(paper.rows, 1);
-    in.paper.offsetX = position / rows;
-    in.paper.offsetY = position % rows;
-    return in;
-}
-
-// Why the loaded protocol gives no label, in the words of the command line.
-wxString nothingReason(const quCliJobArgs& args, bool overflow)
+// Why a protocol gives no label, in the words of the command line.
+wxString nothingReason(const quCliJobArgs& args, const quDocument& document, bool overflow)
 {
     if (overflow)
         return wxString::Format("its options ask for more than %d labels (lower repeat_times, --forms or "
                                 "--autoclave-count)",
                                 quPrintM::s_iMaxLabels);
-    if (tickedPoints() > 0)
+    if (document.tickedCount() > 0)
         return "the ticked points give no labels";
     bool allAll = true, allNone = true;
-    for (int k = 0; k < quLabelInputs::KINDS; ++k)
+    for (int k = 0; k < quKIND_COUNT; ++k)
     {
-        const quTickMode mode = args.tickOf(static_cast<Kind>(k));
+        const quTickMode mode = args.tickOf(static_cast<quKind>(k));
         allAll = allAll && mode == quTickMode::ALL;
         allNone = allNone && mode == quTickMode::NONE;
     }
@@ -252,7 +212,7 @@ struct KindProbe
 };
 
 // The ticked points of one kind.
-template <Kind K>
+template <quKind K>
 void keepTicks(quLabelInputs& probe, const quLabelInputs& all)
 {
     probe.ticks[K] = all.ticks[K];
@@ -261,16 +221,16 @@ void keepTicks(quLabelInputs& probe, const quLabelInputs& all)
 const std::vector<KindProbe>& kindProbes()
 {
     static const std::vector<KindProbe> s_probes = {
-        {"surface", &keepTicks<Kind::SURFACE>},
-        {"air", &keepTicks<Kind::AIR>},
+        {"surface", &keepTicks<quKIND_SURFACE>},
+        {"air", &keepTicks<quKIND_AIR>},
         {"extra air",
          [](quLabelInputs& p, const quLabelInputs& a) {
              p.extra = a.extra;
              p.extraAirs = a.extraAirs;
          }},
-        {"water", &keepTicks<Kind::WFI>},
-        {"sample", &keepTicks<Kind::SAMPLE>},
-        {"gown", &keepTicks<Kind::GOWN>},
+        {"water", &keepTicks<quKIND_WFI>},
+        {"sample", &keepTicks<quKIND_SAMPLE>},
+        {"gown", &keepTicks<quKIND_GOWN>},
         {"extra gown",
          [](quLabelInputs& p, const quLabelInputs& a) {
              p.extra = a.extra;
@@ -300,8 +260,8 @@ const std::vector<KindProbe>& kindProbes()
     return s_probes;
 }
 
-// Per kind of label of the loaded protocol: how many it prints and its first.
-void describeKinds(const quLabelInputs& all, FILE* out)
+// Per kind of label of a protocol: how many it prints and its first.
+void describeKinds(const quDocument& document, const quLabelInputs& all, FILE* out)
 {
     quLabelInputs base = all;
     for (auto& kind : base.ticks)
@@ -319,11 +279,11 @@ void describeKinds(const quLabelInputs& all, FILE* out)
     {
         quLabelInputs in = base;
         probe.keep(in, all);
-        probeLabels.create(in);
+        probeLabels.create(document, in);
         if (probeLabels.size() == 0)
             continue;
         say(out, wxString::Format("  %-13s %6d  ", probe.name, probeLabels.size() * passes) +
-                     quCli_labelText(*probeLabels.get(0), all.paper.labelLines));
+                     quCli_terminalText(quCli_labelText(*probeLabels.get(0), all.paper.labelLines)));
     }
 }
 } // namespace
@@ -333,10 +293,21 @@ bool quCli_findPaper(const wxString& name, quPaperValues& paper, wxString& why)
     paper = quPaperValues();
     paper.use5167();
     const std::vector<wxString> names = quPaper_names();
+    wxString reason;
     if (std::find(names.begin(), names.end(), name) != names.end())
-        return quPaper_loadFile(quPaper_path(name), paper, &why);
-    if (wxFileName::FileExists(name) && quPaper_loadFile(name, paper))
-        return true;
+    {
+        if (quPaper_loadFile(quPaper_path(name), paper, &reason))
+            return true;
+        why = "the paper \"" + name + "\" (" + quPaper_path(name) + ") cannot be read: " + reason;
+        return false;
+    }
+    if (wxFileName::FileExists(name))
+    {
+        if (quPaper_loadFile(name, paper, &reason))
+            return true;
+        why = "the paper file " + name + " cannot be read: " + reason;
+        return false;
+    }
     why = "there is no paper \"" + name + "\" (papers in the Paper folder: " + paperList() + ")";
     return false;
 }
@@ -389,30 +360,113 @@ int quCli_listPrinters(const quCliJobArgs& args, const quCliIo& io)
     return quCLI_OK;
 }
 
+wxString quCli_terminalText(const wxString& message)
+{
+    wxString out;
+    out.reserve(message.length());
+    for (wxUniChar c : message)
+    {
+        const unsigned long u = c.GetValue();
+        if (u == '\n')
+            out += "\\n";
+        else if (u == '\t')
+            out += "\\t";
+        else if (u == '\r')
+            out += "\\r";
+        else if (u == 0x1b)
+            out += "\\e";
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            out += wxString::Format("\\x%02lx", u);
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace
+{
+// The test sheet of the call's paper, to a PDF file or a printer.
+int runTestSheet(const quCliJobArgs& args, quCliJobReport& report, const quCliIo& io)
+{
+    quPaperValues paper;
+    paper.use5167();
+    wxString why;
+    report.paperName = "5167 stock";
+    if (!args.paper.empty())
+    {
+        report.paperName = args.paper;
+        if (!quCli_findPaper(args.paper, paper, why))
+            return error(io, quCLI_USAGE, why);
+    }
+    report.paper = paper;
+    quJob job = quJob::testSheet(paper, report.paperName);
+    const wxString problem = job.nothingToPrint();
+    if (!problem.empty())
+        return error(io, quCLI_USAGE, problem);
+    report.sheets = 1;
+    if (args.dryRun)
+    {
+        say(io.out, wxString::Format("Test sheet of \"%s\": %d cells. Dry run: nothing was %s", report.paperName,
+                                     paper.cells(), args.action == quCliAction::PRINT ? "sent." : "written."));
+        return quCLI_OK;
+    }
+    std::unique_ptr<quJobOutput> output;
+    if (args.action == quCliAction::PRINT)
+        output = std::make_unique<quQueueOutput>(args.printer, args.timeoutSeconds);
+    else
+        output = std::make_unique<quPdfOutput>(args.output);
+    const quJob::Result result = job.run(*output, quJob::Hooks(), why);
+    if (result != quJob::Result::DONE)
+        return error(io, args.action == quCliAction::PRINT ? quCLI_PRINTING : quCLI_USAGE,
+                     (args.action == quCliAction::PRINT ? "cannot print: " : "cannot write " + args.output + ": ") +
+                         why);
+    if (auto* queue = dynamic_cast<quQueueOutput*>(output.get()))
+    {
+        report.printer = queue->queue();
+        report.jobId = queue->serviceJob();
+        say(io.out, wxString::Format("Sent the test sheet of \"%s\" to the printer \"%s\" as job %d",
+                                     report.paperName, report.printer, report.jobId));
+    }
+    else
+    {
+        report.output = args.output;
+        sayNamed(io.out, wxString::Format("Wrote %s: test sheet of %d cells", args.output, paper.cells()));
+    }
+    return quCLI_OK;
+}
+} // namespace
+
 int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo& io)
 {
     report = quCliJobReport();
     report.action = args.action;
     report.dryRun = args.dryRun;
     report.copies = args.copies;
+    if (args.testSheet)
+        return runTestSheet(args, report, io);
 
-    // Every protocol once: does it load, which paper does it name.
+    // Every protocol once, into a document of its own.
+    std::vector<quJobProtocol> protocols;
     std::vector<wxString> paperChoices;
     wxString why, warning;
     for (const wxString& path : args.protocols)
     {
         warning.clear();
-        if (!prepareProtocol(path, args, why, warning))
+        protocols.emplace_back();
+        if (!prepareProtocol(path, args, protocols.back(), why, warning))
             return error(io, quCLI_USAGE, why);
         if (!warning.empty())
             warn(io, warning);
-        paperChoices.push_back(quProtocol_options().paperChoice);
+        const quDocument& document = protocols.back().document;
+        paperChoices.push_back(document.options.paperChoice);
         quCliProtocolReport protocol;
         protocol.path = path;
-        protocol.options = quProtocol_options();
+        protocol.options = document.options;
+        protocol.sha256 = document.fileStamp().sha256;
         report.protocols.push_back(protocol);
     }
-    report.dateOrient = quProtocol_options().dateOrient;
+    // The date sits where the last protocol puts it.
+    report.dateOrient = protocols.empty() ? 0 : protocols.back().document.options.dateOrient;
 
     quPaperValues& paper = report.paper;
     if (!choosePaper(args, paperChoices, paper, report.paperName, why))
@@ -421,165 +475,140 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
         return error(io, quCLI_USAGE,
                      wxString::Format("the paper \"%s\" has no label cells (%d rows, %d columns)", report.paperName,
                                       paper.rows, paper.cols));
+    const wxString problem = quPaper_problem(paper);
+    if (!problem.empty())
+        return error(io, quCLI_USAGE, "labels cannot be printed on the paper \"" + report.paperName + "\": " + problem);
     if (args.hasFirstCell)
     {
-        if (args.firstRow > paper.rows || args.firstCol > paper.cols)
+        if (args.firstRow >= paper.rows || args.firstCol >= paper.cols)
             return error(io, quCLI_USAGE,
-                         wxString::Format("--first-cell %d,%d is not on the paper \"%s\" (%d rows, %d columns)",
-                                          args.firstRow, args.firstCol, report.paperName, paper.rows, paper.cols));
-        paper.offsetY = args.firstRow - 1;
-        paper.offsetX = args.firstCol - 1;
+                         wxString::Format("--first-cell %s is not on the paper \"%s\" (%d rows, %d columns)",
+                                          quInput_cellText(args.firstRow, args.firstCol), report.paperName,
+                                          paper.rows, paper.cols));
+        paper.offsetY = args.firstRow;
+        paper.offsetX = args.firstCol;
     }
 
-    // The labels: copy after copy, protocol after protocol, each protocol on
-    // a new sheet unless --continue; every copy on new sheets. The paper's
-    // first cell holds for the first sheet of the job only.
-    const int cells = paper.cells();
-    const int skip = quPaper_firstPageSkip(paper);
-    report.labels = std::make_unique<quPrintM>();
-    quPrintM& job = *report.labels;
-    quPrintM built;
-    bool anyLabels = false;
-    for (int copy = 0; copy < args.copies; ++copy)
+    quJob job = quJob::ofDocuments(std::move(protocols), paper, report.paperName, report.dateOrient, args.copies,
+                                   args.continueSheets);
+    bool overflow = false;
+    const bool any = job.makeLabels(why, &overflow);
+    for (size_t i = 0; i < job.protocols().size(); ++i)
     {
-        bool firstOfCopy = true;
-        for (size_t i = 0; i < args.protocols.size(); ++i)
-        {
-            quCliProtocolReport& protocol = report.protocols[i];
-            if (copy > 0 && !protocol.nothingReason.empty())
-                continue;
-            warning.clear();
-            if (!prepareProtocol(protocol.path, args, why, warning))
-                return error(io, quCLI_USAGE, why);
-            const bool newSheet = job.size() > 0 && (copy > 0 ? firstOfCopy : !args.continueSheets);
-            const int used = (skip + job.size()) % cells;
-            const int position = newSheet ? 0 : used;
-            built.create(inputsAt(paper, position));
-            const int printed = printedCount(built);
-            if (printed == 0)
-            {
-                protocol.nothingReason = nothingReason(args, built.isOverflow());
-                if (built.isOverflow())
-                    return error(io, quCLI_USAGE, protocol.path + ": " + protocol.nothingReason);
-                continue;
-            }
-            if (newSheet && used != 0)
-                for (int k = used; k < cells; ++k)
-                    job.append(quPrint());
-            if (copy == 0)
-            {
-                protocol.firstLabel = job.size();
-                protocol.labels = built.size();
-                protocol.printed = printed;
-                protocol.firstSheet = (skip + job.size()) / cells + 1;
-                protocol.lastSheet = (skip + job.size() + built.size() - 1) / cells + 1;
-            }
-            for (int k = 0; k < built.size(); ++k)
-                job.append(*built.get(k));
-            if (job.isOverflow())
-                return error(io, quCLI_USAGE,
-                             wxString::Format("the call asks for more than %d labels in all (fewer --copies?)",
-                                              quPrintM::s_iMaxLabels));
-            report.printed += printed;
-            firstOfCopy = false;
-            anyLabels = true;
-        }
+        const quJobProtocol& made = job.protocols()[i];
+        quCliProtocolReport& protocol = report.protocols[i];
+        protocol.firstLabel = made.firstLabel;
+        protocol.labels = made.labels;
+        protocol.printed = made.printed;
+        protocol.firstSheet = made.firstSheet;
+        protocol.lastSheet = made.lastSheet;
+        if (!made.nothingReason.empty())
+            protocol.nothingReason = nothingReason(args, made.document, false);
     }
-
+    if (overflow)
+    {
+        for (size_t i = 0; i < job.protocols().size(); ++i)
+            if (job.protocols()[i].nothingReason.StartsWith("its options ask"))
+                return error(io, quCLI_USAGE,
+                             report.protocols[i].path + ": " + nothingReason(args, job.protocols()[i].document, true));
+        return error(io, quCLI_USAGE,
+                     wxString::Format("the call asks for more than %d labels in all (fewer --copies?)",
+                                      quPrintM::s_iMaxLabels));
+    }
     for (const quCliProtocolReport& protocol : report.protocols)
         if (!protocol.nothingReason.empty())
         {
             const wxString message = "Nothing to print in " + protocol.path + ": " + protocol.nothingReason;
-            if (anyLabels)
+            if (any)
                 warn(io, message);
             else
-                say(io.err, "quillon: " + message);
+                sayNamed(io.err, "quillon: " + message);
         }
-    if (!anyLabels)
+    if (!any)
         return quCLI_NOTHING;
-    report.sheets = quSheet_pageCount(job, paper);
+    report.labels = std::make_unique<quPrintM>(job.labels());
+    report.printed = job.printed();
+    report.sheets = job.sheets();
 
     const wxString where = wxString::Format("%s of \"%s\"", plural(report.sheets, "sheet", "sheets"),
                                             report.paperName);
     if (args.dryRun)
     {
-        for (const quCliProtocolReport& protocol : report.protocols)
+        for (size_t i = 0; i < report.protocols.size(); ++i)
         {
+            const quCliProtocolReport& protocol = report.protocols[i];
             if (!protocol.nothingReason.empty())
             {
-                say(io.out, protocol.path + ": nothing to print: " + protocol.nothingReason);
+                sayNamed(io.out, protocol.path + ": nothing to print: " + protocol.nothingReason);
                 continue;
             }
             const wxString sheets = protocol.firstSheet == protocol.lastSheet
                                         ? wxString::Format("sheet %d", protocol.firstSheet)
                                         : wxString::Format("sheets %d to %d", protocol.firstSheet, protocol.lastSheet);
-            say(io.out, protocol.path + ": " + plural(protocol.printed, "label", "labels") + " on " + sheets);
-            wxString ignored;
-            prepareProtocol(protocol.path, args, why, ignored);
-            describeKinds(inputsAt(paper, 0), io.out);
+            sayNamed(io.out, protocol.path + ": " + plural(protocol.printed, "label", "labels") + " on " + sheets);
+            const quDocument& document = job.protocols()[i].document;
+            quLabelInputs inputs = quPrintM::gatherInputs(document);
+            inputs.paper = paper;
+            inputs.paper.offsetX = inputs.paper.offsetY = 0;
+            describeKinds(document, inputs, io.out);
         }
         wxString total = "In all: " + plural(report.printed, "label", "labels") + " on " + where +
-                         wxString::Format(", starting at row %d, column %d", paper.offsetY + 1, paper.offsetX + 1);
+                         ", starting at row " + wxString::Format("%d, column %d", paper.offsetY + 1, paper.offsetX + 1);
         if (args.copies > 1)
             total += wxString::Format(" (%d copies)", args.copies);
         if (args.action == quCliAction::PRINT)
             total += args.printer.empty() ? ", for the default printer" : ", for the printer \"" + args.printer + "\"";
-        say(io.out, total + ". Dry run: nothing was " +
-                        (args.action == quCliAction::PRINT ? "sent." : "written."));
+        sayNamed(io.out, total + ". Dry run: nothing was " + (args.action == quCliAction::PRINT ? "sent." : "written."));
         return quCLI_OK;
     }
 
-    quPdfRequest request;
-    request.paper = paper;
-    request.dateOrient = report.dateOrient;
-    // Labels that can only be drawn cut are named just before the pages are
-    // written; the job goes on. They are measured with the fonts the PDF is
-    // drawn with, so a dry run, or a print that no queue takes, opens no
-    // font and does not say.
-    auto warnCut = [&]() {
-        const quFitReport fit = quPdf_fitReport(job, request);
-        report.cutLabels = fit.cutLabels;
-        if (fit.cutLabels > 0)
-            warn(io, fit.message() + " (cut at the label's edge)");
-    };
-    if (args.action == quCliAction::EXPORT)
-    {
-        report.output = args.output;
-        warnCut();
-        if (!quPdf_export(job, request, args.output, &why))
-            return error(io, quCLI_USAGE, "cannot write " + args.output + ": " + why);
-        say(io.out, "Wrote " + args.output + ": " + plural(report.printed, "label", "labels") + " on " + where);
-        return quCLI_OK;
-    }
-
-    // Print: the queue first, then the pages as a PDF handed to it.
-    quPrintService service(args.timeoutSeconds);
-    quPrinterInfo printer;
-    if (!service.findPrinter(args.printer, printer, why))
-        return error(io, quCLI_PRINTING, "cannot print: " + why);
-    report.printer = printer.name;
-    if (!printer.refusal().empty())
-        return error(io, quCLI_PRINTING, "cannot print: " + printer.refusal());
-    const wxString temp = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/quillon-");
-    if (temp.empty())
-        return error(io, quCLI_PRINTING, "cannot print: no temporary file for the pages in " +
-                                             wxFileName::GetTempDir());
+    // The pages to a PDF file or to a print queue, and the job on record.
+    std::unique_ptr<quJobOutput> output;
+    if (args.action == quCliAction::PRINT)
+        output = std::make_unique<quQueueOutput>(args.printer, args.timeoutSeconds);
+    else
+        output = std::make_unique<quPdfOutput>(args.output);
     wxString title;
     for (const quCliProtocolReport& protocol : report.protocols)
         if (protocol.nothingReason.empty())
             title += (title.empty() ? "" : ", ") + wxFileName(protocol.path).GetName();
-    request.title = title;
-    warnCut();
-    int status = quCLI_OK;
-    if (!quPdf_export(job, request, temp, &why))
-        status = error(io, quCLI_PRINTING, "cannot print: the pages could not be written to " + temp + ": " + why);
-    else if (!service.printPdf(printer, temp, title, report.jobId, why))
-        status = error(io, quCLI_PRINTING, "cannot print: " + why);
-    wxRemoveFile(temp);
-    if (status != quCLI_OK)
-        return status;
-    say(io.out, wxString::Format("Sent %s (%s) to the printer \"%s\" as job %d",
-                                 plural(report.sheets, "sheet", "sheets"),
-                                 plural(report.printed, "label", "labels"), printer.name, report.jobId));
+    if (args.action == quCliAction::PRINT)
+        job.title = title;
+    job.command = args.commandLine;
+    quJob::Hooks hooks;
+    // Labels that can only be drawn cut are named just before the pages are
+    // written; the job goes on.
+    hooks.goOnWithCut = [&](const quFitReport& fit) {
+        report.cutLabels = fit.cutLabels;
+        warn(io, fit.message() + " (cut at the label's edge)");
+        return true;
+    };
+    hooks.tellHistory = [&](const wxString& message, bool) { warn(io, message); };
+    quHistoryJob recorded;
+    const quJob::Result result = job.run(*output, hooks, why, &recorded);
+    if (result != quJob::Result::DONE)
+    {
+        if (args.action == quCliAction::PRINT)
+        {
+            if (auto* queue = dynamic_cast<quQueueOutput*>(output.get()))
+                report.printer = queue->queue();
+            return error(io, quCLI_PRINTING, "cannot print: " + why);
+        }
+        return error(io, quCLI_USAGE, "cannot write " + args.output + ": " + why);
+    }
+    report.historyJob = recorded.id;
+    const wxString onRecord = recorded.id > 0 ? wxString::Format("; print history job %lld", recorded.id) : wxString();
+    if (auto* queue = dynamic_cast<quQueueOutput*>(output.get()))
+    {
+        report.printer = queue->queue();
+        report.jobId = queue->serviceJob();
+        sayNamed(io.out, wxString::Format("Sent %s (%s) to the printer \"%s\" as job %d",
+                                          plural(report.sheets, "sheet", "sheets"),
+                                          plural(report.printed, "label", "labels"), report.printer, report.jobId) +
+                             onRecord);
+        return quCLI_OK;
+    }
+    report.output = args.output;
+    sayNamed(io.out, "Wrote " + args.output + ": " + plural(report.printed, "label", "labels") + " on " + where + onRecord);
     return quCLI_OK;
 }

@@ -5,14 +5,17 @@
 #include <wx/string.h>
 
 #include "cli/quCliArgs.h"
+#include "job/quJob.h"
 #include "labels/quPrintM.h"
 #include "model/quOptions.h"
 #include "model/quPaperValues.h"
 
 // Runs "quillon export" and "quillon print" on parsed arguments: loads each
-// protocol, applies the call's options and ticks, lays the labels of all
-// protocols onto one set of sheets and writes them to a PDF file or hands
-// them to the print service. Nothing here opens a window.
+// protocol into a document of its own, applies the call's options and ticks,
+// and hands the documents to one print job (job/quJob.h), which lays their
+// labels onto one set of sheets, writes them to a PDF file or hands them to
+// the print service, and puts the job on record. Nothing here opens a
+// window.
 
 // Exit statuses of the command line.
 enum quCliStatus
@@ -35,6 +38,7 @@ struct quCliProtocolReport
 {
     wxString path;        // as given
     quOptions options;    // its stored options with the call's changes
+    std::string sha256;   // of the protocol's bytes as they were loaded
     int firstLabel = 0;   // index of its first label in the job (first copy)
     int labels = 0;       // labels it added to each copy (blank fill included)
     int printed = 0;      // of those, labels that carry text
@@ -63,6 +67,7 @@ struct quCliJobReport
     wxString output;  // export: the PDF written
     wxString printer; // print: the queue
     int jobId = 0;    // print: the print service's job number
+    long long historyJob = 0; // the job's number in the print history (0: not on record)
 };
 
 // Runs the job; returns the exit status (quCliStatus). Messages for the
@@ -76,6 +81,9 @@ int quCli_listPrinters(const quCliJobArgs& args, const quCliIo& io = quCliIo());
 // the paper file at that path. False with the reason (naming the papers
 // there are) when neither reads.
 bool quCli_findPaper(const wxString& name, quPaperValues& paper, wxString& why);
+
+// `message` as one line for a terminal: control characters escaped.
+wxString quCli_terminalText(const wxString& message);
 
 // One label as a line of text, its lines joined by " / " and its date in
 // brackets; only the lines `labelLines` prints.

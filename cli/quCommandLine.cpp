@@ -1,7 +1,6 @@
 #include "cli/quCommandLine.h"
 
 #include "cli/quHistoryCommand.h"
-#include "job/quPrintJob.h"
 #include "history/quHistory.h"
 #include <climits>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 
 #include "core/CXLog.h"
 #include "core/quText.h"
-#include "cli/quExportCommand.h"
 #include "core/quWorkspace.h"
 #include "quInstallLayout.h"
 #include "quVersion.h"
@@ -51,7 +49,7 @@ wxString optionsHelp(quCliAction action)
     wxString help;
     for (const quCliOptionInfo& o : quCli_options())
     {
-        if (!(action == quCliAction::PRINT ? o.forPrint : o.forExport))
+        if (!o.takes(action))
             continue;
         wxString head = wxString("  ") + o.name;
         if (o.value)
@@ -73,44 +71,24 @@ const char* const kExitStatus = "Exit status: 0 done; 1 nothing to print; 2 bad 
                                 "protocol, paper or output file); 3 the print service cannot be reached or refuses "
                                 "the job.";
 
-// Puts a finished export or print on record in the print history. A history
-// that cannot be written does not undo the job; the user is told.
-void record(const quCliJobReport& report, const std::vector<wxString>& args, const quCliCommand& command,
-            const quCliIo& io)
+// Which command a table entry is: the order of quCli_commands().
+quCliAction actionOf(const quCliCommand& command)
 {
-    quHistoryJob job = quPrintJob_document(*report.labels, report.paper, report.protocols.front().options,
-                                           report.protocols.front().path);
-    std::vector<wxString> typed{command.name};
-    typed.insert(typed.end(), args.begin(), args.end());
-    job.command = quCommandLine_text(typed);
-    job.paperName = report.paperName;
-    job.dateOrient = report.dateOrient;
-    job.copies = report.copies;
-    job.pages = report.sheets;
-    if (report.action == quCliAction::PRINT)
-        job.printer = report.printer;
-    else
-    {
-        wxFileName output(report.output);
-        output.MakeAbsolute();
-        job.pdfPath = output.GetFullPath();
-    }
-    quHistory history;
-    history.record(job);
-    const wxString message = history.takeMessage();
-    if (!message.empty())
-        say(io.err, "quillon: warning: " + message + "\n");
+    const std::vector<quCliCommand>& all = quCli_commands();
+    return static_cast<quCliAction>(&command - all.data());
 }
 
-int runJobCommand(quCliAction action, const std::vector<wxString>& args, const quCliIo& io)
+// Every command: its arguments read by the one grammar, then run.
+int runCommand(quCliAction action, const std::vector<wxString>& args, const quCliIo& io,
+               const std::vector<wxString>& typed)
 {
-    const quCliCommand& command = quCli_commands()[action == quCliAction::PRINT ? 1 : 0];
+    const quCliCommand& command = quCli_commands()[static_cast<size_t>(action)];
     quCliJobArgs parsed;
     wxString error;
     if (!quCli_parseJob(action, args, parsed, error))
     {
-        say(io.err, wxString("quillon ") + command.name + ": " + error + "\nTry 'quillon " + command.name +
-                        " --help'.\n");
+        say(io.err, wxString("quillon ") + command.name + ": " + quCli_terminalText(error) + "\nTry 'quillon " +
+                        command.name + " --help'.\n");
         return quCLI_USAGE;
     }
     if (parsed.help)
@@ -120,55 +98,31 @@ int runJobCommand(quCliAction action, const std::vector<wxString>& args, const q
     }
     if (parsed.log)
         g_cLog.create();
-    if (parsed.listPrinters)
-        return quCli_listPrinters(parsed, io);
-    // After a successful job the report holds what was printed: the labels
-    // with their sheets, the paper, the options of each protocol.
-    quCliJobReport report;
-    const int status = quCli_runJob(parsed, report, io);
-    if (status == quCLI_OK && !report.dryRun && report.labels && !report.protocols.empty())
-        record(report, args, command, io);
-    return status;
-}
-
-int runExport(const std::vector<wxString>& args, const quCliIo& io)
-{
-    return runJobCommand(quCliAction::EXPORT, args, io);
-}
-
-int runPrint(const std::vector<wxString>& args, const quCliIo& io)
-{
-    return runJobCommand(quCliAction::PRINT, args, io);
-}
-
-// The print history's commands read their arguments with the command's name
-// in front.
-int runHistoryCommand(const char* name, const std::vector<wxString>& args, const quCliIo& io)
-{
-    std::vector<wxString> all{name};
-    all.insert(all.end(), args.begin(), args.end());
-    quHistoryArgs parsed;
-    wxString error;
-    if (!quHistory_parseArgs(all, parsed, error))
+    // The print history keeps the command as it was typed.
+    parsed.commandLine = quCommandLine_text(typed);
+    switch (action)
     {
-        say(io.err, "quillon: " + error + "\nusage: " +
-                        (parsed.command == quHistoryArgs::HISTORY ? quHistoryUsage : quReprintUsage) + "\n");
-        return quCLI_USAGE;
+    case quCliAction::EXPORT:
+    case quCliAction::PRINT:
+    {
+        if (parsed.listPrinters)
+            return quCli_listPrinters(parsed, io);
+        quCliJobReport report;
+        return quCli_runJob(parsed, report, io);
     }
-    for (const wxString& arg : args)
-        if (arg == "--log")
-            g_cLog.create();
-    return quHistory_run(parsed);
+    case quCliAction::HISTORY: return quCli_history(parsed, io);
+    case quCliAction::REPRINT: return quCli_reprint(parsed, io);
+    }
+    return quCLI_USAGE;
 }
 
-int runHistory(const std::vector<wxString>& args, const quCliIo& io)
+// The command of `action` on the arguments after its name.
+template <quCliAction A>
+int run(const std::vector<wxString>& args, const quCliIo& io)
 {
-    return runHistoryCommand("history", args, io);
-}
-
-int runReprint(const std::vector<wxString>& args, const quCliIo& io)
-{
-    return runHistoryCommand("reprint", args, io);
+    std::vector<wxString> typed{quCli_commands()[static_cast<size_t>(A)].name};
+    typed.insert(typed.end(), args.begin(), args.end());
+    return runCommand(A, args, io, typed);
 }
 
 const quCliCommand* findCommand(const wxString& name)
@@ -204,24 +158,21 @@ const std::vector<quCliCommand>& quCli_commands()
     // export first, print second: runJobCommand finds them there.
     static const std::vector<quCliCommand> s_commands = {
         {"export", "[OPTION...] OUT.pdf PROTOCOL...", "write the label sheets of the protocols to a PDF file",
-         &runExport},
+         &run<quCliAction::EXPORT>},
         {"print", "[OPTION...] PROTOCOL...",
-         "send the label sheets of the protocols to a printer, without a dialog", &runPrint},
-        {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record", &runHistory,
+         "send the label sheets of the protocols to a printer, without a dialog", &run<quCliAction::PRINT>},
+        {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record",
+         &run<quCliAction::HISTORY>,
          "Lists the jobs of the print history of the working folder (History/history.sqlite), newest first, with "
-         "their number, local time, user, computer, label and sheet count, protocol and where they were printed. "
-         "--protocol PATH keeps the jobs of one protocol, --since YYYY-MM-DD the jobs from the start of that local "
-         "day on, and --json writes the jobs as a JSON array, one job per line.\n\nExit status: 0 done; 2 bad "
-         "usage or a history that cannot be read."},
-        {"reprint", "JOB [--labels 3-5,9] [--first-cell R,C] (--printer NAME | --export OUT.pdf)",
-         "print recorded labels again, with the same texts and date", &runReprint,
+         "their number, local time, user, computer, label and sheet count, protocols and where they were printed.\n"
+         "Exit status: 0 done; 2 bad usage or a history that cannot be read."},
+        {"reprint", "JOB [--labels 3-5,9] [--first-cell ROW,COL] (--printer NAME | --export OUT.pdf)",
+         "print recorded labels again, with the same texts and date", &run<quCliAction::REPRINT>,
          "Prints labels of job JOB of the print history again, with the texts and date they had, on the paper "
-         "the job was printed on. --labels names them by number from 1 (all without it), --first-cell the cell "
-         "of the first sheet to start in, row and column counted from 0 (default 0,0, the top left cell). "
-         "--printer NAME sends the pages to that print queue and ends when it has taken them; --export OUT.pdf "
-         "writes them to a PDF file. The reprint is kept as a new job that names the original.\n\nExit status: "
-         "0 done; 1 the PDF could not be written; 2 bad usage or input (no such job, labels or cell); 3 the print "
-         "service cannot be reached or refuses the job."},
+         "the job was printed on, from the top left cell or --first-cell. --printer NAME sends the pages to that "
+         "print queue and ends when it has taken them; --export OUT.pdf writes them to a PDF file. The reprint is "
+         "kept as a new job that names the original.\nExit status: 0 done; 1 the PDF could not be written; 2 bad "
+         "usage or input (no such job, labels or cell); 3 the print service cannot be reached or refuses the job."},
     };
     return s_commands;
 }
@@ -244,7 +195,8 @@ wxString quCli_usage()
             "\n\nCommands:\n";
     for (const quCliCommand& c : quCli_commands())
         text += wxString::Format("  %-8s %s\n", c.name, c.summary);
-    text += "\n" + wrap("Each command takes --help for its options. Protocols are files such as "
+    text += "\n" + wrap("Each command takes --help for its options; --export-pdf OUT.pdf is export OUT.pdf, as it was "
+                        "spelt at first. Protocols are files such as "
                         "\"Protocols/Water System/Loop 1.xml\", paths relative to the working folder.",
                         0, 79) +
             "\n\n" + wrap(kExitStatus, 0, 79) + "\nSee quillon(1) for the whole manual.\n";
@@ -253,30 +205,25 @@ wxString quCli_usage()
 
 wxString quCli_commandHelp(const quCliCommand& command)
 {
+    const quCliAction action = actionOf(command);
     wxString text = usageLine("Usage: quillon ", command);
-    if (command.run != &runExport && command.run != &runPrint)
-    {
-        wxString details = command.details ? command.details : command.summary;
-        text += "\n";
-        while (!details.empty())
-        {
-            const wxString paragraph = details.BeforeFirst('\n');
-            details = details.AfterFirst('\n');
-            text += wrap(paragraph, 0, 79) + "\n";
-        }
-        return text + "See quillon(1) for the whole manual.\n";
-    }
-    const quCliAction action = command.run == &runPrint ? quCliAction::PRINT : quCliAction::EXPORT;
     if (action == quCliAction::PRINT)
         text += "       quillon print --list-printers\n";
-    text += "\n" + wrap(wxString("Loads the protocols with their ticks and options as stored, applies the options "
-                                 "below, and lays the labels onto the sheets of one paper. ") +
-                            (action == quCliAction::PRINT
-                                 ? "The pages go to the default printer or --printer through the system's print "
-                                   "service (CUPS); the command ends when the service has accepted the job."
-                                 : "The pages are written to OUT.pdf, as Print would print them."),
-                        0, 79) +
-            "\n\nOptions:\n" + optionsHelp(action) + "\n" + wrap(kExitStatus, 0, 79) + "\n";
+    wxString details;
+    if (command.details)
+        details = command.details;
+    else
+        details = wxString("Loads the protocols with their ticks and options as stored, applies the options "
+                           "below, and lays the labels onto the sheets of one paper. ") +
+                  (action == quCliAction::PRINT
+                       ? "The pages go to the default printer or --printer through the system's print service "
+                         "(CUPS); the command ends when the service has accepted the job."
+                       : "The pages are written to OUT.pdf, as Print would print them.") +
+                  "\n" + kExitStatus;
+    const wxString description = details.BeforeFirst('\n');
+    const wxString status = details.AfterFirst('\n');
+    text += "\n" + wrap(description, 0, 79) + "\n\nOptions:\n" + optionsHelp(action) + "\n" + wrap(status, 0, 79) +
+            "\nSee quillon(1) for the whole manual.\n";
     return text;
 }
 
@@ -303,22 +250,17 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
             return quCLI_OK;
         }
     for (const wxString& arg : args)
-        if (arg == "--export-pdf")
+        if (arg == "--export-pdf" || arg.StartsWith("--export-pdf="))
         {
-            // The first export, kept as it always worked.
-            for (const wxString& a : args)
-                if (a == "--log")
-                    g_cLog.create();
-            quExportArgs exportArgs;
+            // The first export's spelling of "quillon export".
+            std::vector<wxString> exportArgs;
             wxString error;
-            if (!quExport_parseArgs(args, exportArgs, error))
+            if (!quCli_exportPdfArgs(args, exportArgs, error))
             {
-                say(io.err, "quillon: " + error + "\nusage: " + quExportUsage + "\n");
+                say(io.err, "quillon export: " + error + "\nTry 'quillon export --help'.\n");
                 return quCLI_USAGE;
             }
-            // The print history keeps the command as it was typed.
-            exportArgs.commandLine = quCommandLine_text(args);
-            return quExport_run(exportArgs);
+            return runCommand(quCliAction::EXPORT, exportArgs, io, args);
         }
 
     const size_t i = firstWord(args);

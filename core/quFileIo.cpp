@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/quText.h"
 
 bool quWriteAll(int fd, const std::string& text, int& err)
 {
@@ -25,4 +28,33 @@ bool quWriteAll(int fd, const std::string& text, int& err)
 wxString quErrnoText(int err)
 {
     return wxString(std::strerror(err));
+}
+
+bool quMakeFolder(const wxString& path, wxString& why)
+{
+    const std::string full = quToFileText(path);
+    if (full.empty())
+    {
+        why = "no folder is named";
+        return false;
+    }
+    // Each level in turn, from the top: one that exists (made by us or by
+    // another program at the same moment) is fine when it is a folder.
+    for (size_t end = full.find('/', 1);; end = full.find('/', end + 1))
+    {
+        const std::string part = full.substr(0, end);
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0)
+        {
+            const int err = errno;
+            struct stat st;
+            if (err != EEXIST || ::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            {
+                why = "the folder " + quFromFileText(part) + " cannot be created (" +
+                      (err == EEXIST ? wxString("a file of that name is in the way") : quErrnoText(err)) + ")";
+                return false;
+            }
+        }
+        if (end == std::string::npos)
+            return true;
+    }
 }

@@ -9,3 +9,8 @@
 bool quWriteAll(int fd, const std::string& text, int& err);
 // The system's text of an error number.
 wxString quErrnoText(int err);
+// Makes the folder `path` and the folders above it that are missing. A
+// folder that is there already (made meanwhile by another program too) is
+// fine. False with the system's reason (naming the folder that could not be
+// made) otherwise.
+bool quMakeFolder(const wxString& path, wxString& why);

@@ -5,13 +5,19 @@
 #include <string>
 #include <wx/string.h>
 
-// SHA-256 (FIPS 180-4) of bytes and files, for the print history: it keeps
-// the digest of the protocol file a job was printed from, so that a later
-// look can tell whether the file still holds what was printed.
+typedef struct _GChecksum GChecksum;
+
+// SHA-256 of bytes and files (glib's GChecksum), for the print history: it
+// keeps the digest of the protocol bytes a job was printed from, so that a
+// later look can tell whether the file still holds what was printed.
 class quSha256
 {
 public:
     quSha256();
+    ~quSha256();
+    quSha256(const quSha256&) = delete;
+    quSha256& operator=(const quSha256&) = delete;
+
     void update(const void* data, size_t size);
     void update(const std::string& bytes) { update(bytes.data(), bytes.size()); }
     // The digest of everything given so far; the object is then spent.
@@ -19,15 +25,11 @@ public:
     // The digest as 64 lower-case hex digits.
     std::string finishHex();
 
-    static std::string hex(const std::string& bytes);
+    // The hex digest of `bytes`.
+    static std::string of(const std::string& bytes);
 
 private:
-    void block(const uint8_t* data);
-
-    std::array<uint32_t, 8> m_state;
-    std::array<uint8_t, 64> m_buffer;
-    size_t m_buffered = 0;
-    uint64_t m_length = 0; // bytes given so far
+    GChecksum* m_checksum;
 };
 
 // The hex digest of a file's content; false (with the reason in `why`) when

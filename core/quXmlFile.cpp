@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/quFileIo.h"
+#include "core/quSha256.h"
 #include "core/quText.h"
 
 namespace
@@ -643,6 +644,7 @@ quFileStamp stampOf(const std::string& text)
     stamp.known = true;
     stamp.size = static_cast<long long>(text.size());
     stamp.hash = quXmlContentHash(text.data(), text.size());
+    stamp.sha256 = quSha256::of(text);
     return stamp;
 }
 

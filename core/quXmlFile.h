@@ -49,14 +49,15 @@ constexpr long long quXmlMaxNodes = 2000000;
 constexpr int quXmlMaxElementAttributes = 32;
 constexpr long long quXmlMaxAttributes = 2000000;
 
-// What a file held when it was loaded or saved: its size and a hash of its
-// content. Saving compares the file with this first, so
+// What a file held when it was loaded or saved: its size, a hash of its
+// content and its SHA-256. Saving compares the file with this first, so
 // that a change made meanwhile by another program or instance is not lost.
 struct quFileStamp
 {
     bool known = false; // false: nothing recorded (a new document)
     long long size = 0;
     unsigned long long hash = 0;
+    std::string sha256; // SHA-256 of the bytes, in hex (what the print history keeps)
 
     bool sameContent(const quFileStamp& o) const { return known && o.known && size == o.size && hash == o.hash; }
 };

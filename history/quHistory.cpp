@@ -79,6 +79,22 @@ const char* const s_migrations[] = {
     " right3 TEXT NOT NULL, right4 TEXT NOT NULL, right5 TEXT NOT NULL,"
     " date TEXT NOT NULL,"
     " PRIMARY KEY(job_id, seq)) WITHOUT ROWID;",
+    // Version 2: every protocol of a job, and the protocol each label was
+    // made from.
+    "CREATE TABLE job_protocols("
+    " job_id INTEGER NOT NULL REFERENCES jobs(id),"
+    " position INTEGER NOT NULL,"
+    " protocol TEXT NOT NULL,"
+    " protocol_sha256 TEXT NOT NULL,"
+    " options TEXT NOT NULL,"
+    " first_label INTEGER NOT NULL,"
+    " labels INTEGER NOT NULL,"
+    " PRIMARY KEY(job_id, position)) WITHOUT ROWID;"
+    "CREATE INDEX job_protocols_by_protocol ON job_protocols(protocol);"
+    "INSERT INTO job_protocols(job_id, position, protocol, protocol_sha256, options, first_label, labels)"
+    " SELECT id, 0, protocol, protocol_sha256, options, CASE WHEN label_count > 0 THEN 1 ELSE 0 END,"
+    " label_count FROM jobs;"
+    "ALTER TABLE labels ADD COLUMN protocol INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(sizeof s_migrations / sizeof s_migrations[0] == quHistory::s_iSchemaVersion,
               "one migration step per layout version");
@@ -207,6 +223,24 @@ void readJobRow(const Statement& s, quHistoryJob& job)
     job.reprintOf = s.columnInt(18);
 }
 
+// The protocols of job `job.id`; a job without rows of its own (it cannot
+// happen after the layout step that made them, but a damaged history may
+// lack them) keeps the one protocol of its own columns.
+void readProtocols(sqlite3* db, quHistoryJob& job)
+{
+    Statement protocols(db, "SELECT protocol, protocol_sha256, options, first_label, labels"
+                            " FROM job_protocols WHERE job_id = ?1 ORDER BY position");
+    if (protocols.ok())
+    {
+        protocols.integer(1, job.id);
+        while (protocols.step() == SQLITE_ROW)
+            job.protocols.push_back({protocols.columnText(0), protocols.columnText(1), protocols.columnText(2),
+                                     static_cast<int>(protocols.columnInt(3)),
+                                     static_cast<int>(protocols.columnInt(4))});
+    }
+    quHistory_settleProtocols(job);
+}
+
 wxString newUid()
 {
     std::random_device random;
@@ -281,44 +315,61 @@ bool toInt(const std::string& text, long long& value)
     return errno == 0 && end && *end == '\0';
 }
 
-const char* const s_pendingStart = "job 1";
+// A block starts with "job N": N is the block's layout. Layout 2 adds the
+// job's protocols and each label's protocol; a block of layout 1 is read too.
+const char* const s_pendingStart = "job 2";
+const char* const s_pendingStartOne = "job 1";
 
 // A block of the pending file: a job this program can read, or the text of
 // one it cannot (written by a newer program), kept as it is.
 struct PendingBlock
 {
     bool known = false;
+    int layout = 2;
     quHistoryJob job;
     std::string text;
 };
 
 // Reads one line of a job block into `job`; false when the line is not
 // understood.
-bool readPendingLine(const std::string& line, quHistoryJob& job)
+bool readPendingLine(const std::string& line, int layout, quHistoryJob& job)
 {
     const std::vector<std::string> f = splitTabs(line);
     const std::string& key = f[0];
     long long n = 0;
     if (key == "label")
     {
-        if (f.size() != 6 + 2 * quHistoryLabel::LINES)
+        // seq, page, row, col (layout 2: protocol), the texts, the date
+        const size_t numbers = layout >= 2 ? 5 : 4;
+        if (f.size() != 2 + numbers + 2 * quHistoryLabel::LINES)
             return false;
         quHistoryLabel label;
-        long long v[4];
-        for (int i = 0; i < 4; ++i)
+        long long v[5] = {0, 0, 0, 0, 0};
+        for (size_t i = 0; i < numbers; ++i)
             if (!toInt(f[1 + i], v[i]))
                 return false;
         label.seq = static_cast<int>(v[0]);
         label.page = static_cast<int>(v[1]);
         label.row = static_cast<int>(v[2]);
         label.col = static_cast<int>(v[3]);
+        label.protocol = static_cast<int>(v[4]);
+        const size_t texts = 1 + numbers;
         for (int i = 0; i < quHistoryLabel::LINES; ++i)
         {
-            label.left[i] = unescape(f[5 + i]);
-            label.right[i] = unescape(f[5 + quHistoryLabel::LINES + i]);
+            label.left[i] = unescape(f[texts + i]);
+            label.right[i] = unescape(f[texts + quHistoryLabel::LINES + i]);
         }
-        label.date = unescape(f[5 + 2 * quHistoryLabel::LINES]);
+        label.date = unescape(f[texts + 2 * quHistoryLabel::LINES]);
         job.labels.push_back(label);
+        return true;
+    }
+    if (key == "job_protocol")
+    {
+        long long first = 0, count = 0;
+        if (f.size() != 6 || !toInt(f[4], first) || !toInt(f[5], count))
+            return false;
+        job.protocols.push_back(
+            {unescape(f[1]), unescape(f[2]), unescape(f[3]), static_cast<int>(first), static_cast<int>(count)});
         return true;
     }
     if (key == "paper")
@@ -383,7 +434,8 @@ std::vector<PendingBlock> splitPending(const std::string& text)
         {
             // A new block; one still open was cut short and is dropped.
             current = PendingBlock();
-            current.known = line == s_pendingStart;
+            current.known = line == s_pendingStart || line == s_pendingStartOne;
+            current.layout = line == s_pendingStart ? 2 : 1;
             current.text = line + "\n";
             inBlock = true;
             continue;
@@ -399,12 +451,26 @@ std::vector<PendingBlock> splitPending(const std::string& text)
             continue;
         }
         current.text += line + "\n";
-        if (current.known && !readPendingLine(line, current.job))
+        if (current.known && !readPendingLine(line, current.layout, current.job))
             inBlock = false; // a damaged block: dropped
     }
     return blocks;
 }
 } // namespace
+
+void quHistory_settleProtocols(quHistoryJob& job)
+{
+    if (job.protocols.empty())
+    {
+        if (!job.protocol.empty() || !job.protocolSha256.empty() || !job.options.empty())
+            job.protocols.push_back({job.protocol, job.protocolSha256, job.options, job.labelCount > 0 ? 1 : 0,
+                                     job.labelCount});
+        return;
+    }
+    job.protocol = job.protocols.front().path;
+    job.protocolSha256 = job.protocols.front().sha256;
+    job.options = job.protocols.front().options;
+}
 
 std::string quHistory_pendingText(const quHistoryJob& job)
 {
@@ -440,10 +506,13 @@ std::string quHistory_pendingText(const quHistoryJob& job)
     number("reprint_of", job.reprintOf);
     for (const quHistoryPaperValue& v : job.paper)
         out += "paper\t" + escape(v.key) + "\t" + std::to_string(v.value) + "\n";
+    for (const quHistoryProtocol& p : job.protocols)
+        out += "job_protocol\t" + escape(p.path) + "\t" + escape(p.sha256) + "\t" + escape(p.options) + "\t" +
+               std::to_string(p.firstLabel) + "\t" + std::to_string(p.labels) + "\n";
     for (const quHistoryLabel& l : job.labels)
     {
         out += "label\t" + std::to_string(l.seq) + "\t" + std::to_string(l.page) + "\t" + std::to_string(l.row) +
-               "\t" + std::to_string(l.col);
+               "\t" + std::to_string(l.col) + "\t" + std::to_string(l.protocol);
         for (const wxString& t : l.left)
             out += "\t" + escape(t);
         for (const wxString& t : l.right)
@@ -659,8 +728,8 @@ bool quHistory::open()
     wxString why;
     if (inInstalledData(why))
         return fail("is not kept", why);
-    if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return fail("cannot be kept", "the folder " + folder + " cannot be created: " + quErrnoText(errno));
+    if (!quMakeFolder(folder, why))
+        return fail("cannot be kept", why);
     if (!openFile(false, why))
         return fail("cannot be opened", why);
     bool ok = false;
@@ -791,9 +860,27 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
             return fail();
     }
 
+    Statement protocol(m_pDb, "INSERT INTO job_protocols(job_id, position, protocol, protocol_sha256, options,"
+                              " first_label, labels) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!protocol.ok())
+        return fail();
+    for (size_t i = 0; i < job.protocols.size(); ++i)
+    {
+        const quHistoryProtocol& p = job.protocols[i];
+        protocol.integer(1, jobId);
+        protocol.integer(2, static_cast<long long>(i));
+        protocol.text(3, p.path);
+        protocol.text(4, p.sha256);
+        protocol.text(5, p.options);
+        protocol.integer(6, p.firstLabel);
+        protocol.integer(7, p.labels);
+        if (!protocol.run())
+            return fail();
+    }
+
     Statement label(m_pDb, "INSERT INTO labels(job_id, seq, page, row, col, left0, left1, left2, left3, left4,"
-                           " left5, right0, right1, right2, right3, right4, right5, date) VALUES(?1, ?2, ?3, ?4,"
-                           " ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
+                           " left5, right0, right1, right2, right3, right4, right5, date, protocol) VALUES(?1, ?2,"
+                           " ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
     if (!label.ok())
         return fail();
     std::string texts[2 * quHistoryLabel::LINES + 1];
@@ -810,6 +897,7 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
             label.text(6 + quHistoryLabel::LINES + i, l.right[i], texts[quHistoryLabel::LINES + i]);
         }
         label.text(18, l.date, texts[2 * quHistoryLabel::LINES]);
+        label.integer(19, l.protocol);
         if (!label.run())
             return fail();
     }
@@ -830,6 +918,7 @@ quHistoryRecorded quHistory::record(quHistoryJob& job)
     if (job.host.empty())
         job.host = wxGetHostName();
     job.labelCount = static_cast<int>(job.labels.size());
+    quHistory_settleProtocols(job);
 
     wxString why;
     if (inInstalledData(why))
@@ -870,11 +959,8 @@ bool quHistory::keepPending(const quHistoryJob& job, wxString& why)
     if (inInstalledData(why))
         return false;
     const wxString folder = this->folder();
-    if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-    {
-        why = quErrnoText(errno);
+    if (!quMakeFolder(folder, why))
         return false;
-    }
     const std::string name = quToFileText(pendingPath());
     const int fd = openLocked(name, true);
     if (fd < 0)
@@ -989,7 +1075,7 @@ std::vector<quHistoryJob> quHistory::query(const quHistoryFilter& filter)
         return jobs;
     std::string sql = std::string("SELECT ") + s_jobColumns + " FROM jobs WHERE 1";
     if (!filter.protocol.empty())
-        sql += " AND protocol = ?1";
+        sql += " AND id IN (SELECT job_id FROM job_protocols WHERE protocol = ?1)";
     if (!filter.fromUtc.empty())
         sql += " AND time_utc >= ?2";
     if (!filter.toUtc.empty())
@@ -1014,6 +1100,8 @@ std::vector<quHistoryJob> quHistory::query(const quHistoryFilter& filter)
         jobs.emplace_back();
         readJobRow(stmt, jobs.back());
     }
+    for (quHistoryJob& job : jobs)
+        readProtocols(m_pDb, job);
     if (rc != SQLITE_DONE)
         say("The print history " + path() + " cannot be read completely (" + lastError() + ").");
     return jobs;
@@ -1024,7 +1112,7 @@ std::vector<wxString> quHistory::protocols()
     std::vector<wxString> names;
     if (!m_pDb && !open())
         return names;
-    Statement stmt(m_pDb, "SELECT DISTINCT protocol FROM jobs ORDER BY protocol");
+    Statement stmt(m_pDb, "SELECT DISTINCT protocol FROM job_protocols ORDER BY protocol");
     while (stmt.ok() && stmt.step() == SQLITE_ROW)
         names.push_back(stmt.columnText(0));
     return names;
@@ -1060,9 +1148,10 @@ bool quHistory::loadJob(long long id, quHistoryJob& job)
             while (paper.step() == SQLITE_ROW)
                 job.paper.push_back({paper.columnText(0), static_cast<int>(paper.columnInt(1))});
         }
+        readProtocols(m_pDb, job);
         Statement labels(m_pDb, "SELECT seq, page, row, col, left0, left1, left2, left3, left4, left5, right0,"
-                                " right1, right2, right3, right4, right5, date FROM labels WHERE job_id = ?1"
-                                " ORDER BY seq");
+                                " right1, right2, right3, right4, right5, date, protocol FROM labels"
+                                " WHERE job_id = ?1 ORDER BY seq");
         if (labels.ok())
         {
             labels.integer(1, id);
@@ -1080,6 +1169,7 @@ bool quHistory::loadJob(long long id, quHistoryJob& job)
                     l.right[i] = labels.columnText(4 + quHistoryLabel::LINES + i);
                 }
                 l.date = labels.columnText(16);
+                l.protocol = static_cast<int>(labels.columnInt(17));
                 job.labels.push_back(l);
             }
         }

@@ -24,6 +24,7 @@ struct quHistoryLabel
     static constexpr int LINES = 6;
 
     int seq = 0;  // position in the job, from 1
+    int protocol = 0; // the job's protocol it was made from (index in quHistoryJob::protocols)
     int page = 0; // sheet of the job, from 1
     int row = 0;  // cell row from the top, from 0
     int col = 0;  // cell column from the left, from 0
@@ -33,8 +34,8 @@ struct quHistoryLabel
 
     bool operator==(const quHistoryLabel& o) const
     {
-        return seq == o.seq && page == o.page && row == o.row && col == o.col && left == o.left &&
-               right == o.right && date == o.date;
+        return seq == o.seq && protocol == o.protocol && page == o.page && row == o.row && col == o.col &&
+               left == o.left && right == o.right && date == o.date;
     }
     bool operator!=(const quHistoryLabel& o) const { return !(*this == o); }
 };
@@ -49,6 +50,23 @@ struct quHistoryPaperValue
     bool operator==(const quHistoryPaperValue& o) const { return key == o.key && value == o.value; }
 };
 
+// One protocol of a job: its file, the SHA-256 of the bytes that were loaded,
+// its options, and which of the job's labels it made.
+struct quHistoryProtocol
+{
+    wxString path;    // workspace-relative path of the protocol file (empty: never saved)
+    wxString sha256;  // hex digest of the bytes loaded
+    wxString options; // its "options" element as XML text, with the job's changes
+    int firstLabel = 0; // sequence number of its first label (0: it printed none)
+    int labels = 0;     // labels it made in each copy (blank fill between protocols included)
+
+    bool operator==(const quHistoryProtocol& o) const
+    {
+        return path == o.path && sha256 == o.sha256 && options == o.options && firstLabel == o.firstLabel &&
+               labels == o.labels;
+    }
+};
+
 // One print job: who printed what from where, on which paper and printer,
 // and every label with its place on the sheets.
 struct quHistoryJob
@@ -59,9 +77,13 @@ struct quHistoryJob
     wxString user;           // login name; set when recorded if empty
     wxString host;           // computer name; set when recorded if empty
     wxString command;        // what printed it ("Print", "Export PDF", the command line, ...)
-    wxString protocol;       // workspace-relative path of the protocol file
-    wxString protocolSha256; // hex digest of that file when it was printed
-    wxString options;        // the protocol's "options" element as XML text
+    // Every protocol of the job, in printing order. The first one's path,
+    // digest and options are also kept in `protocol`, `protocolSha256` and
+    // `options` (a job of older programs has only those).
+    std::vector<quHistoryProtocol> protocols;
+    wxString protocol;       // workspace-relative path of the (first) protocol file
+    wxString protocolSha256; // hex digest of its bytes when they were loaded
+    wxString options;        // its "options" element as XML text
     wxString paperName;      // the chosen paper file's name (may be empty)
     std::vector<quHistoryPaperValue> paper;
     int dateOrient = 0;      // where the date sits on a label (0 to 4)
@@ -83,7 +105,7 @@ struct quHistoryJob
 // bound may be a date ("2026-05-01") or a full time.
 struct quHistoryFilter
 {
-    wxString protocol; // workspace-relative path; empty: every protocol
+    wxString protocol; // workspace-relative path of any protocol of the job; empty: every protocol
     wxString fromUtc;  // first time included; empty: no lower bound
     wxString toUtc;    // first time no longer included; empty: no upper bound
     int limit = 0;     // at most this many jobs; 0: all
@@ -103,7 +125,7 @@ public:
     // Version of the database layout this program writes (PRAGMA
     // user_version). Older databases are brought forward on open; a newer
     // one is opened read-only.
-    static constexpr int s_iSchemaVersion = 1;
+    static constexpr int s_iSchemaVersion = 2;
     static const char* const s_pFolder;  // "History"
     static const char* const s_pFile;    // "history.sqlite"
     static const char* const s_pPending; // "history.pending"
@@ -142,7 +164,9 @@ public:
 
     // Records a job in one transaction (opening the database first when it
     // is not open). Fills in the id (when recorded), uid, time, user, host
-    // and label count. A job that cannot be written goes to the pending file.
+    // and label count; a job with `protocol` set and no `protocols` gets that
+    // one protocol, and the first of `protocols` is its `protocol`. A job
+    // that cannot be written goes to the pending file.
     quHistoryRecorded record(quHistoryJob& job);
 
     // Jobs newest first, without their labels.
@@ -183,6 +207,11 @@ private:
     int m_iBusyTimeout = 5000;
     wxString m_message;
 };
+
+// A job's protocols and its own protocol fields made to agree: a job with
+// none in `protocols` gets the one its fields name (when they name one),
+// otherwise the fields take the first of `protocols`.
+void quHistory_settleProtocols(quHistoryJob& job);
 
 // ---- Pending file: jobs in a line-based text form, appended one by one ----
 // A job as one block of text lines (ends with a newline).

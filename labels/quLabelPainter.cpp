@@ -203,14 +203,16 @@ wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValue
                ".\nCorrect the values on the Paper page or choose another paper.";
     if (quSheet_pageCount(labels, paper) > 0)
         return wxString();
+    // What the user must change first: the paper without cells, then the
+    // options, then the ticks.
+    if (paper.cells() == 0)
+        return wxString::Format("Nothing to print: the paper has no label cells (%d rows, %d columns).\n"
+                                "Choose a paper or set Rows and Cols on the Paper page.",
+                                paper.rows, paper.cols);
     if (labels.isOverflow())
         return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"
                                 "Lower the repeat count or the generic sample and autoclave counts on the Options page.",
                                 quPrintM::s_iMaxLabels);
-    if (labels.getPrintNum() == 0)
-        return "Nothing to print: there are no labels.\n"
-               "Tick the sampling points to print, or ask for extra, autoclave or generic labels on the Options page.";
-    return wxString::Format("Nothing to print: the paper has no label cells (%d rows, %d columns).\n"
-                            "Choose a paper or set Rows and Cols on the Paper page.",
-                            paper.rows, paper.cols);
+    return "Nothing to print: there are no labels.\n"
+           "Tick the sampling points to print, or ask for extra, autoclave or generic labels on the Options page.";
 }

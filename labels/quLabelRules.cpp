@@ -2,24 +2,24 @@
 // into the ordered label list.
 #include "core/quXml.h"
 #include "labels/quPrintM.h"
-#include "model/quLists.h"
+#include "model/quDocument.h"
 
 namespace
 {
-using Kind = quLabelInputs::Kind;
-
 // Calls fn(record) for every ticked row of a column that has a record, in
 // row order. The five kinds share this walk; only their labels differ.
 template <class List, class Fn>
-void forEachTicked(const quLabelInputs& in, Kind kind, int column, Fn&& fn)
+void forEachTicked(const quDocument* document, const quLabelInputs& in, int column, Fn&& fn)
 {
-    List* list = List::instance(column);
-    const int count = list->size();
+    if (!document)
+        return;
+    const List& list = document->list<List>(column);
+    const int count = list.size();
     for (int i = 0; i < count; ++i)
     {
-        if (!in.isChecked(kind, column, i))
+        if (!in.isChecked(List::s_kind, column, i))
             continue;
-        if (const auto* record = list->get(i))
+        if (const auto* record = list.get(i))
             fn(*record);
     }
 }
@@ -89,9 +89,10 @@ void quPrintM::appendBlanks(int count)
         append(blank);
 }
 
-bool quPrintM::create(const quLabelInputs& inputs)
+bool quPrintM::create(const quDocument& document, const quLabelInputs& inputs)
 {
     reset();
+    m_pDocument = &document;
     m_in = inputs;
     const int passes = m_in.repeatNumTimes + 1;
     for (int pass = 0; pass < passes; ++pass)
@@ -107,8 +108,10 @@ bool quPrintM::create(const quLabelInputs& inputs)
         // Never a cut-off print: a partial round would lose samples.
         reset();
         m_bOverflow = true;
+        m_pDocument = nullptr;
         return false;
     }
+    m_pDocument = nullptr;
     return true;
 }
 
@@ -139,7 +142,7 @@ void quPrintM::appendPass()
 void quPrintM::createSurface(int column)
 {
     const wxString date = dateText();
-    forEachTicked<quSurfaceM>(m_in, quLabelInputs::SURFACE, column, [&](const quSurface& s) {
+    forEachTicked<quSurfaceM>(m_pDocument, m_in, column, [&](const quSurface& s) {
         quPrint label;
         label.setLine0Left(s.getLine0());
         label.setLine1Left(s.getLine1());
@@ -157,12 +160,9 @@ void quPrintM::createSurface(int column)
 void quPrintM::createAir(int column)
 {
     const wxString date = dateText();
-    const wxString extra = getLine2Extra();
-    forEachTicked<quAirM>(m_in, quLabelInputs::AIR, column, [&](const quAir& a) {
-        quPrint label = datedLabel(date, a.getLine0(), s_raAir[0], s_raAir[1],
-                                   m_in.mediaFill && a.getMF() ? wxString(MF_MARK) : wxString());
-        label.setLine1Right(extra);
-        append(label);
+    forEachTicked<quAirM>(m_pDocument, m_in, column, [&](const quAir& a) {
+        append(datedLabel(date, a.getLine0(), s_raAir[0], s_raAir[1],
+                          m_in.mediaFill && a.getMF() ? wxString(MF_MARK) : wxString()));
     });
 }
 
@@ -176,7 +176,7 @@ void quPrintM::createExtraAirs()
 void quPrintM::createWFI(int column)
 {
     const wxString date = dateText();
-    forEachTicked<quWFIM>(m_in, quLabelInputs::WFI, column, [&](const quWFI& w) {
+    forEachTicked<quWFIM>(m_pDocument, m_in, column, [&](const quWFI& w) {
         const wxString port = w.getPort();
         setWO(w.isWorkOrder());
         switch (w.getUtilSampleType())
@@ -241,7 +241,7 @@ void quPrintM::createWFI_RO(const wxString& port, const wxString& date)
 void quPrintM::createSample(int column)
 {
     const wxString date = dateText();
-    forEachTicked<quSampleM>(m_in, quLabelInputs::SAMPLE, column, [&](const quSample& s) {
+    forEachTicked<quSampleM>(m_pDocument, m_in, column, [&](const quSample& s) {
         quPrint label;
         label.setLine1Left("Lot: " + s.getLot() + "  ");
         label.setLine1Right("Item: " + s.getItem());
@@ -263,7 +263,7 @@ void quPrintM::createGown(int column)
     const wxString date = dateText();
     const bool exclusive = m_in.anaerobeExclusive();
     const bool doubles = m_in.anaerobeDoubles();
-    forEachTicked<quGownM>(m_in, quLabelInputs::GOWN, column, [&](const quGown& g) {
+    forEachTicked<quGownM>(m_pDocument, m_in, column, [&](const quGown& g) {
         const wxString mf = m_in.mediaFill && g.getMF() ? wxString(MF_MARK) : wxString();
         const wxString name = g.getName();
         const wxString plain = exclusive ? mf + ANAEROBE_MARK : mf;

@@ -5,12 +5,6 @@ quPrintM::quPrintM()
     reset();
 }
 
-quPrintM::~quPrintM()
-{
-    for (quPrint* label : m_labels)
-        delete label;
-}
-
 quPrintM& quPrintM::instance()
 {
     static quPrintM s_instance;
@@ -19,9 +13,8 @@ quPrintM& quPrintM::instance()
 
 void quPrintM::reset()
 {
-    for (quPrint* label : m_labels)
-        delete label;
     m_labels.clear();
+    m_iCount = 0;
     m_bWO = true;
     m_bOverflow = false;
 }
@@ -30,18 +23,22 @@ void quPrintM::free(int i)
 {
     if (!legalPrint(i))
         return;
-    delete m_labels[i];
     m_labels.erase(m_labels.begin() + i);
+    --m_iCount;
 }
 
 void quPrintM::append(const quPrint& label)
 {
-    if (size() >= s_iMaxLabels)
+    if (m_iCount >= s_iMaxLabels)
     {
         m_bOverflow = true;
         return;
     }
-    m_labels.push_back(new quPrint(label));
+    ++m_iCount;
+    if (m_consumer)
+        m_consumer(label);
+    else
+        m_labels.push_back(label);
 }
 
 int quPrint_size() { return quPrintM::instance().size(); }

@@ -1,25 +1,19 @@
 #include "model/quDocState.h"
 
+#include "model/quDocument.h"
+
 namespace
 {
-struct DocState
+std::function<void()>& listener()
 {
-    wxString file;
-    quFileStamp stamp;
-    bool modified = false;
-    std::function<void()> listener;
-};
-
-DocState& state()
-{
-    static DocState s;
-    return s;
+    static std::function<void()> s_listener;
+    return s_listener;
 }
 
 void notify()
 {
-    if (state().listener)
-        state().listener();
+    if (listener())
+        listener()();
 }
 } // namespace
 
@@ -30,33 +24,31 @@ void quDoc_setFile(const wxString& path)
 
 void quDoc_setFile(const wxString& path, const quFileStamp& stamp)
 {
-    state().file = path;
-    state().stamp = path.empty() ? quFileStamp() : stamp;
+    quDocument_window().setFile(path, stamp);
     notify();
 }
 
 wxString quDoc_getFile()
 {
-    return state().file;
+    return quDocument_window().file();
 }
 
 quFileStamp quDoc_getFileStamp()
 {
-    return state().stamp;
+    return quDocument_window().fileStamp();
 }
 
 quFileChange quDoc_fileChange()
 {
-    if (state().file.empty() || !state().stamp.known)
-        return quFileChange::Unchanged;
-    return quXmlFileChanged(state().file, state().stamp);
+    return quDocument_window().fileChange();
 }
 
 void quDoc_setModified(bool modified)
 {
-    if (state().modified == modified)
+    quDocument& document = quDocument_window();
+    if (document.isModified() == modified)
         return;
-    state().modified = modified;
+    document.setModified(modified);
     notify();
 }
 
@@ -67,10 +59,10 @@ void quDoc_markModified()
 
 bool quDoc_isModified()
 {
-    return state().modified;
+    return quDocument_window().isModified();
 }
 
-void quDoc_setListener(std::function<void()> listener)
+void quDoc_setListener(std::function<void()> l)
 {
-    state().listener = std::move(listener);
+    listener() = std::move(l);
 }

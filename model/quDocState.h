@@ -4,10 +4,10 @@
 
 #include "core/quXmlFile.h"
 
-// What the program knows about the open protocol beyond its records: the file
-// it was loaded from or last saved to (empty after New or a failed load), and
-// whether records or stored options were edited since. Ticks for a print round
-// do not count as edits.
+// Entry points of the window onto the file state of the document it shows
+// (quDocument_window()): the file it was loaded from or last saved to (empty
+// after New or a failed load), and whether records or stored options were
+// edited since. Ticks for a print round do not count as edits.
 void quDoc_setFile(const wxString& path);
 // The file together with what it held when it was loaded or saved.
 void quDoc_setFile(const wxString& path, const quFileStamp& stamp);

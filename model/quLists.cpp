@@ -17,8 +17,8 @@ void quSurfaceM::createSurface(int pos, const wxString& line0, const wxString& l
     const wxString lines[6] = {line0, line1, line2, line3, line4, line5};
     for (int i = 0; i < 6; ++i)
         g_cLog.line("createSurface: lines%i: %s", i, quLogText(lines[i]).c_str());
-    quSurface* record = new quSurface();
-    record->setCheck(check);
+    quSurface record;
+    record.setCheck(check);
     setSurface(insert(pos, record), line0, line1, line2, line3, line4, line5, mf, link);
 }
 
@@ -37,8 +37,8 @@ void quSurfaceM::setSurface(int index, const wxString& line0, const wxString& li
 
 void quGownM::add(int pos, const wxString& name, bool mf, bool link, bool check)
 {
-    quGown* record = new quGown();
-    record->setCheck(check);
+    quGown record;
+    record.setCheck(check);
     set(insert(pos, record), name, mf, link);
 }
 
@@ -57,7 +57,7 @@ void quGownM::sort(bool descending)
     for (int pass = 0; pass < n; ++pass)
         for (int i = 0; i + 1 < n; ++i)
         {
-            const int order = m_records[i]->getName().Cmp(m_records[i + 1]->getName());
+            const int order = m_records[i].getName().Cmp(m_records[i + 1].getName());
             if (descending ? order < 0 : order > 0)
                 std::swap(m_records[i], m_records[i + 1]);
         }
@@ -73,8 +73,8 @@ void quAirM::logNothingToRead(bool noRoot)
 
 void quAirM::createAir(int pos, const wxString& line0, bool mf, bool check)
 {
-    quAir* record = new quAir();
-    record->setCheck(check);
+    quAir record;
+    record.setCheck(check);
     setAir(insert(pos, record), line0, mf);
 }
 
@@ -88,8 +88,8 @@ void quAirM::setAir(int index, const wxString& line0, bool mf)
 
 void quWFIM::add(int pos, const wxString& port, int type, bool workOrder, bool link, bool check)
 {
-    quWFI* record = new quWFI();
-    record->setCheck(check);
+    quWFI record;
+    record.setCheck(check);
     set(insert(pos, record), port, type, workOrder, link);
 }
 
@@ -114,8 +114,8 @@ void quSampleM::createSample(int pos, const wxString& line0, const wxString& lot
                              const wxString& item, int dept, int storage, int number, bool link,
                              bool check)
 {
-    quSample* record = new quSample();
-    record->setCheck(check);
+    quSample record;
+    record.setCheck(check);
     setSample(insert(pos, record), line0, lot, item, dept, storage, number, link);
 }
 
@@ -132,24 +132,3 @@ void quSampleM::setSample(int index, const wxString& line0, const wxString& lot,
         record.setLink(link);
     });
 }
-
-void quSurface_createXml(TiXmlElement* root) { quSurfaceM::createXmlAll(root); }
-void quSurface_linkXml(TiXmlElement* root) { quSurfaceM::linkXmlAll(root); }
-void quSurface_writeXml(TiXmlElement& root) { quSurfaceM::writeXmlAll(root); }
-void quSurface_removeLinks() { quSurfaceM::removeLinksAll(); }
-void quGown_createXml(TiXmlElement* root) { quGownM::createXmlAll(root); }
-void quGown_linkXml(TiXmlElement* root) { quGownM::linkXmlAll(root); }
-void quGown_writeXml(TiXmlElement& root) { quGownM::writeXmlAll(root); }
-void quGown_removeLinks() { quGownM::removeLinksAll(); }
-void quAir_createXml(TiXmlElement* root) { quAirM::createXmlAll(root); }
-void quAir_linkXml(TiXmlElement* root) { quAirM::linkXmlAll(root); }
-void quAir_writeXml(TiXmlElement& root) { quAirM::writeXmlAll(root); }
-void quAir_removeLinks() { quAirM::removeLinksAll(); }
-void quWFI_createXml(TiXmlElement* root) { quWFIM::createXmlAll(root); }
-void quWFI_linkXml(TiXmlElement* root) { quWFIM::linkXmlAll(root); }
-void quWFI_writeXml(TiXmlElement& root) { quWFIM::writeXmlAll(root); }
-void quWFI_removeLinks() { quWFIM::removeLinksAll(); }
-void quSample_createXml(TiXmlElement* root) { quSampleM::createXmlAll(root); }
-void quSample_linkXml(TiXmlElement* root) { quSampleM::linkXmlAll(root); }
-void quSample_writeXml(TiXmlElement& root) { quSampleM::writeXmlAll(root); }
-void quSample_removeLinks() { quSampleM::removeLinksAll(); }

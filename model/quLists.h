@@ -9,17 +9,20 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "model/quKinds.h"
 #include "model/quRecords.h"
 
 // The record lists: every kind of sampling point lives in four ordered lists,
 // one per column (0 to 3). The column number names the list's elements in a
-// protocol file (the kind's tag followed by the digit, "quGown2") and orders
-// printing.
+// protocol file (the kind's element name followed by the digit, "quGown2")
+// and orders printing. A document (model/quDocument.h) holds the twenty
+// lists of a protocol.
 //
 // quRecordList<T, L> holds the behaviour all five kinds share; L is the
-// kind's list class, which supplies its element tag (s_szTag), its
-// placeholder record (placeholder()) and its own names for the shared
-// operations. Each list owns its records.
+// kind's list class, which supplies its kind (s_kind, whose row of the kind
+// table gives the element name), its placeholder record (placeholder()) and
+// its own names for the shared operations. A list holds its records by
+// value: copying a list copies them.
 //
 // After construction and after reset() a list holds exactly one record, a
 // blank placeholder; loading and linking fill that placeholder before they
@@ -28,38 +31,31 @@ template <class T, class L>
 class quRecordList
 {
 public:
-    quRecordList() { reset(); }
-    ~quRecordList() { clear(); }
-    quRecordList(const quRecordList&) = delete;
-    quRecordList& operator=(const quRecordList&) = delete;
+    using Record = T;
 
-    // The list of column 1, 2 or 3, and of column 0 for any other value; the
-    // column number is stamped into the list returned. Never null.
-    static L* instance(int column)
-    {
-        static L s_aInstance[4];
-        if (column < 1 || column > 3)
-            column = 0;
-        L* list = &s_aInstance[column];
-        list->setInstance(column);
-        return list;
-    }
+    quRecordList() { reset(); }
+
+    // The list of column 1, 2 or 3 of the document the window shows, and of
+    // column 0 for any other value; the column number is stamped into the
+    // list returned. Never null. Code below the window works on the
+    // document it is given instead.
+    static L* instance(int column);
 
     void setInstance(int column) { m_iInstance = column; }
     int getInstance() const { return m_iInstance; }
 
     int size() const { return static_cast<int>(m_records.size()); }
     bool legal(int index) const { return index >= 0 && index < size(); }
-    // The record at `index`, null for an illegal index.
-    T* get(int index) const { return legal(index) ? m_records[index] : nullptr; }
+    // The record at `index`, null for an illegal index. The pointer holds
+    // until the list changes.
+    T* get(int index) { return legal(index) ? &m_records[index] : nullptr; }
+    const T* get(int index) const { return legal(index) ? &m_records[index] : nullptr; }
 
     // Deletes the record at a legal index; the others keep their order.
     void free(int index)
     {
-        if (!legal(index))
-            return;
-        delete m_records[index];
-        m_records.erase(m_records.begin() + index);
+        if (legal(index))
+            m_records.erase(m_records.begin() + index);
     }
 
     void setCheck(int index, bool check)
@@ -69,28 +65,29 @@ public:
     }
     void setCheckAll(bool check)
     {
-        for (T* record : m_records)
-            record->setCheck(check);
+        for (T& record : m_records)
+            record.setCheck(check);
     }
     std::vector<bool> getChecks() const
     {
         std::vector<bool> checks;
-        for (const T* record : m_records)
-            checks.push_back(record->isCheck());
+        checks.reserve(m_records.size());
+        for (const T& record : m_records)
+            checks.push_back(record.isCheck());
         return checks;
     }
 
     // Deletes every record and adds the placeholder.
     void reset()
     {
-        clear();
-        m_records.push_back(new T(L::placeholder()));
+        m_records.clear();
+        m_records.push_back(L::placeholder());
     }
 
     // Reads the list's elements of `root` into the list, after a reset.
     // False (list left with its placeholder) for a null root or when `root`
     // has no element of the list's name.
-    bool createXml(TiXmlElement* root)
+    bool createXml(const TiXmlElement* root)
     {
         reset();
         return readElements(root, false);
@@ -98,48 +95,37 @@ public:
 
     // Adds the records of the list's elements of `root` as linked records.
     // False and no change for a null root or no element of the list's name.
-    bool linkXml(TiXmlElement* root) { return readElements(root, true); }
+    bool linkXml(const TiXmlElement* root) { return readElements(root, true); }
 
     // Appends one element per record that is not linked, in list order.
     void writeXml(TiXmlElement& root) const
     {
         const std::string name = elementName();
-        for (const T* record : m_records)
+        for (const T& record : m_records)
         {
-            if (record->isLink())
+            if (record.isLink())
                 continue;
             TiXmlElement* element = new TiXmlElement(name.c_str());
             root.LinkEndChild(element);
-            record->writeXml(*element);
+            record.writeXml(*element);
         }
     }
 
     // Deletes every linked record; the list may end up empty.
     void removeLinks()
     {
-        auto linked = [](T* record) {
-            if (!record->isLink())
-                return false;
-            delete record;
-            return true;
-        };
-        m_records.erase(std::remove_if(m_records.begin(), m_records.end(), linked), m_records.end());
+        m_records.erase(std::remove_if(m_records.begin(), m_records.end(), [](const T& r) { return r.isLink(); }),
+                        m_records.end());
     }
 
-    // The element name of this list: the kind's tag and the column digit.
-    std::string elementName() const { return L::s_szTag + std::to_string(m_iInstance); }
-
-    // The same operation on the lists of columns 0, 1, 2 and 3 in turn.
-    static void createXmlAll(TiXmlElement* root) { forAll([root](L* l) { l->createXml(root); }); }
-    static void linkXmlAll(TiXmlElement* root) { forAll([root](L* l) { l->linkXml(root); }); }
-    static void writeXmlAll(TiXmlElement& root) { forAll([&root](L* l) { l->writeXml(root); }); }
-    static void removeLinksAll() { forAll([](L* l) { l->removeLinks(); }); }
-    static void resetAll() { forAll([](L* l) { l->reset(); }); }
+    // The element name of this list: the kind's element name and the column
+    // digit.
+    std::string elementName() const { return quKindOf(L::s_kind).element + std::to_string(m_iInstance); }
 
 protected:
     // Inserts `record` before the record at a legal `pos`, otherwise at the
     // end; returns the index it now has.
-    int insert(int pos, T* record)
+    int insert(int pos, const T& record)
     {
         if (!legal(pos))
             pos = size();
@@ -173,8 +159,8 @@ protected:
     wxArrayString texts(G getter) const
     {
         wxArrayString result;
-        for (const T* record : m_records)
-            result.Add((record->*getter)());
+        for (const T& record : m_records)
+            result.Add((record.*getter)());
         return result;
     }
 
@@ -191,17 +177,10 @@ protected:
     // `noRoot` tells a null root from a root without the list's elements.
     static void logNothingToRead(bool /*noRoot*/) {}
 
-    std::vector<T*> m_records;
+    std::vector<T> m_records;
 
 private:
-    void clear()
-    {
-        for (T* record : m_records)
-            delete record;
-        m_records.clear();
-    }
-
-    bool readElements(TiXmlElement* root, bool link)
+    bool readElements(const TiXmlElement* root, bool link)
     {
         if (!root)
         {
@@ -209,7 +188,7 @@ private:
             return false;
         }
         const std::string name = elementName();
-        TiXmlElement* element = root->FirstChildElement(name.c_str());
+        const TiXmlElement* element = root->FirstChildElement(name.c_str());
         if (!element)
         {
             L::logNothingToRead(false);
@@ -217,35 +196,37 @@ private:
         }
         for (; element; element = element->NextSiblingElement(name.c_str()))
         {
-            T* record = nullptr;
-            if (m_records.size() == 1 && m_records[0]->isBlank())
-                record = m_records[0];
-            else
-            {
-                record = new T();
-                m_records.push_back(record);
-            }
-            record->createXml(element);
+            if (!(m_records.size() == 1 && m_records[0].isBlank()))
+                m_records.emplace_back();
+            T& record = m_records.back();
+            record.createXml(element);
             if (link)
-                record->setLink(true);
+                record.setLink(true);
         }
         return true;
-    }
-
-    template <class F>
-    static void forAll(F operation)
-    {
-        for (int column = 0; column < 4; ++column)
-            operation(instance(column));
     }
 
     int m_iInstance = 0;
 };
 
+// The list of `column` of the window's document (model/quDocument.cpp).
+template <class L>
+L& quDocument_windowList(int column);
+
+template <class T, class L>
+L* quRecordList<T, L>::instance(int column)
+{
+    if (column < 1 || column > 3)
+        column = 0;
+    L* list = &quDocument_windowList<L>(column);
+    list->setInstance(column);
+    return list;
+}
+
 class quSurfaceM : public quRecordList<quSurface, quSurfaceM>
 {
 public:
-    static constexpr const char* s_szTag = "quSurface";
+    static constexpr quKind s_kind = quKIND_SURFACE;
     static quSurface placeholder();
 
     int getSurfaceNum() const { return size(); }
@@ -266,7 +247,7 @@ public:
 class quGownM : public quRecordList<quGown, quGownM>
 {
 public:
-    static constexpr const char* s_szTag = "quGown";
+    static constexpr quKind s_kind = quKIND_GOWN;
     static quGown placeholder() { return quGown(); }
 
     int getGownNum() const { return size(); }
@@ -284,7 +265,7 @@ public:
 class quAirM : public quRecordList<quAir, quAirM>
 {
 public:
-    static constexpr const char* s_szTag = "quAir";
+    static constexpr quKind s_kind = quKIND_AIR;
     static quAir placeholder() { return quAir(); }
     static void logNothingToRead(bool noRoot);
 
@@ -301,7 +282,7 @@ public:
 class quWFIM : public quRecordList<quWFI, quWFIM>
 {
 public:
-    static constexpr const char* s_szTag = "quWFI";
+    static constexpr quKind s_kind = quKIND_WFI;
     static quWFI placeholder() { return quWFI(); }
 
     int getWFINum() const { return size(); }
@@ -319,7 +300,7 @@ public:
 class quSampleM : public quRecordList<quSample, quSampleM>
 {
 public:
-    static constexpr const char* s_szTag = "quLiqSample";
+    static constexpr quKind s_kind = quKIND_SAMPLE;
     static quSample placeholder();
 
     int getSampleNum() const { return size(); }
@@ -333,25 +314,25 @@ public:
     wxString getLine0(int index) const { return value(index, &quSample::getLine0); }
 };
 
-// Each applies the operation to the kind's lists of columns 0, 1, 2 and 3 in
-// this order, stamping each list's column number first.
-void quSurface_createXml(TiXmlElement* root);
-void quSurface_linkXml(TiXmlElement* root);
+// Each applies the operation to the kind's lists of columns 0, 1, 2 and 3 of
+// the window's document, in this order.
+void quSurface_createXml(const TiXmlElement* root);
+void quSurface_linkXml(const TiXmlElement* root);
 void quSurface_writeXml(TiXmlElement& root);
 void quSurface_removeLinks();
-void quGown_createXml(TiXmlElement* root);
-void quGown_linkXml(TiXmlElement* root);
+void quGown_createXml(const TiXmlElement* root);
+void quGown_linkXml(const TiXmlElement* root);
 void quGown_writeXml(TiXmlElement& root);
 void quGown_removeLinks();
-void quAir_createXml(TiXmlElement* root);
-void quAir_linkXml(TiXmlElement* root);
+void quAir_createXml(const TiXmlElement* root);
+void quAir_linkXml(const TiXmlElement* root);
 void quAir_writeXml(TiXmlElement& root);
 void quAir_removeLinks();
-void quWFI_createXml(TiXmlElement* root);
-void quWFI_linkXml(TiXmlElement* root);
+void quWFI_createXml(const TiXmlElement* root);
+void quWFI_linkXml(const TiXmlElement* root);
 void quWFI_writeXml(TiXmlElement& root);
 void quWFI_removeLinks();
-void quSample_createXml(TiXmlElement* root);
-void quSample_linkXml(TiXmlElement* root);
+void quSample_createXml(const TiXmlElement* root);
+void quSample_linkXml(const TiXmlElement* root);
 void quSample_writeXml(TiXmlElement& root);
 void quSample_removeLinks();

@@ -58,7 +58,7 @@ public:
 
     // Reads the stored fields from the children of `element`; false and no
     // change for a null element.
-    bool createXml(TiXmlElement* element)
+    bool createXml(const TiXmlElement* element)
     {
         if (!element)
             return false;

@@ -185,7 +185,7 @@ struct plKindDefaults
 template <>
 struct plKind<plSurface> : plKindDefaults
 {
-    static constexpr int id = plKIND_SURFACE;
+    static constexpr int id = quKIND_SURFACE;
     using List = quSurfaceM;
     static constexpr const char* title = "Surface ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
@@ -207,7 +207,7 @@ struct plKind<plSurface> : plKindDefaults
 template <>
 struct plKind<plGown> : plKindDefaults
 {
-    static constexpr int id = plKIND_GOWN;
+    static constexpr int id = quKIND_GOWN;
     using List = quGownM;
     static constexpr const char* title = "Gown ";
     static wxArrayString rowTexts(const List& list) { return list.getNames(); }
@@ -224,7 +224,7 @@ struct plKind<plGown> : plKindDefaults
 template <>
 struct plKind<plAir> : plKindDefaults
 {
-    static constexpr int id = plKIND_AIR;
+    static constexpr int id = quKIND_AIR;
     using List = quAirM;
     static constexpr const char* title = "Air ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
@@ -240,7 +240,7 @@ struct plKind<plAir> : plKindDefaults
 template <>
 struct plKind<plWFI> : plKindDefaults
 {
-    static constexpr int id = plKIND_WFI;
+    static constexpr int id = quKIND_WFI;
     using List = quWFIM;
     static constexpr const char* title = "WFI ";
     static wxArrayString rowTexts(const List& list) { return list.getPorts(); }
@@ -258,7 +258,7 @@ struct plKind<plWFI> : plKindDefaults
 template <>
 struct plKind<plSample> : plKindDefaults
 {
-    static constexpr int id = plKIND_SAMPLE;
+    static constexpr int id = quKIND_SAMPLE;
     using List = quSampleM;
     static constexpr const char* title = "Sample ";
     static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }

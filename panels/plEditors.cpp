@@ -44,7 +44,7 @@ struct plEditorKindOf
 };
 
 template <>
-struct plEditorKind<plSurfaceCtrl> : plEditorKindOf<plSurfaceCtrl, plKIND_SURFACE, quSurfaceM, quSurface>
+struct plEditorKind<plSurfaceCtrl> : plEditorKindOf<plSurfaceCtrl, quKIND_SURFACE, quSurfaceM, quSurface>
 {
     static Values added()
     {
@@ -76,7 +76,7 @@ struct plEditorKind<plSurfaceCtrl> : plEditorKindOf<plSurfaceCtrl, plKIND_SURFAC
 };
 
 template <>
-struct plEditorKind<plGownCtrl> : plEditorKindOf<plGownCtrl, plKIND_GOWN, quGownM, quGown>
+struct plEditorKind<plGownCtrl> : plEditorKindOf<plGownCtrl, quKIND_GOWN, quGownM, quGown>
 {
     static Values added() { return {wxString(), true, false}; }
     static Values of(const Record& record) { return {record.getName(), record.getMF(), record.isLink()}; }
@@ -89,7 +89,7 @@ struct plEditorKind<plGownCtrl> : plEditorKindOf<plGownCtrl, plKIND_GOWN, quGown
 // The air list's insert and update carry no link flag: new air records are
 // never linked, and the editor sets the flag on the record itself.
 template <>
-struct plEditorKind<plAirCtrl> : plEditorKindOf<plAirCtrl, plKIND_AIR, quAirM, quAir>
+struct plEditorKind<plAirCtrl> : plEditorKindOf<plAirCtrl, quKIND_AIR, quAirM, quAir>
 {
     static Values added() { return {wxString(), true, false}; }
     static Values of(const Record& record) { return {record.getLine0(), record.getMF(), record.getLink()}; }
@@ -100,7 +100,7 @@ struct plEditorKind<plAirCtrl> : plEditorKindOf<plAirCtrl, plKIND_AIR, quAirM, q
 };
 
 template <>
-struct plEditorKind<plWFICtrl> : plEditorKindOf<plWFICtrl, plKIND_WFI, quWFIM, quWFI>
+struct plEditorKind<plWFICtrl> : plEditorKindOf<plWFICtrl, quKIND_WFI, quWFIM, quWFI>
 {
     static Values added() { return {wxString(), 0, false, false}; }
     static Values of(const Record& record)
@@ -117,7 +117,7 @@ struct plEditorKind<plWFICtrl> : plEditorKindOf<plWFICtrl, plKIND_WFI, quWFIM, q
 };
 
 template <>
-struct plEditorKind<plSampleCtrl> : plEditorKindOf<plSampleCtrl, plKIND_SAMPLE, quSampleM, quSample>
+struct plEditorKind<plSampleCtrl> : plEditorKindOf<plSampleCtrl, quKIND_SAMPLE, quSampleM, quSample>
 {
     static Values added()
     {

@@ -1,6 +1,8 @@
 #pragma once
 #include <wx/event.h>
 
+#include "model/quKinds.h"
+
 // What the panels tell the window that holds them. Each event travels up
 // from the panel that sends it; the main window acts on it.
 
@@ -14,23 +16,11 @@ wxDECLARE_EVENT(plEVT_LINK_ASKED, wxCommandEvent);
 // The ticks of whole kinds changed in the document.
 wxDECLARE_EVENT(plEVT_TICKS_CHANGED, wxCommandEvent);
 
-// The five sample kinds, as the checklists and editors name them to the
-// window (the order of the notebook pages).
-enum plRecordKind
-{
-    plKIND_SURFACE = 0,
-    plKIND_GOWN,
-    plKIND_AIR,
-    plKIND_WFI,
-    plKIND_SAMPLE,
-    plKIND_COUNT
-};
-
 // One record of a kind: its column (0 to 3) and row (-1 for none).
 class plRecordEvent : public wxCommandEvent
 {
 public:
-    plRecordEvent(wxEventType type = wxEVT_NULL, int kind = plKIND_SURFACE, int column = 0, int row = -1,
+    plRecordEvent(wxEventType type = wxEVT_NULL, int kind = quKIND_SURFACE, int column = 0, int row = -1,
                   bool wholeColumn = false)
         : wxCommandEvent(type), m_iKind(kind), m_iColumn(column), m_iRow(row), m_bWholeColumn(wholeColumn)
     {

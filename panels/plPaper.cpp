@@ -378,9 +378,12 @@ void plPaper::OnRefreshButton(wxCommandEvent&)
 
 void plPaper::saveAs()
 {
-    wxFileDialog dialog(this, "Save quPaper File", wxGetCwd() + "/Paper/", "quPaper.xml",
-                        "Text files (*.xml)|*.xml", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
-                        wxDefaultSize, "filedlg");
+    // The stock's own name is proposed: a changed copy is saved beside it
+    // under a name the user gives.
+    const wxString name = getPaperChoiceStr();
+    wxFileDialog dialog(this, "Save Paper File", wxGetCwd() + "/Paper/",
+                        (name.empty() ? wxString("New paper") : name) + ".xml", "Paper files (*.xml)|*.xml",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxString path;
     if (quDialog_file(dialog, path))
         saveTo(path);

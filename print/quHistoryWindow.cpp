@@ -19,11 +19,12 @@
 
 #include "history/quHistoryFormat.h"
 #include "labels/quLabelPainter.h"
-#include "job/quPrintJob.h"
+#include "job/quJob.h"
+#include "core/quUserInput.h"
 #include "labels/quPrintM.h"
 #include "print/quDCPainter.h"
 #include "print/quDialogs.h"
-#include "print/quPrintRecord.h"
+#include "print/quPrintCommands.h"
 
 namespace
 {
@@ -428,9 +429,9 @@ void quHistoryWindow::refresh()
             quHistoryFilter filter;
             filter.protocol = protocol;
             if (m_pFromOn->IsChecked())
-                quHistory_dayStartUtc(m_pFrom->GetValue().FormatISODate(), filter.fromUtc);
+                filter.fromUtc = quHistory_dayStartUtc(m_pFrom->GetValue());
             if (m_pToOn->IsChecked())
-                quHistory_dayStartUtc((m_pTo->GetValue() + wxDateSpan::Day()).FormatISODate(), filter.toUtc);
+                filter.toUtc = quHistory_dayStartUtc(m_pTo->GetValue() + wxDateSpan::Day());
             m_jobs = history.query(filter);
         }
         message = history.takeMessage();
@@ -551,6 +552,18 @@ void quHistoryWindow::OnReprint(wxCommandEvent&)
     }
 }
 
+namespace
+{
+// Every protocol of a job, as the list shows them.
+wxString protocolsText(const quHistoryJob& job)
+{
+    wxString text;
+    for (const quHistoryProtocol& p : job.protocols)
+        text += (text.empty() ? "" : ", ") + (p.path.empty() ? wxString("(not saved)") : p.path);
+    return text.empty() ? wxString("(not saved)") : text;
+}
+} // namespace
+
 wxString quHistoryWindow::jobText(long row, long column) const
 {
     if (row < 0 || row >= getJobCount())
@@ -563,7 +576,7 @@ wxString quHistoryWindow::jobText(long row, long column) const
     case 2: return job.user;
     case 3: return job.host;
     case 4: return job.command;
-    case 5: return job.protocol.empty() ? wxString("(not saved)") : job.protocol;
+    case 5: return protocolsText(job);
     case 6: return job.paperName;
     case 7: return printedTo(job);
     case 8: return wxString::Format("%d", job.labelCount);
@@ -583,8 +596,8 @@ wxString quHistoryWindow::labelText(long row, long column) const
     {
     case 0: return wxString::Format("%d", l.seq);
     case 1: return wxString::Format("%d", l.page);
-    case 2: return wxString::Format("%d", l.row);
-    case 3: return wxString::Format("%d", l.col);
+    case 2: return wxString::Format("%d", l.row + 1);
+    case 3: return wxString::Format("%d", l.col + 1);
     case 10: return l.date;
     default:
         if (column >= 4 && column < 4 + quHistoryLabel::LINES)
@@ -622,19 +635,19 @@ quReprintDialog::quReprintDialog(wxWindow* parent, const quHistoryJob& job, cons
     wxFlexGridSizer* grid = new wxFlexGridSizer(2, 6, 8);
     grid->Add(new wxStaticText(this, wxID_ANY, "Labels:"), 0, wxALIGN_CENTER_VERTICAL);
     m_pLabels = new wxTextCtrl(this, ID_LABELS, selected.empty() ? wxString::Format("1-%d", job.labelCount)
-                                                                 : quHistory_labelsText(selected),
+                                                                 : quInput_labelNumbersText(selected),
                                wxDefaultPosition, wxSize(220, -1));
     m_pLabels->SetToolTip(wxString::Format("Numbers 1 to %d, ranges like 3-5, separated by commas", job.labelCount));
     grid->Add(m_pLabels, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "First cell:"), 0, wxALIGN_CENTER_VERTICAL);
     wxBoxSizer* cell = new wxBoxSizer(wxHORIZONTAL);
     cell->Add(new wxStaticText(this, wxID_ANY, "Row"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_pRow = new wxSpinCtrl(this, ID_ROW, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                            std::max(0, m_paper.rows - 1), 0);
+    m_pRow = new wxSpinCtrl(this, ID_ROW, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                            std::max(1, m_paper.rows), 1);
     cell->Add(m_pRow, 0, wxRIGHT, 10);
     cell->Add(new wxStaticText(this, wxID_ANY, "Column"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_pCol = new wxSpinCtrl(this, ID_COL, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                            std::max(0, m_paper.cols - 1), 0);
+    m_pCol = new wxSpinCtrl(this, ID_COL, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                            std::max(1, m_paper.cols), 1);
     cell->Add(m_pCol, 0);
     grid->Add(cell);
     grid->AddGrowableCol(1);
@@ -669,20 +682,21 @@ void quReprintDialog::setLabelsText(const wxString& text)
     updatePreview();
 }
 
+// The spin controls count from 1, as the user does; the program from 0.
 int quReprintDialog::getRow() const
 {
-    return m_pRow->GetValue();
+    return m_pRow->GetValue() - 1;
 }
 
 int quReprintDialog::getCol() const
 {
-    return m_pCol->GetValue();
+    return m_pCol->GetValue() - 1;
 }
 
 void quReprintDialog::setFirstCell(int row, int col)
 {
-    m_pRow->SetValue(row);
-    m_pCol->SetValue(col);
+    m_pRow->SetValue(row + 1);
+    m_pCol->SetValue(col + 1);
     updatePreview();
 }
 
@@ -699,7 +713,7 @@ void quReprintDialog::OnCell(wxSpinEvent&)
 bool quReprintDialog::chosen(std::vector<int>& numbers, bool tell)
 {
     wxString why;
-    if (quHistory_parseLabels(getLabelsText(), static_cast<int>(m_job.labels.size()), numbers, why))
+    if (quInput_labelNumbers(getLabelsText(), static_cast<int>(m_job.labels.size()), numbers, why))
         return true;
     if (tell)
         quDialog_message("Labels " + getLabelsText() + ": " + why + ".", "Reprint", wxOK | wxICON_ERROR, this);
@@ -709,18 +723,20 @@ bool quReprintDialog::chosen(std::vector<int>& numbers, bool tell)
 void quReprintDialog::updatePreview()
 {
     std::vector<int> numbers;
-    quPrintM list;
     quPaperValues paper;
     wxString why;
     std::vector<quHistoryLabel> placed;
-    if (chosen(numbers, false) &&
-        quPrintJob_reprintLabels(m_job, numbers, getRow(), getCol(), list, paper, why))
+    quJob job;
+    if (chosen(numbers, false) && quJob::reprint(m_job, numbers, getRow(), getCol(), job, why) &&
+        job.makeLabels(why))
     {
-        placed = quPrintJob_make(list, paper, m_job.dateOrient).labels;
-        const int sheets = quSheet_pageCount(list, paper);
-        m_pSummary->SetLabel(wxString::Format("%d label%s on %d sheet%s, from row %d, column %d", list.size(),
-                                              list.size() == 1 ? "" : "s", sheets, sheets == 1 ? "" : "s",
-                                              getRow(), getCol()));
+        paper = job.paper();
+        placed = quPrintJob_make(job.labels(), paper, m_job.dateOrient).labels;
+        const int sheets = job.sheets();
+        const int count = job.labels().size();
+        m_pSummary->SetLabel(wxString::Format("%d label%s on %d sheet%s, from row %d, column %d", count,
+                                              count == 1 ? "" : "s", sheets, sheets == 1 ? "" : "s", getRow() + 1,
+                                              getCol() + 1));
     }
     else
     {
@@ -737,7 +753,7 @@ bool quReprintDialog::reprint(const wxString& pdf)
     if (!chosen(numbers, true))
         return false;
     wxString why;
-    if (quPrintRecord_reprint(m_job, numbers, getRow(), getCol(), pdf, this, m_iRecorded, why))
+    if (quPrintCommand_reprint(m_job, numbers, getRow(), getCol(), pdf, this, m_iRecorded, why))
     {
         if (IsModal())
             EndModal(wxID_OK);

@@ -2,95 +2,109 @@
 
 #include "core/CXLog.h"
 #include "labels/quPrintM.h"
-#include "model/quProtocol.h"
 #include "print/quDialogs.h"
 
-quPrintout::quPrintout(const char* title) : wxPrintout(title ? title : "")
+namespace
+{
+// A job of the window's document as it is now.
+quJob windowJob(const wxString& title)
+{
+    const quDocument& document = quDocument_window();
+    quJobProtocol protocol;
+    protocol.path = document.file();
+    protocol.document = document;
+    std::vector<quJobProtocol> protocols;
+    protocols.push_back(std::move(protocol));
+    quJob job = quJob::ofDocuments(std::move(protocols), document.paper, document.options.paperChoice,
+                                   document.options.dateOrient);
+    job.title = title;
+    return job;
+}
+} // namespace
+
+quPrintout::quPrintout(const char* title)
+    : wxPrintout(title ? title : ""), m_job(windowJob(title ? title : "")), m_bOfWindow(true),
+      m_iLoadsSeen(quPrint_loadCount())
 {
     reset();
     quPrint_create();
+    wxString why;
+    m_job.makeLabels(why);
 }
 
-quPrintout::quPrintout(const char* title, const quPaperValues& paper, int dateOrient, const quPrintM& labels)
-    : wxPrintout(title ? title : ""), m_paper(paper), m_pLabels(&labels), m_iDateOrient(dateOrient)
+quPrintout::quPrintout(const char* title, const quJob& job) : wxPrintout(title ? title : ""), m_job(job)
 {
     reset();
+    wxString why;
+    m_job.makeLabels(why);
 }
 
 quPrintout::~quPrintout() = default;
 
 void quPrintout::reset()
 {
-    if (!m_pLabels)
-        m_paper = quProtocol_paper();
-    m_font = wxFont(m_paper.fontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+    const quPaperValues& paper = m_job.paper();
+    m_font = wxFont(paper.fontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                     wxEmptyString, wxFONTENCODING_DEFAULT);
-    g_cLog.line("MarginX: (30)%i", m_paper.marginX);
-    g_cLog.line("MarginY: (50)%i", m_paper.marginY);
-    g_cLog.line("RowGapX: (35)%i", m_paper.rowGapX);
-    g_cLog.line("RowGapY: (0)%i", m_paper.rowGapY);
-    g_cLog.line("ColSize: (170)%i", m_paper.colSize);
-    g_cLog.line("RowSize: (50)%i", m_paper.rowSize);
-    g_cLog.line("LineTextSize: (16)%i", m_paper.lineTextHeight);
-    g_cLog.line("Rows: (20)%i", m_paper.rows);
-    g_cLog.line("Cols: (4) %i", m_paper.cols);
-    m_layout = quSheetLayout(m_paper);
+    g_cLog.line("MarginX: (30)%i", paper.marginX);
+    g_cLog.line("MarginY: (50)%i", paper.marginY);
+    g_cLog.line("RowGapX: (35)%i", paper.rowGapX);
+    g_cLog.line("RowGapY: (0)%i", paper.rowGapY);
+    g_cLog.line("ColSize: (170)%i", paper.colSize);
+    g_cLog.line("RowSize: (50)%i", paper.rowSize);
+    g_cLog.line("LineTextSize: (16)%i", paper.lineTextHeight);
+    g_cLog.line("Rows: (20)%i", paper.rows);
+    g_cLog.line("Cols: (4) %i", paper.cols);
+    m_layout = quSheetLayout(paper);
     m_bDrawRect = true;
 }
 
-const quPrintM& quPrintout::labels() const
+bool quPrintout::isStale() const
 {
-    return m_pLabels ? *m_pLabels : quPrintM::instance();
+    return m_bOfWindow && quPrint_loadCount() != m_iLoadsSeen;
+}
+
+const quJob& quPrintout::job() const
+{
+    if (m_bOfWindow)
+    {
+        const quDocument& document = quDocument_window();
+        m_job.place(document.paper.offsetX, document.paper.offsetY, document.paper.labelLines,
+                    document.options.dateOrient);
+    }
+    return m_job;
 }
 
 quPageRequest quPrintout::pageRequest(int index) const
 {
+    const quJob& current = job();
     quPageRequest request;
     request.pageIndex = index;
-    if (m_pLabels)
-    {
-        request.offsetX = m_paper.offsetX;
-        request.offsetY = m_paper.offsetY;
-        request.lines = m_paper.labelLines;
-        request.dateOrient = m_iDateOrient;
-    }
-    else
-    {
-        const quPaperValues& paper = quProtocol_paper();
-        request.offsetX = paper.offsetX;
-        request.offsetY = paper.offsetY;
-        request.lines = paper.labelLines;
-        request.dateOrient = quProtocol_options().dateOrient;
-    }
+    request.offsetX = current.paper().offsetX;
+    request.offsetY = current.paper().offsetY;
+    request.lines = current.paper().labelLines;
+    request.dateOrient = current.dateOrient();
     return request;
 }
 
 int quPrintout::getPageCount() const
 {
-    if (!quPaper_problem(m_paper).empty())
+    if (isStale())
         return 0;
-    const quPageRequest request = pageRequest(0);
-    return m_layout.pageCount(labels().getPrintNum(), request.offsetX, request.offsetY);
+    return job().sheets();
 }
 
 wxString quPrintout::getNothingToPrintReason() const
 {
-    quPaperValues paper = m_paper;
-    const quPageRequest request = pageRequest(0);
-    paper.offsetX = request.offsetX;
-    paper.offsetY = request.offsetY;
-    return quSheet_nothingToPrintReason(labels(), paper);
+    if (isStale())
+        return "Nothing to print: another protocol was opened since these labels were made.\n"
+               "Print or preview again.";
+    return job().nothingToPrint();
 }
 
 quPdfRequest quPrintout::pdfRequest() const
 {
-    const quPageRequest request = pageRequest(0);
-    quPdfRequest pdf;
-    pdf.paper = m_paper;
-    pdf.paper.offsetX = request.offsetX;
-    pdf.paper.offsetY = request.offsetY;
-    pdf.paper.labelLines = request.lines;
-    pdf.dateOrient = request.dateOrient;
+    quPdfRequest pdf = job().pdfRequest();
     pdf.outlines = m_bDrawRect;
     pdf.title = GetTitle();
     return pdf;
@@ -151,7 +165,7 @@ bool quPrintout::OnPrintPage(int page)
     if (!dc)
         return false;
     g_cLog.line("DrawPage(): %i", page);
-    quPrintout_fitPage(*this, m_paper);
+    quPrintout_fitPage(*this, m_job.paper());
     if (m_bDrawRect)
         drawOutlines(*dc);
     drawSamples(page - 1);
@@ -173,20 +187,22 @@ void quPrintout::drawPage(wxDC& dc, int page)
 
 void quPrintout::drawOutlines(wxDC& dc)
 {
-    quDCPainter painter(dc, m_paper.fontSize);
+    quDCPainter painter(dc, m_job.paper().fontSize);
     quSheet_drawOutlines(painter, m_layout);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
 }
 
 void quPrintout::drawLabels(wxDC& dc, int index, const wxFont& font)
 {
+    if (isStale())
+        return;
     const quPageRequest request = pageRequest(index);
-    g_cLog.line("quPrintout::drawSamples(): prints: %i", labels().getPrintNum());
+    g_cLog.line("quPrintout::drawSamples(): prints: %i", getLabels().getPrintNum());
     if (index == 0)
         g_cLog.line("Drawing page 1, offset: %i %i", request.offsetX, request.offsetY);
     dc.SetFont(font);
-    quDCPainter painter(dc, m_paper.fontSize);
-    const int cut = quSheet_drawLabels(painter, m_layout, labels(), request);
+    quDCPainter painter(dc, m_job.paper().fontSize);
+    const int cut = quSheet_drawLabels(painter, m_layout, getLabels(), request);
     if (cut > 0)
         g_cLog.line("Page %i: %i labels cut at their edge", index + 1, cut);
 }

@@ -3,28 +3,31 @@
 #include <wx/print.h>
 
 #include "print/quDCPainter.h"
+#include "job/quJob.h"
 #include "labels/quPdfExport.h"
 #include "labels/quSheetLayout.h"
 #include "model/quPaperValues.h"
 
-class quPrintM;
-
-// The program's printout: lays the label list onto sheets of label stock as
-// the Paper page describes them, a grid of cells per page filled column by
-// column, and, when asked, draws the cell outlines (the preview does).
+// The program's printout: lays the labels of a print job (job/quJob.h) onto
+// sheets of label stock as its paper describes them, a grid of cells per page
+// filled column by column, and, when asked, draws the cell outlines (the
+// preview does).
 //
-// The grid values are copied when the printout is built. The first-page
-// offsets, the label line count and the date orientation are read from the
-// document whenever a page is drawn.
+// A printout of the window's document takes the document as it is when the
+// printout is built (a copy: later edits do not reach it, but for the
+// first-page offsets, the label lines and the date placement, which are read
+// whenever a page is drawn) and rebuilds the window's label list
+// (quPrint_create). Once a protocol is loaded into the
+// window's document after that, the printout has no pages: nothing of the
+// protocol before the load is printed, or put on record under the new one.
 class quPrintout : public wxPrintout
 {
 public:
-    // Takes the document's paper values and rebuilds the label list from the
-    // ticked records and the options.
+    // A printout of the window's document.
     explicit quPrintout(const char* title);
-    // A printout of given values and of `labels` as they are, that reads
-    // nothing from the windows (exports of a prepared list, benchmarks).
-    quPrintout(const char* title, const quPaperValues& paper, int dateOrient, const quPrintM& labels);
+    // A printout of `job`, whose labels it makes when needed; nothing is
+    // read from the windows (reprints, benchmarks).
+    quPrintout(const char* title, const quJob& job);
     ~quPrintout() override;
 
     bool OnBeginDocument(int startPage, int endPage) override;
@@ -35,13 +38,15 @@ public:
     void setDrawRect(bool drawRect) { m_bDrawRect = drawRect; }
     bool getDrawRect() const { return m_bDrawRect; }
 
-    // Takes the paper values, makes the label font and computes the grid.
+    // Makes the label font and computes the grid of the job's paper.
     void reset();
     // Draws the labels of page `index` (0 for the first page) on the
     // printout's device context.
     void drawSamples(int index);
 
-    // Pages of the label list with the current first-page offsets.
+    // Pages of the job's labels from its first cell; none once a protocol
+    // was loaded into the window's document after a printout of it was
+    // built.
     int getPageCount() const;
     // Why there are no pages ("Nothing to print: ..."), or the empty text
     // when there are.
@@ -51,28 +56,34 @@ public:
     // labels.
     void drawPage(wxDC& dc, int page);
 
-    // What the PDF export of this printout's pages takes, with the values of
-    // now.
+    // What the PDF export of this printout's pages takes.
     quPdfRequest pdfRequest() const;
-    const quPrintM& getLabels() const { return labels(); }
+    // The job it prints, and its labels. A printout of the window's document
+    // takes the first-page offsets, the label lines and the date placement
+    // of the window's document whenever it draws or is asked for its job.
+    const quJob& getJob() const { return job(); }
+    quJob& getJob() { return const_cast<quJob&>(job()); }
+    const quPrintM& getLabels() const { return m_job.labels(); }
 
     const quSheetLayout& getLayout() const { return m_layout; }
     const wxFont& getFont() const { return m_font; }
 
 private:
-    // The values read when a page is drawn.
+    // Whether a protocol was loaded into the window's document since.
+    bool isStale() const;
+    // The job, its placement brought up to date.
+    const quJob& job() const;
     quPageRequest pageRequest(int index) const;
-    const quPrintM& labels() const;
     void drawOutlines(wxDC& dc);
     void drawLabels(wxDC& dc, int index, const wxFont& font);
 
-    quPaperValues m_paper;      // the values copied at construction
+    mutable quJob m_job;
     quSheetLayout m_layout;
     wxFont m_font;
     bool m_bDrawRect = true;
-    // Set for a printout of given values: nothing is read from the windows.
-    const quPrintM* m_pLabels = nullptr;
-    int m_iDateOrient = 0;
+    // A printout of the window's document: the load it was built after.
+    bool m_bOfWindow = false;
+    int m_iLoadsSeen = 0;
 };
 
 // True when every label of `labels` fits, or when the user goes on although

@@ -37,7 +37,8 @@ expect_text 1 "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: -
 
 # ---- --tick all with a date: every date on the labels is that date ----
 out=$(run export --tick all --date 2026-12-17 loop1.pdf "Protocols/Water System/Loop 1.xml") || fail "export failed"
-grep -q "^Wrote loop1.pdf: 24 labels on 1 sheet of \"6570 Novatek\"$" <<<"$out" || fail "export said: $out"
+grep -qE "^Wrote loop1.pdf: 24 labels on 1 sheet of \"6570 Novatek\"; print history job [0-9]+$" <<<"$out" ||
+    fail "export said: $out"
 dates=$(pdftotext loop1.pdf - | grep -oE '[0-9]+/[0-9]+/[0-9]{2}' | sort | uniq -c)
 [ "$(wc -l <<<"$dates")" = 1 ] && grep -q " 12/17/26$" <<<"$dates" || fail "dates on the labels: $dates"
 [ "$(awk '{print $1}' <<<"$dates")" = 24 ] || fail "not every label carries the date: $dates"

@@ -74,7 +74,7 @@ print_and_compare() {
     local queue=()
     [ -z "$printer" ] || queue=(--printer "$printer")
     out=$(run print "${queue[@]}" "$@" "$protocol") || fail "$name: quillon print ended with $?: $out"
-    job=$(sed -n 's/.* as job \([0-9][0-9]*\)$/\1/p' <<<"$out")
+    job=$(sed -n 's/.* as job \([0-9][0-9]*\)\(; print history job [0-9]*\)\{0,1\}$/\1/p' <<<"$out")
     [ -n "$job" ] || fail "$name: quillon print named no job: $out"
     echo "$name: $out"
     wait_for 90 job_done "$job" || fail "$name: job $job was not completed (queue: $(lpstat -o PDF))"

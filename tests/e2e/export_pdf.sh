@@ -40,10 +40,10 @@ grep -m1 "S0" <<<"$first_page" | grep -q "S000 .*S020 .*S040 .*S060" \
 # Errors: a clear message and a non-zero status, and no file left behind.
 printf '<quSample><options><extra val="0"/><repeat_new_page val="0"/></options></quSample>' >empty.xml
 expect_error 1 "Nothing to print" --export-pdf none.pdf empty.xml
-expect_error 1 "cannot read the protocol" --export-pdf none.pdf missing.xml
+expect_error 2 "there is no protocol file missing.xml" --export-pdf none.pdf missing.xml
 expect_error 2 "no paper \"Letter 99\".*5167 Zudiz" --export-pdf none.pdf --paper "Letter 99" round.xml
-expect_error 2 "usage" --export-pdf none.pdf
-expect_error 1 "cannot export" --export-pdf no/such/folder/x.pdf round.xml
+expect_error 2 "no protocol to export" --export-pdf none.pdf
+expect_error 2 "there is no folder no/such/folder" --export-pdf no/such/folder/x.pdf round.xml
 [ ! -e none.pdf ] || fail "a failed export left a file"
 echo "ok: errors"
 

@@ -2,7 +2,7 @@
 # The print history from the command line, end to end and without a display:
 # an export is on record (`quillon history --json` lists it with its label
 # count, command, protocol and the protocol's SHA-256), and `quillon reprint`
-# of labels 2 and 3 into cell (0,1) of a partly used sheet exports a PDF
+# of labels 2 and 3 into cell 1,2 (row 1, column 2) of a partly used sheet exports a PDF
 # whose words sit in exactly those cells, with the texts and date of the
 # first print even after the protocol has changed, recorded as a new job that
 # names the original. Also: the filters of `history`, and the errors.
@@ -39,7 +39,7 @@ job_line() { grep "{\"id\":$1," || true; }
 
 # ---- An export is on record ----
 out=$(run --export-pdf first.pdf --paper "5167 Zudiz" round.xml) || fail "the export failed"
-echo "$out" | grep -q "85 labels; print history job 1$" || fail "unexpected report: $out"
+echo "$out" | grep -q "85 labels on 2 sheets of \"5167 Zudiz\"; print history job 1$" || fail "unexpected report: $out"
 [ -f History/history.sqlite ] || fail "the export made no History/history.sqlite"
 json=$(run history --json) || fail "history --json failed"
 [ "$(grep -c '{"id":' <<<"$json")" = 1 ] || fail "history should list one job: $json"
@@ -47,7 +47,7 @@ line=$(job_line 1 <<<"$json")
 for field in '"label_count":85' '"pages":2' '"protocol":"round.xml"' '"paper_name":"5167 Zudiz"' '"reprint_of":null' \
     "\"protocol_sha256\":\"$(sha256sum round.xml | cut -d' ' -f1)\"" \
     '"command":"quillon --export-pdf first.pdf --paper '"'"'5167 Zudiz'"'"' round.xml"' \
-    "\"pdf_path\":\"$work/first.pdf\"" '"first_row":0,"first_col":0'; do
+    "\"pdf_path\":\"$work/first.pdf\"" '"first_row":1,"first_col":1'; do
     grep -qF "$field" <<<"$line" || fail "job 1 lacks $field: $line"
 done
 echo "ok: the export is on record"
@@ -66,8 +66,8 @@ date2=$(date_of S002)
 # The protocol changes afterwards: the reprint must not care.
 sed -i 's/val="S001"/val="CHANGED"/; s/<no_date val="0"/<no_date val="1"/' round.xml
 
-# ---- Reprint labels 2 and 3 into cell (0,1) ----
-out=$(run reprint 1 --labels 2,3 --first-cell 0,1 --export again.pdf) || fail "the reprint failed"
+# ---- Reprint labels 2 and 3 into cell 1,2 ----
+out=$(run reprint 1 --labels 2,3 --first-cell 1,2 --export again.pdf) || fail "the reprint failed"
 echo "$out" | grep -q "Reprinted 2 labels of job 1 to again.pdf: 1 page, print history job 2" \
     || fail "unexpected report: $out"
 words again.pdf >again.words
@@ -81,14 +81,14 @@ expect_cell() {
 }
 expect_cell 0 "S001 Room µ°é Col0 Row1 $date1"
 expect_cell 1 "S002 Room µ°é Col0 Row2 $date2"
-echo "ok: labels 2 and 3 reprinted into cells (0,1) and (1,1) as first printed"
+echo "ok: labels 2 and 3 reprinted into cells 1,2 and 2,2 as first printed"
 
 json=$(run history --json)
 [ "$(grep -c '{"id":' <<<"$json")" = 2 ] || fail "history should list two jobs: $json"
 head -2 <<<"$json" | tail -1 | grep -q '{"id":2,' || fail "the newest job is not listed first: $json"
 line=$(job_line 2 <<<"$json")
-for field in '"label_count":2' '"pages":1' '"reprint_of":1' '"first_row":0,"first_col":1' '"protocol":"round.xml"' \
-    '"command":"quillon reprint 1 --labels 2,3 --first-cell 0,1 --export again.pdf"'; do
+for field in '"label_count":2' '"pages":1' '"reprint_of":1' '"first_row":1,"first_col":2' '"protocol":"round.xml"' \
+    '"command":"quillon reprint 1 --labels 2,3 --first-cell 1,2 --export again.pdf"'; do
     grep -qF "$field" <<<"$line" || fail "job 2 lacks $field: $line"
 done
 echo "ok: the reprint is on record, naming job 1"
@@ -113,10 +113,10 @@ echo "ok: filters"
 # ---- Errors: status 2 and the reason ----
 expect_error 2 "there is no job 99" reprint 99 --export x.pdf
 expect_error 2 "there is no label 86" reprint 1 --labels 80-86 --export x.pdf
-expect_error 2 "no cell 20,0" reprint 1 --first-cell 20,0 --export x.pdf
-expect_error 2 "usage: quillon reprint" reprint 1
-expect_error 2 "is not one" history --since 2026-02-30
-expect_error 1 "cannot export" reprint 1 --export no/such/folder/x.pdf
+expect_error 2 "no cell 21,1" reprint 1 --first-cell 21,1 --export x.pdf
+expect_error 2 "Try 'quillon reprint --help'" reprint 1
+expect_error 2 "is not a date" history --since 2026-02-30
+expect_error 2 "there is no folder no/such/folder" reprint 1 --export no/such/folder/x.pdf
 [ ! -e x.pdf ] || fail "a refused reprint wrote a file"
 [ "$(run history --json | grep -c '{"id":')" = 3 ] || fail "a refused reprint was recorded"
 mkdir empty && (cd empty && [ "$(run history)" = "No print jobs on record." ] && [ ! -e History ]) \

@@ -8,7 +8,7 @@
 # same protocol and paper. A second run cancels the dialog and must be told
 # "You canceled printing", with no job printed. The print history holds the
 # print and not the cancelled one; `quillon reprint --printer PDF` of labels 2
-# and 3 into cell (0,1) sends a job whose PDF matches the export of the same
+# and 3 into cell 1,2 sends a job whose PDF matches the export of the same
 # reprint, and is on record too; an unknown queue ends with status 3.
 #
 # QU_PRINT_TEST=0 turns this test off (it then reports itself skipped). It
@@ -160,13 +160,13 @@ done
 printed_job=$(sed 's/^{"id":\([0-9]*\),.*/\1/' "$work/printed.json")
 echo "ok: the print is on record as job $printed_job, the cancelled one is not"
 
-# ---- Reprint labels 2 and 3 into cell (0,1) through the print queue ----
+# ---- Reprint labels 2 and 3 into cell 1,2 through the print queue ----
 rm -f "$printed"
 printed=""
-(cd "$ws" && timeout 120 "$quillon" reprint "$printed_job" --labels 2,3 --first-cell 0,1 --export "$work/reprint.pdf") \
+(cd "$ws" && timeout 120 "$quillon" reprint "$printed_job" --labels 2,3 --first-cell 1,2 --export "$work/reprint.pdf") \
     >/dev/null || fail "the reference reprint export failed"
 before=$(cups_completed_ids | sort -n | tail -1)
-out=$(cd "$ws" && timeout 120 "$quillon" reprint "$printed_job" --labels 2,3 --first-cell 0,1 --printer PDF) \
+out=$(cd "$ws" && timeout 120 "$quillon" reprint "$printed_job" --labels 2,3 --first-cell 1,2 --printer PDF) \
     || fail "reprint --printer PDF failed: $out"
 wait_for 90 new_job || fail "the reprint reached no completed job (queue: $(lpstat -o PDF))"
 cups_wait_idle 30 || fail "the queue did not empty"

@@ -15,6 +15,7 @@
 #include "model/quDocState.h"
 #include "core/quXmlFile.h"
 #include "model/quLists.h"
+#include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "panels/plChecklists.h"
 #include "panels/plOptions.h"

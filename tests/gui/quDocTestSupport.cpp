@@ -1,3 +1,4 @@
+#include "labels/quPrintM.h"
 #include "quDocTestSupport.h"
 
 #include "panels/plArea.h"

@@ -6,6 +6,7 @@
 #include <vector>
 #include <wx/settings.h>
 
+#include "labels/quPrintM.h"
 #include "app/quDocCommands.h"
 #include "app/quFrame.h"
 #include "model/quLists.h"

@@ -16,7 +16,7 @@
 #include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "print/quHistoryWindow.h"
-#include "print/quPrintRecord.h"
+#include "print/quPrintCommands.h"
 #include "print/quPrintout.h"
 #include "printTestHelpers.h"
 #include "quGuiTest.h"
@@ -219,7 +219,7 @@ TEST_F(HistoryCommands, UnwritableHistoryTellsTheUserAndKeepsTheJob)
     // The database is usable again; the start adds the waiting job.
     ASSERT_TRUE(wxFileName::Rmdir(m_dir.file("History/history.sqlite")));
     m_messages.clear();
-    quPrintRecord_addPending(quTest::frame());
+    quPrintCommand_addPendingJobs(quTest::frame());
     ASSERT_EQ(historyMessages(), 1);
     EXPECT_NE(m_messages.back().text.Find("1 print job kept in"), wxNOT_FOUND) << m_messages.back().text;
     ASSERT_EQ(jobs().size(), 1u);
@@ -278,7 +278,8 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
     EXPECT_EQ(window->getJob().labelCount, 85);
     EXPECT_EQ(window->getLabelList()->GetItemCount(), 85);
     EXPECT_EQ(window->getLabelList()->GetItemText(20, 4), "S020");
-    EXPECT_EQ(window->getLabelList()->GetItemText(20, 3), "1");
+    EXPECT_EQ(window->getLabelList()->GetItemText(20, 3), "2") << "columns count from 1";
+    EXPECT_EQ(window->getLabelList()->GetItemText(20, 2), "1") << "rows count from 1";
     EXPECT_EQ(window->getPreview()->getPageCount(), 2);
     EXPECT_EQ(window->getPreview()->labelsOnPage().size(), 80u);
     window->selectLabels({83, 84});

@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "labels/quPrintM.h"
 #include "app/quDocCommands.h"
 #include "app/quFrame.h"
 #include "panelTestHelpers.h"

@@ -348,9 +348,9 @@ TEST(PaperPage, SaveAsOffersThePaperFolderAndRebuildsTheList)
     dialogs.answer = ws.dir.file("Paper/b.xml");
     click(page, plPaper::ID_SAVE_AS);
     EXPECT_EQ(dialogs.fileDialogs, 1);
-    EXPECT_EQ(dialogs.title, "Save quPaper File");
-    EXPECT_EQ(dialogs.filename, "quPaper.xml");
-    EXPECT_EQ(dialogs.wildcard, "Text files (*.xml)|*.xml");
+    EXPECT_EQ(dialogs.title, "Save Paper File");
+    EXPECT_EQ(dialogs.filename, "a.xml");
+    EXPECT_EQ(dialogs.wildcard, "Paper files (*.xml)|*.xml");
     EXPECT_TRUE(dialogs.style & wxFD_SAVE);
     EXPECT_TRUE(dialogs.style & wxFD_OVERWRITE_PROMPT);
     EXPECT_EQ(wxFileName::DirName(dialogs.directory).GetFullPath(),

@@ -3,6 +3,7 @@
 
 #include <tinyxml.h>
 
+#include "labels/quPrintM.h"
 #include "model/quLists.h"
 #include "panels/plOptions.h"
 #include "quDocTestSupport.h"

@@ -5,6 +5,7 @@
 #include <wx/dir.h>
 #include <wx/treectrl.h>
 
+#include "labels/quPrintM.h"
 #include "model/quLists.h"
 #include "panels/plArea.h"
 #include "panels/plOptions.h"

@@ -9,6 +9,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include "labels/quPrintM.h"
 #include "app/quFrame.h"
 #include "app/quSettings.h"
 #include "model/quLists.h"

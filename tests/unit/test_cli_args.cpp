@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/quUserInput.h"
+
 #include "cli/quCliArgs.h"
 #include "quTestSupport.h"
 
@@ -75,7 +77,7 @@ TEST_F(CliArgs, EveryOptionIsReadIntoItsValue)
              EXPECT_EQ(a.protocols, Args{"p.xml"});
              EXPECT_FALSE(a.hasDate);
              EXPECT_EQ(a.tick, quTickMode::STORED);
-             EXPECT_EQ(a.tickOf(quLabelInputs::GOWN), quTickMode::STORED);
+             EXPECT_EQ(a.tickOf(quKIND_GOWN), quTickMode::STORED);
              EXPECT_TRUE(a.settings.empty());
              EXPECT_EQ(a.copies, 1);
              EXPECT_FALSE(a.continueSheets || a.dryRun || a.hasFirstCell || a.listPrinters || a.help);
@@ -161,30 +163,31 @@ TEST_F(CliArgs, EveryOptionIsReadIntoItsValue)
         {PRINT, {"--tick", "all", "p.xml"},
          [](const quCliJobArgs& a) {
              EXPECT_EQ(a.tick, quTickMode::ALL);
-             for (int k = 0; k < quLabelInputs::KINDS; ++k)
-                 EXPECT_EQ(a.tickOf(static_cast<quLabelInputs::Kind>(k)), quTickMode::ALL);
+             for (int k = 0; k < quKIND_COUNT; ++k)
+                 EXPECT_EQ(a.tickOf(static_cast<quKind>(k)), quTickMode::ALL);
          }},
         {PRINT, {"--tick=none", "--tick-kind", "gown:all", "--tick-kind", "water:stored", "p.xml"},
          [](const quCliJobArgs& a) {
-             EXPECT_EQ(a.tickOf(quLabelInputs::GOWN), quTickMode::ALL);
-             EXPECT_EQ(a.tickOf(quLabelInputs::WFI), quTickMode::STORED);
-             EXPECT_EQ(a.tickOf(quLabelInputs::SURFACE), quTickMode::NONE);
-             EXPECT_EQ(a.tickOf(quLabelInputs::AIR), quTickMode::NONE);
-             EXPECT_EQ(a.tickOf(quLabelInputs::SAMPLE), quTickMode::NONE);
+             EXPECT_EQ(a.tickOf(quKIND_GOWN), quTickMode::ALL);
+             EXPECT_EQ(a.tickOf(quKIND_WFI), quTickMode::STORED);
+             EXPECT_EQ(a.tickOf(quKIND_SURFACE), quTickMode::NONE);
+             EXPECT_EQ(a.tickOf(quKIND_AIR), quTickMode::NONE);
+             EXPECT_EQ(a.tickOf(quKIND_SAMPLE), quTickMode::NONE);
          }},
         {PRINT, {"--tick-kind", "surface:all", "--tick-kind", "air:none", "--tick-kind", "sample:all", "p.xml"},
          [](const quCliJobArgs& a) {
-             EXPECT_EQ(a.tickOf(quLabelInputs::SURFACE), quTickMode::ALL);
-             EXPECT_EQ(a.tickOf(quLabelInputs::AIR), quTickMode::NONE);
-             EXPECT_EQ(a.tickOf(quLabelInputs::SAMPLE), quTickMode::ALL);
-             EXPECT_EQ(a.tickOf(quLabelInputs::GOWN), quTickMode::STORED);
+             EXPECT_EQ(a.tickOf(quKIND_SURFACE), quTickMode::ALL);
+             EXPECT_EQ(a.tickOf(quKIND_AIR), quTickMode::NONE);
+             EXPECT_EQ(a.tickOf(quKIND_SAMPLE), quTickMode::ALL);
+             EXPECT_EQ(a.tickOf(quKIND_GOWN), quTickMode::STORED);
          }},
         {PRINT, {"--paper", "5160 Air", "p.xml"}, [](const quCliJobArgs& a) { EXPECT_EQ(a.paper, "5160 Air"); }},
         {PRINT, {"--first-cell", "3,2", "p.xml"},
          [](const quCliJobArgs& a) {
              EXPECT_TRUE(a.hasFirstCell);
-             EXPECT_EQ(a.firstRow, 3);
-             EXPECT_EQ(a.firstCol, 2);
+             // Typed from 1, kept from 0.
+             EXPECT_EQ(a.firstRow, 2);
+             EXPECT_EQ(a.firstCol, 1);
          }},
         {PRINT, {"--copies", "3", "--continue", "--dry-run", "--log", "p.xml"},
          [](const quCliJobArgs& a) {
@@ -258,7 +261,7 @@ TEST_F(CliArgs, WrongArgumentsAreRefusedNamingWhatIsWrong)
         {PRINT, {"--set", "link_0=gone.xml", "p.xml"}, "there is no protocol file gone.xml"},
         {PRINT, {"--date-position", "Diagonal", "p.xml"}, "--date-position takes one of \"Horizontal NE\""},
         {PRINT, {"--tick", "some", "p.xml"}, "--tick takes stored, all or none, not \"some\""},
-        {PRINT, {"--tick-kind", "floor:all", "p.xml"}, "unknown kind \"floor\" (kinds: surface, air, water, sample, gown)"},
+        {PRINT, {"--tick-kind", "floor:all", "p.xml"}, "unknown kind \"floor\" (kinds: surface, gown, air, water, sample)"},
         {PRINT, {"--tick-kind", "gown", "p.xml"}, "--tick-kind takes KIND:all"},
         {PRINT, {"--tick-kind", "gown:most", "p.xml"}, "--tick-kind gown takes stored, all or none"},
         {PRINT, {"--copies", "0", "p.xml"}, "--copies takes a whole number from 1 to 100, not \"0\""},
@@ -337,7 +340,7 @@ TEST(CliDates, ReadsEveryDayOfTheCalendarAndNothingElse)
         SCOPED_TRACE(c.text);
         wxDateTime date;
         wxString error;
-        EXPECT_EQ(quCli_parseDate(c.text, date, error), c.ok) << error;
+        EXPECT_EQ(quInput_date(c.text, date, error), c.ok) << error;
         if (c.ok)
             expectDate(date, c.year, c.month, c.day);
         else
@@ -345,7 +348,7 @@ TEST(CliDates, ReadsEveryDayOfTheCalendarAndNothingElse)
     }
     wxDateTime today;
     wxString error;
-    ASSERT_TRUE(quCli_parseDate("today", today, error));
+    ASSERT_TRUE(quInput_date("today", today, error));
     EXPECT_TRUE(today.IsSameDate(wxDateTime::Today()));
 }
 
@@ -356,6 +359,6 @@ TEST(CliOptions, EveryOptionHasHelpAndBelongsToACommand)
         SCOPED_TRACE(o.name);
         EXPECT_TRUE(wxString(o.name).StartsWith("--"));
         EXPECT_GT(strlen(o.help), 10u);
-        EXPECT_TRUE(o.forExport || o.forPrint);
+        EXPECT_NE(o.commands, 0u);
     }
 }

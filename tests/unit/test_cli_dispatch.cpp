@@ -83,8 +83,8 @@ TEST(CliDispatch, VersionAndHelpEndWithStatusZero)
     for (const quCliOptionInfo& option : quCli_options())
     {
         const std::string head = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
-        EXPECT_EQ(has(exportHelp.out, head), option.forExport) << option.name;
-        EXPECT_EQ(has(printHelp.out, head), option.forPrint) << option.name;
+        EXPECT_EQ(has(exportHelp.out, head), option.takes(quCliAction::EXPORT)) << option.name;
+        EXPECT_EQ(has(printHelp.out, head), option.takes(quCliAction::PRINT)) << option.name;
     }
     for (const std::string& text : {exportHelp.out, printHelp.out, o.out})
     {
@@ -150,7 +150,8 @@ TEST(CliDispatch, MistakesEndWithStatusTwoAndAHint)
         {{"export", "--tick", "maybe", "o.pdf", "p.xml"},
          "quillon export: --tick takes stored, all or none, not \"maybe\"\nTry 'quillon export --help'.\n"},
         {{"print", "--printer"}, "quillon print: --printer needs a value"},
-        {{"--export-pdf", "o.pdf"}, "quillon: the protocol file is missing\nusage: quillon --export-pdf"},
+        {{"--export-pdf", "o.pdf"}, "quillon export: no protocol to export"},
+        {{"--export-pdf"}, "quillon export: --export-pdf needs a value"},
     };
     for (const Case& c : cases)
     {

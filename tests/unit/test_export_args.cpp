@@ -3,11 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/quCliArgs.h"
 #include "cli/quCommandLine.h"
-#include "cli/quExportCommand.h"
+#include "quTestSupport.h"
 #include "quVersion.h"
 
-TEST(ExportArgs, ReadsOutputPaperAndProtocolInAnyOrder)
+// "quillon --export-pdf", the first export, is a spelling of "quillon
+// export": its arguments become export's and are read by export's grammar.
+
+namespace
+{
+// The arguments of --export-pdf read as export reads them, in a folder
+// with the protocol p.xml.
+struct Read
+{
+    bool ok = false;
+    quCliJobArgs args;
+    wxString error;
+};
+
+Read readExportPdf(const std::vector<wxString>& given)
+{
+    quTest::TempDir dir;
+    dir.write("p.xml", "<quSample/>");
+    dir.write("Protocols/A/p 1.xml", "<quSample/>");
+    quTest::ChangeDir in(dir.path());
+    Read r;
+    std::vector<wxString> exportArgs;
+    if (!quCli_exportPdfArgs(given, exportArgs, r.error))
+        return r;
+    r.ok = quCli_parseJob(quCliAction::EXPORT, exportArgs, r.args, r.error);
+    return r;
+}
+} // namespace
+
+TEST(ExportPdfArgs, AreExportsArgumentsInAnyOrder)
 {
     struct Case { std::vector<wxString> args; const char* output; const char* paper; const char* protocol; };
     const Case cases[] = {
@@ -15,93 +45,83 @@ TEST(ExportArgs, ReadsOutputPaperAndProtocolInAnyOrder)
         {{"--export-pdf", "out.pdf", "--paper", "5167 Zudiz", "Protocols/A/p 1.xml"}, "out.pdf", "5167 Zudiz",
          "Protocols/A/p 1.xml"},
         {{"p.xml", "--paper", "x", "--log", "--export-pdf", "o.pdf"}, "o.pdf", "x", "p.xml"},
+        {{"--export-pdf=o.pdf", "p.xml"}, "o.pdf", "", "p.xml"},
     };
     for (const Case& c : cases)
     {
-        quExportArgs args;
-        wxString error;
-        ASSERT_TRUE(quExport_parseArgs(c.args, args, error)) << error;
-        EXPECT_TRUE(args.requested);
-        EXPECT_EQ(args.output, c.output);
-        EXPECT_EQ(args.paper, c.paper);
-        EXPECT_EQ(args.protocol, c.protocol);
+        const Read r = readExportPdf(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.args.action, quCliAction::EXPORT);
+        EXPECT_EQ(r.args.output, c.output);
+        EXPECT_EQ(r.args.paper, c.paper);
+        ASSERT_EQ(r.args.protocols.size(), 1u);
+        EXPECT_EQ(r.args.protocols[0], c.protocol);
+        EXPECT_EQ(r.args.tick, quTickMode::STORED) << "the protocol's own ticks, as the first export printed";
     }
 }
 
-TEST(ExportArgs, WithoutTheExportOptionTheWindowStarts)
-{
-    for (const std::vector<wxString>& given : {std::vector<wxString>{}, std::vector<wxString>{"--log"}})
-    {
-        quExportArgs args;
-        wxString error;
-        EXPECT_TRUE(quExport_parseArgs(given, args, error));
-        EXPECT_FALSE(args.requested);
-    }
-}
-
-TEST(ExportArgs, IncompleteOrUnknownArgumentsAreRefusedWithAReason)
+TEST(ExportPdfArgs, IncompleteOrUnknownArgumentsAreRefusedWithAReason)
 {
     struct Case { std::vector<wxString> args; const char* reason; };
     const Case cases[] = {
         {{"--export-pdf"}, "--export-pdf needs a value"},
         {{"--export-pdf", "--paper", "x", "p.xml"}, "--export-pdf needs a value"},
         {{"--export-pdf", "o.pdf", "--paper"}, "--paper needs a value"},
-        {{"--export-pdf", "o.pdf"}, "protocol file is missing"},
-        {{"--export-pdf", "o.pdf", "a.xml", "b.xml"}, "only one protocol"},
-        {{"--export-pdf", "o.pdf", "--pages", "2", "a.xml"}, "unknown option --pages"},
+        {{"--export-pdf", "o.pdf"}, "no protocol to export"},
+        {{"--export-pdf", "o.pdf", "--pages", "2", "p.xml"}, "unknown option --pages"},
+        {{"--export-pdf", "o.pdf", "missing.xml"}, "there is no protocol file missing.xml"},
     };
     for (const Case& c : cases)
     {
-        quExportArgs args;
-        wxString error;
-        EXPECT_FALSE(quExport_parseArgs(c.args, args, error)) << c.reason;
-        EXPECT_TRUE(args.requested);
-        EXPECT_NE(error.Find(c.reason), wxNOT_FOUND) << error;
+        const Read r = readExportPdf(c.args);
+        EXPECT_FALSE(r.ok) << c.reason;
+        EXPECT_NE(r.error.Find(c.reason), wxNOT_FOUND) << r.error;
     }
 }
 
-TEST(ExportArgs, OptionsAreSetByTheirKeysInOrder)
+// --option KEY=VALUE is export's --set KEY=VALUE.
+TEST(ExportPdfArgs, OptionsAreSetByTheirKeysInOrder)
 {
-    quExportArgs args;
-    wxString error;
-    ASSERT_TRUE(quExport_parseArgs({"--export-pdf", "o.pdf", "--option", "date_orient=4", "p.xml", "--option",
-                                    "wo=WO-12345 = A", "--option", "media_fill=1"},
-                                   args, error))
-        << error;
-    ASSERT_EQ(args.options.size(), 3u);
-    EXPECT_EQ(args.options[0], std::make_pair(wxString("date_orient"), wxString("4")));
-    EXPECT_EQ(args.options[1], std::make_pair(wxString("wo"), wxString("WO-12345 = A")));
-    EXPECT_EQ(args.options[2], std::make_pair(wxString("media_fill"), wxString("1")));
-    EXPECT_EQ(args.protocol, "p.xml");
+    const Read r = readExportPdf({"--export-pdf", "o.pdf", "--option", "date_orient=4", "p.xml", "--option",
+                                  "wo=WO-12345 = A", "--option", "media_fill=1"});
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.args.settings.size(), 3u);
+    EXPECT_EQ(r.args.settings[0].key, "date_orient");
+    EXPECT_EQ(r.args.settings[0].value, "4");
+    EXPECT_EQ(r.args.settings[1].key, "wo");
+    EXPECT_EQ(r.args.settings[1].value, "WO-12345 = A");
+    EXPECT_EQ(r.args.settings[2].key, "media_fill");
+    EXPECT_EQ(r.args.settings[2].value, "1");
 
     struct Case { std::vector<wxString> args; const char* reason; };
     const Case cases[] = {
-        {{"--export-pdf", "o.pdf", "--option", "date_orient", "p.xml"}, "--option takes KEY=VALUE"},
-        {{"--export-pdf", "o.pdf", "--option", "colour=red", "p.xml"}, "there is no option \"colour\""},
+        {{"--export-pdf", "o.pdf", "--option", "date_orient", "p.xml"}, "--set takes KEY=VALUE"},
+        {{"--export-pdf", "o.pdf", "--option", "colour=red", "p.xml"}, "unknown option key \"colour\""},
         {{"--export-pdf", "o.pdf", "--option", "date_orient=left", "p.xml"}, "date_orient takes a whole number"},
         {{"--export-pdf", "o.pdf", "--option", "media_fill=yes", "p.xml"}, "media_fill takes 1 or 0"},
-        {{"--export-pdf", "o.pdf", "p.xml", "--option"}, "--option needs a value"},
+        {{"--export-pdf", "o.pdf", "p.xml", "--option"}, "--set needs a value"},
     };
     for (const Case& c : cases)
     {
-        EXPECT_FALSE(quExport_parseArgs(c.args, args, error)) << c.reason;
-        EXPECT_NE(error.Find(c.reason), wxNOT_FOUND) << error;
+        const Read bad = readExportPdf(c.args);
+        EXPECT_FALSE(bad.ok) << c.reason;
+        EXPECT_NE(bad.error.Find(c.reason), wxNOT_FOUND) << bad.error;
     }
 }
 
-TEST(ExportArgs, TestSheetTakesAPaperAndNoProtocol)
+TEST(ExportPdfArgs, TestSheetTakesAPaperAndNoProtocol)
 {
-    quExportArgs args;
-    wxString error;
-    ASSERT_TRUE(quExport_parseArgs({"--export-pdf", "t.pdf", "--test-sheet", "--paper", "5160 Air"}, args, error))
-        << error;
-    EXPECT_TRUE(args.testSheet);
-    EXPECT_EQ(args.paper, "5160 Air");
-    EXPECT_TRUE(args.protocol.empty());
-    EXPECT_FALSE(quExport_parseArgs({"--export-pdf", "t.pdf", "--test-sheet", "p.xml"}, args, error));
-    EXPECT_NE(error.Find("takes no protocol"), wxNOT_FOUND) << error;
-    ASSERT_TRUE(quExport_parseArgs({"--export-pdf", "o.pdf", "p.xml"}, args, error));
-    EXPECT_FALSE(args.testSheet);
+    const Read sheet = readExportPdf({"--export-pdf", "t.pdf", "--test-sheet", "--paper", "5160 Air"});
+    ASSERT_TRUE(sheet.ok) << sheet.error;
+    EXPECT_TRUE(sheet.args.testSheet);
+    EXPECT_EQ(sheet.args.paper, "5160 Air");
+    EXPECT_TRUE(sheet.args.protocols.empty());
+    const Read withProtocol = readExportPdf({"--export-pdf", "t.pdf", "--test-sheet", "p.xml"});
+    EXPECT_FALSE(withProtocol.ok);
+    EXPECT_NE(withProtocol.error.Find("takes no protocol"), wxNOT_FOUND) << withProtocol.error;
+    const Read labels = readExportPdf({"--export-pdf", "o.pdf", "p.xml"});
+    ASSERT_TRUE(labels.ok) << labels.error;
+    EXPECT_FALSE(labels.args.testSheet);
 }
 
 // "--version" is answered on the command line, before anything else and

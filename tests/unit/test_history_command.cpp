@@ -4,83 +4,96 @@
 #include <gtest/gtest.h>
 
 #include "history/quHistory.h"
+#include "cli/quCliArgs.h"
 #include "cli/quHistoryCommand.h"
 #include "labels/quLabelPainter.h"
-#include "job/quPrintJob.h"
+#include "job/quJob.h"
 #include "labels/quPrintM.h"
 #include "quPlainPainter.h"
 #include "quTestSupport.h"
 
 // The history's command line, and reprints of recorded labels.
 
+// history and reprint read their arguments with the grammar of every
+// command: "--name value" and "--name=value", dates and cells as export and
+// print read them (cells counted from 1).
 TEST(HistoryArgs, ReadsEveryOption)
 {
+    quTest::TempDir dir;
+    quTest::ChangeDir in(dir.path());
     struct Case
     {
+        quCliAction action;
         std::vector<wxString> args;
-        quHistoryArgs::Command command;
         const char* protocol;
-        const char* since;
+        const char* since; // YYYY-MM-DD or empty
         bool json;
         long long job;
         const char* labels;
-        const char* cell;
+        int row, col; // counted from 0
         const char* printer;
         const char* exportPath;
     };
     const Case cases[] = {
-        {{"history"}, quHistoryArgs::HISTORY, "", "", false, 0, "", "", "", ""},
-        {{"history", "--json", "--protocol", "Protocols/A/R 1.xml", "--since", "2026-05-01"},
-         quHistoryArgs::HISTORY, "Protocols/A/R 1.xml", "2026-05-01", true, 0, "", "", "", ""},
-        {{"reprint", "12", "--export", "out.pdf"}, quHistoryArgs::REPRINT, "", "", false, 12, "", "", "", "out.pdf"},
-        {{"reprint", "--labels", "3-5,9", "--first-cell", "0,1", "--printer", "PDF", "7"}, quHistoryArgs::REPRINT,
-         "", "", false, 7, "3-5,9", "0,1", "PDF", ""},
-        {{"--export-pdf", "o.pdf", "p.xml"}, quHistoryArgs::NONE, "", "", false, 0, "", "", "", ""},
-        {{}, quHistoryArgs::NONE, "", "", false, 0, "", "", "", ""},
+        {quCliAction::HISTORY, {}, "", "", false, 0, "", 0, 0, "", ""},
+        {quCliAction::HISTORY, {"--json", "--protocol", "Protocols/A/R 1.xml", "--since", "2026-05-01"},
+         "Protocols/A/R 1.xml", "2026-05-01", true, 0, "", 0, 0, "", ""},
+        {quCliAction::HISTORY, {"--protocol=Protocols/A/R 1.xml", "--since=2026-05-01"}, "Protocols/A/R 1.xml",
+         "2026-05-01", false, 0, "", 0, 0, "", ""},
+        {quCliAction::REPRINT, {"12", "--export", "out.pdf"}, "", "", false, 12, "", 0, 0, "", "out.pdf"},
+        {quCliAction::REPRINT, {"--labels", "3-5,9", "--first-cell", "1,2", "--printer", "PDF", "7"}, "", "",
+         false, 7, "3-5,9", 0, 1, "PDF", ""},
+        {quCliAction::REPRINT, {"--labels=3-5,9", "--first-cell=20,4", "--printer=PDF", "7"}, "", "", false, 7,
+         "3-5,9", 19, 3, "PDF", ""},
     };
     for (const Case& c : cases)
     {
-        quHistoryArgs args;
+        quCliJobArgs args;
         wxString error;
-        ASSERT_TRUE(quHistory_parseArgs(c.args, args, error)) << error;
-        EXPECT_EQ(args.command, c.command);
-        EXPECT_EQ(args.protocol, c.protocol);
-        EXPECT_EQ(args.since, c.since);
+        ASSERT_TRUE(quCli_parseJob(c.action, c.args, args, error)) << error;
+        EXPECT_EQ(args.protocolFilter, c.protocol);
+        EXPECT_EQ(args.hasSince ? args.since.FormatISODate() : wxString(), c.since);
         EXPECT_EQ(args.json, c.json);
         EXPECT_EQ(args.job, c.job);
         EXPECT_EQ(args.labels, c.labels);
-        EXPECT_EQ(args.firstCell, c.cell);
+        EXPECT_EQ(std::make_pair(args.firstRow, args.firstCol), std::make_pair(c.row, c.col));
         EXPECT_EQ(args.printer, c.printer);
-        EXPECT_EQ(args.exportPath, c.exportPath);
+        EXPECT_EQ(args.output, c.exportPath);
     }
 }
 
 TEST(HistoryArgs, RefusesWithAReason)
 {
-    struct Case { std::vector<wxString> args; const char* reason; };
+    quTest::TempDir dir;
+    quTest::ChangeDir in(dir.path());
+    struct Case { quCliAction action; std::vector<wxString> args; const char* reason; };
+    const quCliAction H = quCliAction::HISTORY, R = quCliAction::REPRINT;
     const Case cases[] = {
-        {{"history", "--since"}, "--since needs a value"},
-        {{"history", "--since", "2026-02-30"}, "\"2026-02-30\" is not one"},
-        {{"history", "--since", "yesterday"}, "is not one"},
-        {{"history", "--protocol"}, "--protocol needs a value"},
-        {{"history", "--all"}, "unknown option --all"},
-        {{"history", "extra"}, "unexpected argument \"extra\""},
-        {{"reprint"}, "job number is missing"},
-        {{"reprint", "--export", "o.pdf"}, "job number is missing"},
-        {{"reprint", "x1", "--export", "o.pdf"}, "\"x1\" is not a job number"},
-        {{"reprint", "0", "--export", "o.pdf"}, "\"0\" is not a job number"},
-        {{"reprint", "3", "4", "--export", "o.pdf"}, "unexpected argument \"4\""},
-        {{"reprint", "3"}, "--printer NAME or --export OUT.pdf"},
-        {{"reprint", "3", "--printer", "PDF", "--export", "o.pdf"}, "cannot be given together"},
-        {{"reprint", "3", "--export"}, "--export needs a value"},
-        {{"reprint", "3", "--labels", "--export", "o.pdf"}, "--labels needs a value"},
-        {{"reprint", "3", "--copies", "2", "--export", "o.pdf"}, "unknown option --copies"},
+        {H, {"--since"}, "--since needs a value"},
+        {H, {"--since", "2026-02-30"}, "2026-02-30 is not a date"},
+        {H, {"--since", "yesterday"}, "takes a date as YYYY-MM-DD"},
+        {H, {"--protocol"}, "--protocol needs a value"},
+        {H, {"--all"}, "unknown option --all"},
+        {H, {"extra"}, "unexpected argument \"extra\""},
+        {R, {}, "job number is missing"},
+        {R, {"--export", "o.pdf"}, "job number is missing"},
+        {R, {"x1", "--export", "o.pdf"}, "\"x1\" is not a job number"},
+        {R, {"0", "--export", "o.pdf"}, "\"0\" is not a job number"},
+        {R, {"3", "4", "--export", "o.pdf"}, "unexpected argument \"4\""},
+        {R, {"3"}, "--printer NAME or --export OUT.pdf"},
+        {R, {"3", "--printer", "PDF", "--export", "o.pdf"}, "cannot be given together"},
+        {R, {"3", "--export"}, "--export needs a value"},
+        {R, {"3", "--labels", "--export", "o.pdf"}, "--labels needs a value"},
+        {R, {"3", "--labels", "3-", "--export", "o.pdf"}, "is not a label number"},
+        {R, {"3", "--first-cell", "0,1", "--export", "o.pdf"}, "counted from 1"},
+        {R, {"3", "--copies", "2", "--export", "o.pdf"}, "--copies is an option of quillon export or quillon print"},
+        {R, {"3", "--export", "missing/o.pdf"}, "there is no folder missing"},
     };
     for (const Case& c : cases)
     {
-        quHistoryArgs args;
+        quCliJobArgs args;
         wxString error;
-        EXPECT_FALSE(quHistory_parseArgs(c.args, args, error)) << c.reason;
+        EXPECT_FALSE(quCli_parseJob(c.action, c.args, args, error)) << c.reason;
         EXPECT_NE(error.Find(c.reason), wxNOT_FOUND) << c.reason << ": " << error;
     }
 }
@@ -144,10 +157,12 @@ TEST(HistoryReprint, ChosenLabelsGoIntoChosenCellsAsANewJob)
     };
     for (const Case& c : cases)
     {
-        quPrintM list;
-        quPaperValues paper;
+        quJob job;
         wxString why;
-        ASSERT_TRUE(quPrintJob_reprintLabels(original, c.numbers, c.row, c.col, list, paper, why)) << why;
+        ASSERT_TRUE(quJob::reprint(original, c.numbers, c.row, c.col, job, why)) << why;
+        ASSERT_TRUE(job.makeLabels(why)) << why;
+        const quPrintM& list = job.labels();
+        const quPaperValues paper = job.paper();
         ASSERT_EQ(list.size(), static_cast<int>(c.numbers.size()));
         EXPECT_EQ(paper.offsetX, c.col);
         EXPECT_EQ(paper.offsetY, c.row);
@@ -167,8 +182,8 @@ TEST(HistoryReprint, ChosenLabelsGoIntoChosenCellsAsANewJob)
                             drawn[t.text] = std::make_tuple(page + 1, row, col);
         }
 
-        quHistoryJob reprint = quPrintJob_reprintJob(original, list, paper);
-        reprint.command = "Reprint";
+        job.command = "Reprint";
+        quHistoryJob reprint = job.record(quPdfOutput("again.pdf"));
         ASSERT_EQ(history.record(reprint), quHISTORY_RECORDED);
         quHistoryJob back;
         ASSERT_TRUE(history.loadJob(reprint.id, back));
@@ -206,22 +221,21 @@ TEST(HistoryReprint, RefusesLabelsAndCellsTheJobHasNot)
     const Case cases[] = {
         {{11}, 0, 0, "there is no label 11"},
         {{0}, 0, 0, "there is no label 0"},
-        {{1}, 20, 0, "no cell 20,0"},
-        {{1}, 0, 4, "no cell 0,4"},
-        {{1}, -1, 0, "no cell -1,0"},
+        {{1}, 20, 0, "no cell 21,1"},
+        {{1}, 0, 4, "no cell 1,5"},
+        {{1}, -1, 0, "no cell 0,1"},
     };
     for (const Case& c : cases)
     {
-        quPrintM list;
-        quPaperValues paper;
+        quJob job;
         wxString why;
-        EXPECT_FALSE(quPrintJob_reprintLabels(original, c.numbers, c.row, c.col, list, paper, why));
+        EXPECT_FALSE(quJob::reprint(original, c.numbers, c.row, c.col, job, why));
         EXPECT_NE(why.Find(c.reason), wxNOT_FOUND) << why;
     }
     // No numbers: the whole job.
-    quPrintM list;
-    quPaperValues paper;
+    quJob job;
     wxString why;
-    ASSERT_TRUE(quPrintJob_reprintLabels(original, {}, 0, 0, list, paper, why));
-    EXPECT_EQ(list.size(), 10);
+    ASSERT_TRUE(quJob::reprint(original, {}, 0, 0, job, why));
+    ASSERT_TRUE(job.makeLabels(why));
+    EXPECT_EQ(job.labels().size(), 10);
 }

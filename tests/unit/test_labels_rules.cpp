@@ -23,7 +23,7 @@ void PrintTo(const quPrint& label, std::ostream* os)
 
 namespace
 {
-using Kind = quLabelInputs::Kind;
+using Kind = quKind;
 
 std::string str(const wxString& s)
 {
@@ -89,31 +89,31 @@ protected:
         quSurfaceM* list = quSurfaceM::instance(column);
         list->createSurface(-1, line0, "s1", "s2", "s3", "s4", "s5", mf, false, false);
         if (ticked)
-            tick(quLabelInputs::SURFACE, column, list->size() - 1);
+            tick(quKIND_SURFACE, column, list->size() - 1);
     }
     void air(int column, const char* line0, bool mf = false)
     {
         quAirM* list = quAirM::instance(column);
         list->createAir(-1, line0, mf, false);
-        tick(quLabelInputs::AIR, column, list->size() - 1);
+        tick(quKIND_AIR, column, list->size() - 1);
     }
     void water(int column, const char* port, int type, bool workOrder)
     {
         quWFIM* list = quWFIM::instance(column);
         list->add(-1, port, type, workOrder, false, false);
-        tick(quLabelInputs::WFI, column, list->size() - 1);
+        tick(quKIND_WFI, column, list->size() - 1);
     }
     void sample(int column, const char* name, int dept, int storage, int number)
     {
         quSampleM* list = quSampleM::instance(column);
         list->createSample(-1, name, "L9", "I4", dept, storage, number, false, false);
-        tick(quLabelInputs::SAMPLE, column, list->size() - 1);
+        tick(quKIND_SAMPLE, column, list->size() - 1);
     }
     void gown(int column, const char* name, bool mf = false)
     {
         quGownM* list = quGownM::instance(column);
         list->add(-1, name, mf, false, false);
-        tick(quLabelInputs::GOWN, column, list->size() - 1);
+        tick(quKIND_GOWN, column, list->size() - 1);
     }
 
     std::vector<quPrint> build()
@@ -151,7 +151,7 @@ TEST_F(LabelRules, SurfaceLabelsCarryTheirLinesDateAndMediaFillMark)
     surface(0, "skipped", true, false);
     surface(0, "flagged", true);
     // A tick past the end of the list has no record and is skipped.
-    tick(quLabelInputs::SURFACE, 1, 3);
+    tick(quKIND_SURFACE, 1, 3);
 
     in.mediaFill = true;
     std::vector<quPrint> labels = build();

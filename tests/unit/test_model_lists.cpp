@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "core/CXLog.h"
+#include "model/quDocument.h"
 #include "model/quLists.h"
 #include "quTestSupport.h"
 
@@ -404,10 +405,7 @@ TEST(Lists, FreeFormsWorkOnAllFourColumnsInOrder)
 
     const std::string tags[] = {"quSurface", "quAir", "quWFI", "quLiqSample"};
     TiXmlElement all("quSample");
-    quSurfaceM::resetAll();
-    quAirM::resetAll();
-    quWFIM::resetAll();
-    quSampleM::resetAll();
+    quDocument_window().clear();
     quSurface_writeXml(all);
     quAir_writeXml(all);
     quWFI_writeXml(all);
@@ -430,9 +428,7 @@ TEST(Lists, FreeFormsWorkOnAllFourColumnsInOrder)
     EXPECT_EQ(quWFIM::instance(1)->size(), 0);
     EXPECT_EQ(quSurfaceM::instance(1)->size(), 1);
     EXPECT_EQ(quSampleM::instance(3)->size(), 1);
-    quGownM::resetAll();
-    quAirM::resetAll();
-    quWFIM::resetAll();
+    quDocument_window().clear();
 }
 
 TEST(Lists, RunLogLinesOfSurfaceInsertAndEmptyAirColumns)

@@ -11,6 +11,7 @@
 #include <wx/dir.h>
 
 #include "model/quLists.h"
+#include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "quTestSupport.h"
 

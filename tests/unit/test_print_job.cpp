@@ -6,7 +6,7 @@
 
 #include "labels/quPrintM.h"
 #include "labels/quLabelPainter.h"
-#include "job/quPrintJob.h"
+#include "job/quJob.h"
 #include "core/quSha256.h"
 #include "core/quText.h"
 #include "quPlainPainter.h"
@@ -165,10 +165,11 @@ TEST(PrintJob, ReprintKeepsTheOriginalsPrinterCalibration)
     fill(list, 7);
     const quHistoryJob original = quPrintJob_make(list, paper, quDATE_NE);
 
-    quPrintM again;
-    quPaperValues laidOut;
+    quJob again;
     wxString why;
-    ASSERT_TRUE(quPrintJob_reprintLabels(original, {2, 3}, 1, 2, again, laidOut, why)) << why;
+    ASSERT_TRUE(quJob::reprint(original, {2, 3}, 1, 2, again, why)) << why;
+    ASSERT_TRUE(again.makeLabels(why)) << why;
+    const quPaperValues laidOut = again.paper();
     EXPECT_EQ(laidOut.printOffsetX, 10);
     EXPECT_EQ(laidOut.printOffsetY, -5);
     EXPECT_EQ(laidOut.printScaleX, 101);
@@ -176,7 +177,7 @@ TEST(PrintJob, ReprintKeepsTheOriginalsPrinterCalibration)
     EXPECT_EQ(laidOut.offsetY, 1);
     EXPECT_EQ(laidOut.offsetX, 2);
 
-    const quHistoryJob reprint = quPrintJob_reprintJob(original, again, laidOut);
+    const quHistoryJob reprint = again.record(quPdfOutput("again.pdf"));
     EXPECT_EQ(quPrintJob_paperValues(reprint), laidOut);
     std::map<wxString, int> keys;
     for (const quHistoryPaperValue& v : reprint.paper)
@@ -191,7 +192,13 @@ TEST(PrintJob, DocumentJobNamesProtocolDigestAndOptions)
     quTest::TempDir dir;
     const std::string content = "<quSample><quSurface0><line0 val=\"S1\"/><check val=\"1\"/></quSurface0></quSample>";
     const wxString file = dir.write("Protocols/Water System/Loop 1.xml", content);
-    quOptions options;
+    quJobProtocol protocol;
+    protocol.path = file;
+    quFileStamp stamp;
+    wxString why;
+    ASSERT_TRUE(protocol.document.load(file, &why, &stamp)) << why;
+    protocol.document.setFile(file, stamp);
+    quOptions& options = protocol.document.options;
     options.noDay = true;
     options.extra = true;
     options.extraAirs = 3;
@@ -200,21 +207,25 @@ TEST(PrintJob, DocumentJobNamesProtocolDigestAndOptions)
     options.dateOrient = quDATE_SE;
     quPaperValues paper;
     paper.use5160();
-    quPrintM list;
-    fill(list, 4);
+    std::vector<quJobProtocol> protocols;
+    protocols.push_back(protocol);
+    quJob job = quJob::ofDocuments(protocols, paper, "5160 Air", quDATE_SE);
+    ASSERT_TRUE(job.makeLabels(why)) << why;
 
-    const quHistoryJob job = quPrintJob_document(list, paper, options, file, dir.path());
-    EXPECT_EQ(job.protocol, "Protocols/Water System/Loop 1.xml");
+    const quHistoryJob rec = job.record(quPdfOutput("round.pdf"), dir.path());
+    EXPECT_EQ(rec.protocol, "Protocols/Water System/Loop 1.xml");
     quSha256 sha;
     sha.update(content);
-    EXPECT_EQ(job.protocolSha256, sha.finishHex());
-    EXPECT_EQ(job.paperName, "5160 Air");
-    EXPECT_EQ(job.dateOrient, quDATE_SE);
-    EXPECT_EQ(job.labels.size(), 4u);
-    EXPECT_TRUE(job.options.StartsWith("<options>")) << job.options;
+    EXPECT_EQ(rec.protocolSha256, sha.finishHex());
+    ASSERT_EQ(rec.protocols.size(), 1u);
+    EXPECT_EQ(rec.protocols[0].sha256, rec.protocolSha256);
+    EXPECT_EQ(rec.paperName, "5160 Air");
+    EXPECT_EQ(rec.dateOrient, quDATE_SE);
+    EXPECT_EQ(rec.labels.size(), 4u) << "the surface and three extra air plates";
+    EXPECT_TRUE(rec.options.StartsWith("<options>")) << rec.options;
 
     TiXmlDocument doc;
-    doc.Parse(("<quSample>" + quToFileText(job.options) + "</quSample>").c_str());
+    doc.Parse(("<quSample>" + quToFileText(rec.options) + "</quSample>").c_str());
     quOptions back;
     ASSERT_TRUE(back.readXml(doc.RootElement()));
     EXPECT_TRUE(back.noDay);
@@ -224,7 +235,13 @@ TEST(PrintJob, DocumentJobNamesProtocolDigestAndOptions)
     EXPECT_EQ(back.paperChoice, "5160 Air");
 
     // A protocol never saved: no file, no digest.
-    const quHistoryJob unsaved = quPrintJob_document(list, paper, options, "", dir.path());
+    std::vector<quJobProtocol> unsavedProtocols(1);
+    quSurfaceM& surfaces = unsavedProtocols[0].document.list<quSurfaceM>(0);
+    surfaces.setSurface(0, "S1", "", "", "", "", "", false, false);
+    surfaces.setCheck(0, true);
+    quJob unsavedJob = quJob::ofDocuments(unsavedProtocols, paper, "5160 Air", quDATE_SE);
+    ASSERT_TRUE(unsavedJob.makeLabels(why)) << why;
+    const quHistoryJob unsaved = unsavedJob.record(quPdfOutput("round.pdf"), dir.path());
     EXPECT_TRUE(unsaved.protocol.empty());
     EXPECT_TRUE(unsaved.protocolSha256.empty());
 }

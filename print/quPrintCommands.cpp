@@ -1,0 +1,445 @@
+#include "print/quPrintCommands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+
+#include "core/quUserInput.h"
+#include "core/quXml.h"
+#include "labels/quPrintM.h"
+#include "model/quDocument.h"
+#include "print/quHistoryWindow.h"
+#include "print/quPrintout.h"
+
+namespace
+{
+std::function<void(const wxString&)>& statusSink()
+{
+    static std::function<void(const wxString&)> s_sink;
+    return s_sink;
+}
+
+void status(const wxString& text)
+{
+    if (statusSink())
+        statusSink()(text);
+}
+
+wxString pagesText(int pages)
+{
+    return wxString::Format(pages == 1 ? "%d page" : "%d pages", pages);
+}
+
+// Only the labels of pages `from` to `to` (from 1).
+void keepPages(quHistoryJob& job, int from, int to)
+{
+    std::vector<quHistoryLabel> kept;
+    for (const quHistoryLabel& label : job.labels)
+        if (label.page >= from && label.page <= to)
+            kept.push_back(label);
+    job.labels.swap(kept);
+    job.labelCount = static_cast<int>(job.labels.size());
+}
+
+// What the run of a job from the window asks of the user: whether to go on
+// with labels cut at their edge (the question under `caption`, ending with
+// `question`), and what the print history has to say.
+quJob::Hooks windowHooks(const wxString& caption, const wxString& question, wxWindow* parent)
+{
+    quJob::Hooks hooks;
+    hooks.goOnWithCut = [=](const quFitReport& fit) {
+        const wxString text = fit.message() +
+                              ".\nTheir texts are drawn at the smallest size and cut at the label's edge.\n\n" +
+                              question;
+        return quDialog_message(text, caption, wxYES_NO | wxICON_WARNING, parent) == wxYES;
+    };
+    hooks.tellHistory = [=](const wxString& message, bool problem) {
+        quDialog_message(message, "Print History", wxOK | (problem ? wxICON_WARNING : wxICON_INFORMATION), parent);
+    };
+    return hooks;
+}
+
+// True when the printout has pages; otherwise tells the user why nothing
+// would be printed.
+bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* parent)
+{
+    const wxString nothing = printout.getNothingToPrintReason();
+    if (nothing.empty())
+        return true;
+    status(printout.getLabels().size() == 0 ? wxString("Nothing ticked") : nothing.BeforeFirst('\n'));
+    quDialog_message(nothing, caption, wxOK | wxICON_INFORMATION, parent);
+    return false;
+}
+
+// Runs the job of a window command; says in the status bar and, for a
+// failure, in a message what happened. True when it was sent.
+bool runFromWindow(quJob& job, quJobOutput& output, const wxString& caption, const wxString& question,
+                   wxWindow* parent, quHistoryJob* recorded = nullptr)
+{
+    wxString why;
+    switch (job.run(output, windowHooks(caption, question, parent), why, recorded))
+    {
+    case quJob::Result::DONE:
+        return true;
+    case quJob::Result::NOTHING:
+        status("Nothing printed");
+        quDialog_message(why, caption, wxOK | wxICON_INFORMATION, parent);
+        return false;
+    case quJob::Result::STOPPED:
+        status(caption + ": cancelled");
+        return false;
+    case quJob::Result::FAILED:
+        status(caption + ": failed");
+        quDialog_message(why, caption, wxOK | wxICON_ERROR, parent);
+        return false;
+    }
+    return false;
+}
+
+// The preview's own print button prints like Print and goes on record too.
+class quRecordingPreview : public wxPrintPreview
+{
+public:
+    using wxPrintPreview::wxPrintPreview;
+    bool Print(bool interactive) override
+    {
+        if (!wxPrintPreview::Print(interactive))
+            return false;
+        if (auto* printout = dynamic_cast<quPrintout*>(GetPrintoutForPrinting()))
+        {
+            quDialogOutput output(GetFrame());
+            output.setUsed(GetPrintDialogData());
+            printout->getJob().putOnRecord(output, windowHooks("Printing", wxString(), GetFrame()));
+        }
+        return true;
+    }
+};
+
+// The zoom steps of the preview's zoom box.
+const int s_aZoomSteps[] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 110, 120,
+                            150, 200};
+
+// The largest zoom step at which a whole page fits the preview's canvas.
+int fittingZoom(wxPrintPreviewBase& preview)
+{
+    wxPrintout* printout = preview.GetPrintout();
+    int widthMM = 0, heightMM = 0, ppiX = 0, ppiY = 0;
+    printout->GetPageSizeMM(&widthMM, &heightMM);
+    printout->GetPPIScreen(&ppiX, &ppiY);
+    if (widthMM <= 0 || heightMM <= 0)
+    {
+        // US Letter.
+        widthMM = 216;
+        heightMM = 279;
+    }
+    if (ppiX <= 0 || ppiY <= 0)
+        ppiX = ppiY = 96;
+    // The page at 100 % and the canvas less the margin the preview keeps
+    // around the page and its shadow.
+    const double pageWidth = widthMM / 25.4 * ppiX;
+    const double pageHeight = heightMM / 25.4 * ppiY;
+    const wxSize canvas = preview.GetCanvas()->GetClientSize();
+    const double fit = std::min((canvas.GetWidth() - 40) / pageWidth, (canvas.GetHeight() - 40) / pageHeight);
+    int zoom = s_aZoomSteps[0];
+    for (int step : s_aZoomSteps)
+        if (step <= std::floor(fit * 100))
+            zoom = step;
+    return zoom;
+}
+
+// A job of the test sheet of the window's paper.
+quJob testSheetJob()
+{
+    const quDocument& document = quDocument_window();
+    return quJob::testSheet(document.paper, document.options.paperChoice);
+}
+} // namespace
+
+void quPrintCommand_setStatusSink(std::function<void(const wxString&)> sink)
+{
+    statusSink() = std::move(sink);
+}
+
+// ---- The print dialog as an output ----
+
+quDialogOutput::quDialogOutput(wxWindow* parent) : m_pParent(parent), m_pUsed(new wxPrintDialogData) {}
+
+quDialogOutput::~quDialogOutput()
+{
+    delete m_pUsed;
+}
+
+void quDialogOutput::setUsed(const wxPrintDialogData& used)
+{
+    *m_pUsed = used;
+}
+
+bool quDialogOutput::send(const quJob& job, wxString& why)
+{
+    why.clear();
+    quPrintResult result;
+    if (job.kind() == quJob::Kind::TEST_SHEET)
+    {
+        quTestSheetPrintout printout(job.paper());
+        result = quPrint_withDialog(printout, m_pParent, *m_pUsed);
+    }
+    else
+    {
+        quPrintout printout(job.title.utf8_str(), job);
+        printout.setDrawRect(false);
+        result = quPrint_withDialog(printout, m_pParent, *m_pUsed);
+    }
+    switch (result)
+    {
+    case quPRINT_DONE:
+        return true;
+    case quPRINT_ERROR:
+        why = quPrint_failedText;
+        return false;
+    case quPRINT_CANCELLED:
+        m_bCancelled = true;
+        return false;
+    }
+    return false;
+}
+
+void quDialogOutput::describe(quHistoryJob& job) const
+{
+    // A copy: the toolkit's getters are not all const.
+    wxPrintDialogData data(*m_pUsed);
+    const int from = data.GetFromPage(), to = data.GetToPage();
+    if (!data.GetAllPages() && from >= 1 && to >= from && (from > 1 || to < job.pages))
+        keepPages(job, from, to);
+    job.printer = data.GetPrintData().GetPrinterName();
+    // The dialog data and its print data each carry a copy count; the
+    // print dialog sets one of them.
+    job.copies = std::max(1, std::max(data.GetNoCopies(), data.GetPrintData().GetNoCopies()));
+}
+
+const char* const quPrint_failedText =
+    "There was a problem printing.\nPerhaps your current printer is not set correctly?";
+
+quPrintResult quPrint_withDialog(wxPrintout& printout, wxWindow* parent, wxPrintDialogData& used)
+{
+    wxPrintDialogData data(*g_pPrintData);
+    wxPrinter printer(&data);
+    const quPrintResult result = quDialog_print(printer, parent, printout);
+    if (result == quPRINT_DONE)
+    {
+        *g_pPrintData = printer.GetPrintDialogData().GetPrintData();
+        used = printer.GetPrintDialogData();
+    }
+    return result;
+}
+
+// ---- The commands ----
+
+void quPrintCommand_print(wxWindow* parent)
+{
+    quPrintout printout("Quillon Printout");
+    if (!hasPages(printout, "Printing", parent))
+        return;
+    quJob& job = printout.getJob();
+    job.command = "Print";
+    quDialogOutput output(parent);
+    wxString why;
+    switch (job.run(output, windowHooks("Printing", "Print them anyway?", parent), why))
+    {
+    case quJob::Result::DONE:
+        status("Printed " + pagesText(job.sheets()));
+        break;
+    case quJob::Result::NOTHING:
+        status("Nothing printed");
+        quDialog_message(why, "Printing", wxOK | wxICON_INFORMATION, parent);
+        break;
+    case quJob::Result::STOPPED:
+        status("Printing cancelled");
+        if (why.empty() && output.wasCancelled())
+            quDialog_message("You canceled printing", "Printing", wxOK, parent);
+        break;
+    case quJob::Result::FAILED:
+        status("Printing failed");
+        quDialog_message(why, "Printing", wxOK, parent);
+        break;
+    }
+}
+
+void quPrintCommand_preview(wxWindow* parent)
+{
+    wxPrintDialogData printDialogData(*g_pPrintData);
+    quPrintout* printed = new quPrintout("Quillon Printout");
+    printed->setDrawRect(false);
+    printed->getJob().command = "Print";
+    quPrintout* shown = new quPrintout("Quillon Printout");
+    shown->setDrawRect(true);
+    // The toolkit's preview of zero pages says nothing useful: say why.
+    const quFitReport fit = shown->getJob().fitReport();
+    if (!hasPages(*shown, "Previewing", parent) ||
+        (fit.cutLabels > 0 && !windowHooks("Previewing", "Preview them anyway?", parent).goOnWithCut(fit)))
+    {
+        delete printed;
+        delete shown;
+        return;
+    }
+    wxPrintPreview* preview = new quRecordingPreview(shown, printed, &printDialogData);
+    if (!preview->IsOk())
+    {
+        delete preview;
+        quDialog_message("There was a problem previewing.\nPerhaps your current printer is not set correctly?",
+                         "Previewing", wxOK, parent);
+        return;
+    }
+    // Most of the screen, and the whole page in sight.
+    const wxRect work =
+        wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(parent)))).GetClientArea();
+    const wxSize size(work.GetWidth() * 9 / 10, work.GetHeight() * 9 / 10);
+    wxPreviewFrame* frame = new wxPreviewFrame(preview, parent, "Quillon Print Preview", wxDefaultPosition, size,
+                                               wxDEFAULT_FRAME_STYLE, "frame");
+    frame->Initialize();
+    frame->SetSize(size);
+    frame->Centre(wxBOTH);
+    frame->Layout();
+    const int zoom = fittingZoom(*preview);
+    preview->SetZoom(zoom);
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
+            bar->SetZoomControl(zoom);
+    frame->Show(true);
+    status("Preview of " + pagesText(shown->getPageCount()));
+}
+
+void quPrintCommand_pageSetup(wxWindow* parent)
+{
+    *g_pPageSetupData = *g_pPrintData;
+    wxPageSetupDialog dialog(parent, g_pPageSetupData);
+    quDialog_pageSetup(dialog);
+    *g_pPrintData = dialog.GetPageSetupDialogData().GetPrintData();
+    *g_pPageSetupData = dialog.GetPageSetupDialogData();
+}
+
+void quPrintCommand_exportPdf(wxWindow* parent)
+{
+    quPrintout printout("Quillon Printout");
+    if (!hasPages(printout, "Export PDF", parent))
+        return;
+    quJob& job = printout.getJob();
+    job.command = "Export PDF";
+    // Cut labels are asked about before the file is chosen.
+    const quFitReport fit = job.fitReport();
+    if (fit.cutLabels > 0 && !windowHooks("Export PDF", "Export them anyway?", parent).goOnWithCut(fit))
+        return;
+    const wxString protocol = quDocument_window().file();
+    const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
+    wxString path;
+    if (!quDialog_pdfFile(parent, "Export Labels as PDF", name + ".pdf", path))
+        return;
+    quPdfOutput output(path);
+    wxString why;
+    quJob::Hooks hooks = windowHooks("Export PDF", "Export them anyway?", parent);
+    hooks.goOnWithCut = nullptr; // asked above
+    switch (job.run(output, hooks, why))
+    {
+    case quJob::Result::DONE:
+        status(wxString::Format("Exported %s (%d labels) to %s", pagesText(job.sheets()), job.labels().size(), path));
+        break;
+    case quJob::Result::STOPPED:
+        break;
+    case quJob::Result::NOTHING:
+    case quJob::Result::FAILED:
+        status("Nothing exported");
+        quDialog_message("The labels were not exported to " + path + ":\n" + why, "Export PDF",
+                         wxOK | wxICON_ERROR, parent);
+        break;
+    }
+}
+
+void quPrintCommand_printTestSheet(wxWindow* parent)
+{
+    quJob job = testSheetJob();
+    const wxString problem = job.nothingToPrint();
+    if (!problem.empty())
+    {
+        quDialog_message("The test sheet cannot be laid out on this paper: " + problem.AfterFirst(':').Trim(false) +
+                             ".",
+                         "Printing", wxOK | wxICON_INFORMATION, parent);
+        return;
+    }
+    quDialogOutput output(parent);
+    if (runFromWindow(job, output, "Printing", wxString(), parent))
+        status("Printed the test sheet");
+}
+
+void quPrintCommand_exportTestSheet(wxWindow* parent)
+{
+    quJob job = testSheetJob();
+    const wxString problem = job.nothingToPrint();
+    if (!problem.empty())
+    {
+        quDialog_message("The test sheet cannot be laid out on this paper: " + problem.AfterFirst(':').Trim(false) +
+                             ".",
+                         "Export PDF", wxOK | wxICON_INFORMATION, parent);
+        return;
+    }
+    const wxString choice = quDocument_window().options.paperChoice;
+    const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
+    wxString path;
+    if (!quDialog_pdfFile(parent, "Export Test Sheet as PDF", name, path))
+        return;
+    quPdfOutput output(path);
+    wxString why;
+    if (job.run(output, quJob::Hooks(), why) == quJob::Result::DONE)
+    {
+        status("Exported the test sheet to " + path);
+        return;
+    }
+    quDialog_message("The test sheet was not exported to " + path + ":\n" + why, "Export PDF", wxOK | wxICON_ERROR,
+                     parent);
+}
+
+void quPrintCommand_addPendingJobs(wxWindow* parent)
+{
+    quHistory history;
+    if (history.pendingCount() == 0)
+        return;
+    history.open();
+    const wxString message = history.takeMessage();
+    if (!message.empty())
+        quDialog_message(message, "Print History", wxOK | wxICON_INFORMATION, parent);
+}
+
+bool quPrintCommand_reprint(const quHistoryJob& original, const std::vector<int>& numbers, int row, int col,
+                            const wxString& pdf, wxWindow* parent, long long& recorded, wxString& why)
+{
+    why.clear();
+    recorded = 0;
+    quJob job;
+    if (!quJob::reprint(original, numbers, row, col, job, why))
+        return false;
+    job.command = "Reprint of job " + wxString::Format("%lld", original.id);
+    if (!numbers.empty())
+        job.command += ", labels " + quInput_labelNumbersText(numbers);
+    std::unique_ptr<quJobOutput> output;
+    if (pdf.empty())
+        output = std::make_unique<quDialogOutput>(parent);
+    else
+        output = std::make_unique<quPdfOutput>(pdf);
+    quHistoryJob rec;
+    quJob::Hooks hooks = windowHooks("Reprint", pdf.empty() ? "Print them anyway?" : "Export them anyway?", parent);
+    switch (job.run(*output, hooks, why, &rec))
+    {
+    case quJob::Result::DONE:
+        recorded = rec.id;
+        return true;
+    case quJob::Result::STOPPED:
+        why.clear();
+        return false;
+    case quJob::Result::NOTHING:
+    case quJob::Result::FAILED:
+        return false;
+    }
+    return false;
+}
