@@ -231,7 +231,9 @@ bool quJob::makeLabels(wxString& why, bool* overflow)
             quJobProtocol& protocol = m_protocols[i];
             if (copy > 0 && !protocol.nothingReason.empty())
                 continue;
-            const bool newSheet = m_labels.size() > 0 && (copy > 0 ? firstOfCopy : !m_continue);
+            // A copy starts a new sheet; within it, each protocol does unless
+            // the job continues on the same sheets.
+            const bool newSheet = m_labels.size() > 0 && ((copy > 0 && firstOfCopy) || !m_continue);
             const int used = static_cast<int>((static_cast<long long>(skip) + m_labels.size()) % cells);
             const int position = newSheet ? 0 : used;
             built.create(protocol.document, inputsAt(protocol.document, m_paper, position));

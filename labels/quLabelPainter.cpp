@@ -135,7 +135,9 @@ void dashed(quLabelPainter& painter, const quPoint& from, const quPoint& to)
 
 void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout, const quRect& printable)
 {
-    // Cell numbers as large as 12 points, smaller where a cell is small.
+    // Each cell: its number in page order, as large as 12 points, and below
+    // it the cell as a user names it (row, column, from 1: "3,2"), at half
+    // that size; both smaller where a cell is small.
     constexpr double kNumberPoints = 12;
     for (int c = 0; c < layout.cols(); ++c)
         for (int r = 0; r < layout.rows(); ++r)
@@ -143,16 +145,24 @@ void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout,
             const quRect& cell = layout.cell(c, r);
             painter.outline(cell);
             const wxString number = wxString::Format("%d", c * layout.rows() + r + 1);
-            const quTextExtent full = painter.measure(number, kNumberPoints);
-            double points = kNumberPoints;
-            if (full.width > 0 && full.height > 0)
-                points *= std::min(1.0, std::min((cell.width - 4) / full.width, (cell.height - 4) / full.height));
-            if (points <= 0)
+            const wxString where = wxString::Format("%d,%d", r + 1, c + 1);
+            const quTextExtent n = painter.measure(number, kNumberPoints);
+            const quTextExtent w = painter.measure(where, kNumberPoints / 2);
+            const double width = std::max(n.width, w.width), height = n.height + w.height;
+            double scale = 1;
+            if (width > 0 && height > 0)
+                scale = std::min(1.0, std::min((cell.width - 4) / width, (cell.height - 4) / height));
+            if (scale <= 0)
                 continue;
-            const quTextExtent e = painter.measure(number, points);
-            painter.text(sheetText(number, points,
-                                   quPoint(cell.x + static_cast<int>((cell.width - e.width) / 2),
-                                           cell.y + static_cast<int>((cell.height - e.height) / 2))));
+            const quTextExtent ns = painter.measure(number, kNumberPoints * scale);
+            const quTextExtent ws = painter.measure(where, kNumberPoints / 2 * scale);
+            const double top = cell.y + (cell.height - ns.height - ws.height) / 2;
+            painter.text(sheetText(number, kNumberPoints * scale,
+                                   quPoint(cell.x + static_cast<int>((cell.width - ns.width) / 2),
+                                           static_cast<int>(top))));
+            painter.text(sheetText(where, kNumberPoints / 2 * scale,
+                                   quPoint(cell.x + static_cast<int>((cell.width - ws.width) / 2),
+                                           static_cast<int>(top + ns.height))));
         }
 
     // The rulers: a quarter inch in from the top and the left edge, where a

@@ -385,6 +385,45 @@ TEST_F(HistoryCommands, ReprintPrintsChosenLabelsIntoChosenCells)
     EXPECT_EQ(window->getJob().id, reprint.id);
 }
 
+// The reprint dialog counts cells from 1, as the command line and the
+// history's JSON do: the cell typed as row 3, column 2 is where the first
+// label lands, and where the history window says it is.
+TEST_F(HistoryCommands, ReprintDialogCountsCellsFromOne)
+{
+    quTest::command(quFrame::ID_PRINT);
+    quTest::command(quFrame::ID_HISTORY);
+    quHistoryWindow* window = quHistoryWindow::instance();
+    ASSERT_NE(window, nullptr);
+    const quHistoryJob original = window->getJob();
+
+    quReprintDialog dialog(window, original, {2, 3});
+    wxSpinCtrl* row = dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(quReprintDialog::ID_ROW));
+    wxSpinCtrl* col = dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(quReprintDialog::ID_COL));
+    ASSERT_TRUE(row && col);
+    EXPECT_EQ(row->GetValue(), 1) << "the top left cell is 1,1";
+    EXPECT_EQ(col->GetValue(), 1);
+    EXPECT_EQ(row->GetMax(), 20);
+    EXPECT_EQ(col->GetMax(), 4);
+    row->SetValue(3);
+    col->SetValue(2);
+    wxSpinEvent typed(wxEVT_SPINCTRL, quReprintDialog::ID_COL);
+    typed.SetEventObject(col);
+    dialog.GetEventHandler()->ProcessEvent(typed);
+    EXPECT_EQ(std::make_pair(dialog.getRow(), dialog.getCol()), std::make_pair(2, 1));
+
+    m_savePath = m_dir.file("again.pdf");
+    ASSERT_TRUE(dialog.exportLabels());
+    const quHistoryJob reprint = job(dialog.getRecordedJob());
+    EXPECT_EQ(std::make_pair(reprint.firstRow, reprint.firstCol), std::make_pair(2, 1));
+    ASSERT_EQ(reprint.labels.size(), 2u);
+    EXPECT_EQ(std::make_pair(reprint.labels[0].row, reprint.labels[0].col), std::make_pair(2, 1));
+    window->refresh();
+    ASSERT_TRUE(window->selectJob(0)); // the newest
+    EXPECT_EQ(window->getJob().id, reprint.id);
+    EXPECT_EQ(window->getLabelList()->GetItemText(0, 2), "3");
+    EXPECT_EQ(window->getLabelList()->GetItemText(0, 3), "2");
+}
+
 // The reprint dialog: a wrong label list is refused with the reason, a
 // cancelled print records nothing, and the whole job goes to a PDF file.
 TEST_F(HistoryCommands, ReprintDialogRefusesCancelsAndExports)

@@ -134,6 +134,44 @@ TEST_F(PrintCommands, PrintoutTakesTheGridWhenBuiltAndTheOffsetsWhenDrawing)
     EXPECT_EQ(to, 3);
 }
 
+// A protocol loaded into the window's document empties the window's label
+// list, and a printout built before the load (an open preview) prints
+// nothing of the protocol before: no page, nothing drawn, nothing recorded
+// under the protocol loaded now.
+TEST_F(PrintCommands, APrintoutBuiltBeforeALoadPrintsNothingOfTheOldProtocol)
+{
+    quPrintout before("Quillon Printout");
+    ASSERT_EQ(before.getPageCount(), 2);
+    ASSERT_EQ(quPrint_size(), 85);
+
+    quTest::TempDir dir;
+    const wxString other = dir.write("Other.xml", "<quSample><quSurface0><line0 val=\"NEW\"/><check val=\"1\"/>"
+                                                  "</quSurface0></quSample>");
+    wxString why;
+    ASSERT_TRUE(quPrint_createXml(other, &why)) << why;
+    EXPECT_EQ(quPrint_size(), 0) << "the load empties the label list";
+    EXPECT_EQ(before.getPageCount(), 0);
+    EXPECT_FALSE(before.HasPage(1));
+    EXPECT_TRUE(before.getNothingToPrintReason().StartsWith("Nothing to print: another protocol was opened"));
+
+    // Drawn on a page anyway, it leaves the page empty.
+    before.setDrawRect(false);
+    wxBitmap sheet(425, 550, 24);
+    {
+        wxMemoryDC dc(sheet);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetUserScale(0.5, 0.5);
+        before.drawPage(dc, 1);
+    }
+    EXPECT_EQ(inkIn(sheet.ConvertToImage(), wxRect(0, 0, 425, 550)), 0);
+
+    // A printout built now prints the protocol loaded now.
+    quPrintout after("Quillon Printout");
+    EXPECT_EQ(after.getPageCount(), 1);
+    EXPECT_EQ(after.getLabels().get(0)->getLine0Left(), "NEW");
+}
+
 TEST_F(PrintCommands, PrintoutWithoutDeviceContextPrintsNothing)
 {
     quPrintout printout("Quillon Printout");

@@ -8,6 +8,9 @@
 #include <wx/filefn.h>
 
 #include "cli/quCliJob.h"
+#include "cli/quHistoryCommand.h"
+#include "core/quSha256.h"
+#include "history/quHistory.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
 
@@ -502,4 +505,134 @@ TEST(CliLabelText, JoinsThePrintedLinesAndTheDate)
     EXPECT_EQ(quCli_labelText(l, 3), "A / Lot: 1    Item: 2 / (MF)  [12/17/26]");
     EXPECT_EQ(quCli_labelText(l, 6), "A / Lot: 1    Item: 2 / (MF) / hidden on three lines  [12/17/26]");
     EXPECT_EQ(quCli_labelText(quPrint(), 3), "");
+}
+
+// Two protocols printed as two copies: every copy starts on a new sheet, and
+// so does every protocol within a copy unless --continue.
+TEST_F(CliJob, EveryProtocolOfEveryCopyStartsANewSheet)
+{
+    writeA();
+    writeB();
+    struct Case { Args args; std::vector<int> sheetOfA1B1; int sheets; };
+    const Case cases[] = {
+        // A on sheet 1, B on sheet 2, then again on sheets 3 and 4.
+        {{"--copies", "2", "a.xml", "b.xml"}, {1, 2, 3, 4}, 4},
+        // Continued: A and B share a sheet in each copy.
+        {{"--copies", "2", "--continue", "a.xml", "b.xml"}, {1, 1, 2, 2}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Result r = dryRun(c.args);
+        ASSERT_EQ(r.status, quCLI_OK) << r.err;
+        EXPECT_EQ(r.report.sheets, c.sheets);
+        std::vector<int> sheets;
+        const int cells = r.report.paper.cells();
+        for (int i = 0; i < r.report.labels->size(); ++i)
+            if (label(r, i).getLine0Left() == "A1" || label(r, i).getLine0Left() == "B1")
+                sheets.push_back(i / cells + 1);
+        EXPECT_EQ(sheets, c.sheetOfA1B1) << testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end()));
+    }
+}
+
+// A job of two protocols is on record with both of them, each with the
+// SHA-256 of the bytes it was loaded from and its options, and is found by
+// either protocol.
+TEST_F(CliJob, AJobOfTwoProtocolsIsOnRecordWithBoth)
+{
+    writeA("<media_fill val=\"1\"/>");
+    writeB();
+    Result r = run(quCliAction::EXPORT, {"--tick", "all", "out.pdf", "a.xml", "b.xml"});
+    ASSERT_EQ(r.status, quCLI_OK) << r.err;
+    ASSERT_GT(r.report.historyJob, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "; print history job " + std::to_string(r.report.historyJob)));
+
+    quHistory history;
+    quHistoryJob job;
+    ASSERT_TRUE(history.loadJob(r.report.historyJob, job));
+    ASSERT_EQ(job.protocols.size(), 2u);
+    const char* files[] = {"a.xml", "b.xml"};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(files[i]);
+        EXPECT_EQ(job.protocols[i].path, files[i]);
+        EXPECT_EQ(job.protocols[i].sha256, quSha256::of(quTest::readFile(dir.file(files[i]))));
+        EXPECT_TRUE(job.protocols[i].options.StartsWith("<options>"));
+    }
+    EXPECT_NE(job.protocols[0].options.Find("<media_fill val=\"1\""), wxNOT_FOUND) << job.protocols[0].options;
+    EXPECT_NE(job.protocols[1].options.Find("<media_fill val=\"0\""), wxNOT_FOUND) << job.protocols[1].options;
+    // B starts on a sheet of its own: after A's 4 labels (A4 too, with
+    // --tick all) and the rest of the first sheet.
+    EXPECT_EQ(job.protocols[0].firstLabel, 1);
+    EXPECT_EQ(job.protocols[0].labels, 4);
+    EXPECT_EQ(job.protocols[1].firstLabel, 81);
+    EXPECT_EQ(job.protocols[1].labels, 2);
+    for (const quHistoryLabel& l : job.labels)
+    {
+        if (l.left[0].StartsWith("A"))
+            EXPECT_EQ(l.protocol, 0) << l.left[0];
+        if (l.left[0].StartsWith("B"))
+            EXPECT_EQ(l.protocol, 1) << l.left[0];
+    }
+
+    // Both protocols find the job; the JSON lists both.
+    for (const char* file : files)
+    {
+        quCliJobArgs args;
+        wxString error;
+        ASSERT_TRUE(quCli_parseJob(quCliAction::HISTORY, {"--json", "--protocol", file}, args, error)) << error;
+        const quTest::CliOutput listed = quTest::cliOutput([&](const quCliIo& io) { return quCli_history(args, io); });
+        EXPECT_EQ(listed.status, quCLI_OK);
+        EXPECT_TRUE(contains(listed.out, "{\"id\":" + std::to_string(r.report.historyJob) + ",")) << file;
+        EXPECT_TRUE(contains(listed.out, "\"protocols\":[{\"protocol\":\"a.xml\""));
+        EXPECT_TRUE(contains(listed.out, "{\"protocol\":\"b.xml\""));
+    }
+}
+
+// The same typed first cell lands on the same cell of the sheet, whichever
+// command takes it, and reads back as typed: rows and columns count from 1.
+TEST_F(CliJob, ATypedFirstCellLandsOnTheSameCellEverywhere)
+{
+    writeA();
+    const std::string typed = "3,2"; // row 3, column 2: counted from 0, row 2 and column 1
+    struct Call { quCliAction action; Args args; };
+    auto runCommand = [](quCliAction action, const Args& args) {
+        quCliJobArgs parsed;
+        wxString error;
+        EXPECT_TRUE(quCli_parseJob(action, args, parsed, error)) << error;
+        return quTest::cliOutput([&](const quCliIo& io) {
+            if (action == quCliAction::REPRINT)
+                return quCli_reprint(parsed, io);
+            if (action == quCliAction::HISTORY)
+                return quCli_history(parsed, io);
+            quCliJobReport report;
+            return quCli_runJob(parsed, report, io);
+        });
+    };
+    const quTest::CliOutput dry = runCommand(quCliAction::PRINT, {"--dry-run", "--first-cell", typed, "a.xml"});
+    EXPECT_TRUE(contains(dry.out, "starting at row 3, column 2")) << dry.out;
+
+    const quTest::CliOutput exported =
+        runCommand(quCliAction::EXPORT, {"--first-cell", typed, "first.pdf", "a.xml"});
+    ASSERT_EQ(exported.status, quCLI_OK) << exported.err;
+    const quTest::CliOutput reprinted =
+        runCommand(quCliAction::REPRINT, {"1", "--labels", "2-3", "--first-cell", typed, "--export", "again.pdf"});
+    ASSERT_EQ(reprinted.status, quCLI_OK) << reprinted.err;
+
+    quHistory history;
+    for (long long id : {1LL, 2LL})
+    {
+        SCOPED_TRACE(id == 1 ? "export" : "reprint");
+        quHistoryJob job;
+        ASSERT_TRUE(history.loadJob(id, job));
+        EXPECT_EQ(std::make_pair(job.firstRow, job.firstCol), std::make_pair(2, 1));
+        ASSERT_FALSE(job.labels.empty());
+        EXPECT_EQ(std::make_pair(job.labels[0].row, job.labels[0].col), std::make_pair(2, 1));
+    }
+    const quTest::CliOutput json = runCommand(quCliAction::HISTORY, {"--json"});
+    for (const char* id : {"1", "2"})
+    {
+        const std::string line = json.out.substr(json.out.find(std::string("{\"id\":") + id + ","));
+        const std::string job = line.substr(0, line.find('\n'));
+        EXPECT_TRUE(contains(job, "\"first_row\":3,\"first_col\":2"));
+    }
 }

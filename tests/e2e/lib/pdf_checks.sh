@@ -234,8 +234,9 @@ check_moved() {
 
 # check_test_sheet PDF ROWS COLS MARGIN_X MARGIN_Y COL_SIZE ROW_SIZE GAP_X GAP_Y
 # A one-page US Letter test sheet: every cell's number (1 to ROWS * COLS, in
-# page order: column by column) inside that cell, and the inch marks 1" to 8"
-# along the top ruler and 1" to 10" along the left one, beside their ticks.
+# page order: column by column) and the cell as ROW,COL counted from 1 inside
+# that cell, and the inch marks 1" to 8" along the top ruler and 1" to 10"
+# along the left one, beside their ticks.
 check_test_sheet() {
     local pdf=$1
     shift
@@ -254,6 +255,15 @@ check_test_sheet() {
                 else { printf "inch mark %s at %.1f,%.1f is beside no tick\n", text, x0, y0; bad++ }
                 next
             }
+            if (text ~ /^[0-9]+,[0-9]+$/) {
+                split(text, rc, ","); r = rc[1] - 1; c = rc[2] - 1
+                cl = mx + c * (cs + gx); ct = my + r * (rs + gy)
+                if (r < 0 || r >= rows || c < 0 || c >= cols || x0 < cl || x1 > cl + cs || y0 < ct || y1 > ct + rs) {
+                    printf "cell %s at %.1f,%.1f-%.1f,%.1f is not inside its cell\n", text, x0, y0, x1, y1; bad++
+                }
+                if (named[text]++) { printf "cell %s twice\n", text; bad++ }
+                next
+            }
             if (text !~ /^[0-9]+$/) { printf "unexpected word \"%s\"\n", text; bad++; next }
             k = text - 1; c = int(k / rows); r = k % rows
             cl = mx + c * (cs + gx); ct = my + r * (rs + gy)
@@ -264,6 +274,9 @@ check_test_sheet() {
         }
         END {
             for (k = 0; k < rows * cols; k++) if (!(k in seen)) { printf "number %d missing\n", k + 1; bad++ }
+            for (k = 0; k < rows * cols; k++) if (!((k % rows + 1) "," (int(k / rows) + 1) in named)) {
+                printf "cell %d,%d not named\n", k % rows + 1, int(k / rows) + 1; bad++
+            }
             for (k = 1; k <= 8; k++) if (top[k] != 1) { printf "inch mark %d\" of the top ruler missing\n", k; bad++ }
             for (k = 1; k <= 10; k++) if (left[k] != 1) { printf "inch mark %d\" of the left ruler missing\n", k; bad++ }
             exit bad > 0
