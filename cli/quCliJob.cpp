@@ -360,6 +360,29 @@ int quCli_listPrinters(const quCliJobArgs& args, const quCliIo& io)
     return quCLI_OK;
 }
 
+std::unique_ptr<quJobOutput> quCli_output(const quCliJobArgs& args)
+{
+    const bool queue = args.action == quCliAction::PRINT || (args.action == quCliAction::REPRINT && args.output.empty());
+    if (queue)
+        return std::make_unique<quQueueOutput>(args.printer, args.timeoutSeconds);
+    return std::make_unique<quPdfOutput>(args.output);
+}
+
+quJob::Hooks quCli_hooks(const quCliIo& io, int* cutLabels)
+{
+    quJob::Hooks hooks;
+    // Labels that can only be drawn cut are named just before the pages are
+    // written; the job goes on.
+    hooks.goOnWithCut = [io, cutLabels](const quFitReport& fit) {
+        if (cutLabels)
+            *cutLabels = fit.cutLabels;
+        warn(io, fit.message() + " (cut at the label's edge)");
+        return true;
+    };
+    hooks.tellHistory = [io](const wxString& message, bool) { warn(io, message); };
+    return hooks;
+}
+
 wxString quCli_terminalText(const wxString& message)
 {
     wxString out;
@@ -410,11 +433,7 @@ int runTestSheet(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
                                      paper.cells(), args.action == quCliAction::PRINT ? "sent." : "written."));
         return quCLI_OK;
     }
-    std::unique_ptr<quJobOutput> output;
-    if (args.action == quCliAction::PRINT)
-        output = std::make_unique<quQueueOutput>(args.printer, args.timeoutSeconds);
-    else
-        output = std::make_unique<quPdfOutput>(args.output);
+    std::unique_ptr<quJobOutput> output = quCli_output(args);
     const quJob::Result result = job.run(*output, quJob::Hooks(), why);
     if (result != quJob::Result::DONE)
         return error(io, args.action == quCliAction::PRINT ? quCLI_PRINTING : quCLI_USAGE,
@@ -563,11 +582,7 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
     }
 
     // The pages to a PDF file or to a print queue, and the job on record.
-    std::unique_ptr<quJobOutput> output;
-    if (args.action == quCliAction::PRINT)
-        output = std::make_unique<quQueueOutput>(args.printer, args.timeoutSeconds);
-    else
-        output = std::make_unique<quPdfOutput>(args.output);
+    std::unique_ptr<quJobOutput> output = quCli_output(args);
     wxString title;
     for (const quCliProtocolReport& protocol : report.protocols)
         if (protocol.nothingReason.empty())
@@ -575,17 +590,8 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
     if (args.action == quCliAction::PRINT)
         job.title = title;
     job.command = args.commandLine;
-    quJob::Hooks hooks;
-    // Labels that can only be drawn cut are named just before the pages are
-    // written; the job goes on.
-    hooks.goOnWithCut = [&](const quFitReport& fit) {
-        report.cutLabels = fit.cutLabels;
-        warn(io, fit.message() + " (cut at the label's edge)");
-        return true;
-    };
-    hooks.tellHistory = [&](const wxString& message, bool) { warn(io, message); };
     quHistoryJob recorded;
-    const quJob::Result result = job.run(*output, hooks, why, &recorded);
+    const quJob::Result result = job.run(*output, quCli_hooks(io, &report.cutLabels), why, &recorded);
     if (result != quJob::Result::DONE)
     {
         if (args.action == quCliAction::PRINT)

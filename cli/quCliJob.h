@@ -82,6 +82,14 @@ int quCli_listPrinters(const quCliJobArgs& args, const quCliIo& io = quCliIo());
 // there are) when neither reads.
 bool quCli_findPaper(const wxString& name, quPaperValues& paper, wxString& why);
 
+// The output the arguments name: the print queue of "print" and of
+// "reprint --printer", else the PDF file.
+std::unique_ptr<quJobOutput> quCli_output(const quCliJobArgs& args);
+// How a job runs from the command line: labels cut at their edge and what
+// the print history has to say are warnings on `io.err` (the job goes on);
+// `cutLabels`, when given, receives the count of labels cut.
+quJob::Hooks quCli_hooks(const quCliIo& io, int* cutLabels = nullptr);
+
 // `message` as one line for a terminal: control characters escaped.
 wxString quCli_terminalText(const wxString& message);
 

@@ -111,19 +111,9 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
         return fail(io, quCLI_USAGE, (args.hasFirstCell && why.Contains("no cell") ? "--first-cell: " : "") + why);
     job.command = args.commandLine;
 
-    std::unique_ptr<quJobOutput> output;
-    if (!args.output.empty())
-        output = std::make_unique<quPdfOutput>(args.output);
-    else
-        output = std::make_unique<quQueueOutput>(args.printer, args.timeoutSeconds);
-    quJob::Hooks hooks;
-    hooks.goOnWithCut = [&](const quFitReport& fit) {
-        warn(io, fit.message() + " (cut at the label's edge)");
-        return true;
-    };
-    hooks.tellHistory = [&](const wxString& message, bool) { warn(io, message); };
+    std::unique_ptr<quJobOutput> output = quCli_output(args);
     quHistoryJob recorded;
-    const quJob::Result result = job.run(*output, hooks, why, &recorded);
+    const quJob::Result result = job.run(*output, quCli_hooks(io), why, &recorded);
     if (result != quJob::Result::DONE)
     {
         if (!args.output.empty())

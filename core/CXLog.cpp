@@ -3,7 +3,6 @@
 #include <cstdarg>
 
 CXLog g_cLog;
-CXLog g_cDatLog;
 
 static const char* const s_startBanner = "//////////////// Log Start ////////////////\n";
 static const char* const s_closeBanner = "//////////////// Log Close ////////////////\n";

@@ -35,4 +35,3 @@ private:
 };
 
 extern CXLog g_cLog;
-extern CXLog g_cDatLog;

@@ -45,4 +45,3 @@ int quPrint_size() { return quPrintM::instance().size(); }
 int quPrint_getPrintNum() { return quPrintM::instance().getPrintNum(); }
 quPrint* quPrint_get(int i) { return quPrintM::instance().get(i); }
 void quPrint_freeAll() { quPrintM::instance().reset(); }
-void quPrint_free(int i) { quPrintM::instance().free(i); }

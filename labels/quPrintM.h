@@ -52,13 +52,6 @@ public:
     void setWO(bool wo) { m_bWO = wo; }
     bool getWO() const { return m_bWO; }
 
-    // ---- The window's document (load, save, link a second protocol) ----
-    // A load first empties this list. `why`, when given, receives the reason
-    // for a failure in words.
-    bool createXml(const wxString& path, wxString* why = nullptr);
-    bool writeXml(const wxString& path, wxString* why = nullptr);
-    bool linkXml(const wxString& path, wxString* why = nullptr);
-
     // ---- Label generation ----
     // Rebuilds the list from the ticked records, the options and the paper of
     // `document`: gathers those values once, then create(document, inputs).
@@ -143,7 +136,6 @@ int quPrint_size();
 int quPrint_getPrintNum();
 quPrint* quPrint_get(int i);
 void quPrint_freeAll();
-void quPrint_free(int i);
 bool quPrint_create();
 
 // The window's document: load (after emptying the window's label list),

@@ -52,21 +52,6 @@ wxString quPrintM::getPortWO(const wxString& port) const
     return getPortWO(port, quProtocol_options().wo);
 }
 
-bool quPrintM::createXml(const wxString& path, wxString* why)
-{
-    return quPrint_createXml(path, why);
-}
-
-bool quPrintM::writeXml(const wxString& path, wxString* why)
-{
-    return quPrint_writeXml(path, why);
-}
-
-bool quPrintM::linkXml(const wxString& path, wxString* why)
-{
-    return quPrint_linkXml(path, why);
-}
-
 bool quPrint_create()
 {
     return quPrintM::instance().create();

@@ -270,23 +270,15 @@ void allColumns(F operation)
 }
 } // namespace
 
-void quSurface_createXml(const TiXmlElement* root) { allColumns<quSurfaceM>([root](auto& l) { l.createXml(root); }); }
-void quSurface_linkXml(const TiXmlElement* root) { allColumns<quSurfaceM>([root](auto& l) { l.linkXml(root); }); }
-void quSurface_writeXml(TiXmlElement& root) { allColumns<quSurfaceM>([&root](auto& l) { l.writeXml(root); }); }
-void quSurface_removeLinks() { allColumns<quSurfaceM>([](auto& l) { l.removeLinks(); }); }
-void quGown_createXml(const TiXmlElement* root) { allColumns<quGownM>([root](auto& l) { l.createXml(root); }); }
-void quGown_linkXml(const TiXmlElement* root) { allColumns<quGownM>([root](auto& l) { l.linkXml(root); }); }
-void quGown_writeXml(TiXmlElement& root) { allColumns<quGownM>([&root](auto& l) { l.writeXml(root); }); }
-void quGown_removeLinks() { allColumns<quGownM>([](auto& l) { l.removeLinks(); }); }
-void quAir_createXml(const TiXmlElement* root) { allColumns<quAirM>([root](auto& l) { l.createXml(root); }); }
-void quAir_linkXml(const TiXmlElement* root) { allColumns<quAirM>([root](auto& l) { l.linkXml(root); }); }
-void quAir_writeXml(TiXmlElement& root) { allColumns<quAirM>([&root](auto& l) { l.writeXml(root); }); }
-void quAir_removeLinks() { allColumns<quAirM>([](auto& l) { l.removeLinks(); }); }
-void quWFI_createXml(const TiXmlElement* root) { allColumns<quWFIM>([root](auto& l) { l.createXml(root); }); }
-void quWFI_linkXml(const TiXmlElement* root) { allColumns<quWFIM>([root](auto& l) { l.linkXml(root); }); }
-void quWFI_writeXml(TiXmlElement& root) { allColumns<quWFIM>([&root](auto& l) { l.writeXml(root); }); }
-void quWFI_removeLinks() { allColumns<quWFIM>([](auto& l) { l.removeLinks(); }); }
-void quSample_createXml(const TiXmlElement* root) { allColumns<quSampleM>([root](auto& l) { l.createXml(root); }); }
-void quSample_linkXml(const TiXmlElement* root) { allColumns<quSampleM>([root](auto& l) { l.linkXml(root); }); }
-void quSample_writeXml(TiXmlElement& root) { allColumns<quSampleM>([&root](auto& l) { l.writeXml(root); }); }
-void quSample_removeLinks() { allColumns<quSampleM>([](auto& l) { l.removeLinks(); }); }
+// createXml, linkXml, writeXml and removeLinks of one kind.
+#define QU_LIST_FREE_FORMS(Kind, List)                                                                               \
+    void qu##Kind##_createXml(const TiXmlElement* root) { allColumns<List>([root](auto& l) { l.createXml(root); }); } \
+    void qu##Kind##_linkXml(const TiXmlElement* root) { allColumns<List>([root](auto& l) { l.linkXml(root); }); }     \
+    void qu##Kind##_writeXml(TiXmlElement& root) { allColumns<List>([&root](auto& l) { l.writeXml(root); }); }      \
+    void qu##Kind##_removeLinks() { allColumns<List>([](auto& l) { l.removeLinks(); }); }
+
+QU_LIST_FREE_FORMS(Surface, quSurfaceM)
+QU_LIST_FREE_FORMS(Gown, quGownM)
+QU_LIST_FREE_FORMS(Air, quAirM)
+QU_LIST_FREE_FORMS(WFI, quWFIM)
+QU_LIST_FREE_FORMS(Sample, quSampleM)

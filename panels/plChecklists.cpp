@@ -408,17 +408,12 @@ template class plChecklist<plSample>;
 // ---- free functions of the kinds ----
 
 void plSurface_refresh() { plSurface::refreshAll(); }
-void plSurface_checkAll(bool on) { plSurface::checkAllColumns(on); }
 void plSurface_deselect() { plSurface::deselectAll(); }
 void plGown_refresh() { plGown::refreshAll(); }
-void plGown_checkAll(bool on) { plGown::checkAllColumns(on); }
 void plGown_deselect() { plGown::deselectAll(); }
 void plAir_refresh() { plAir::refreshAll(); }
-void plAir_checkAll(bool on) { plAir::checkAllColumns(on); }
 void plAir_deselect() { plAir::deselectAll(); }
 void plWFI_refresh() { plWFI::refreshAll(); }
-void plWFI_checkAll(bool on) { plWFI::checkAllColumns(on); }
 void plWFI_deselect() { plWFI::deselectAll(); }
 void plSample_refresh() { plSample::refreshAll(); }
-void plSample_checkAll(bool on) { plSample::checkAllColumns(on); }
 void plSample_deselect() { plSample::deselectAll(); }

@@ -117,22 +117,16 @@ extern template class plChecklist<plAir>;
 extern template class plChecklist<plWFI>;
 extern template class plChecklist<plSample>;
 
-// refresh() of columns 0 to 3; setCheckAll(on) on each column's list and its
-// refresh; clearing the selection of all four columns.
+// refresh() of columns 0 to 3; clearing the selection of all four columns.
 void plSurface_refresh();
-void plSurface_checkAll(bool on);
 void plSurface_deselect();
 void plGown_refresh();
-void plGown_checkAll(bool on);
 void plGown_deselect();
 void plAir_refresh();
-void plAir_checkAll(bool on);
 void plAir_deselect();
 void plWFI_refresh();
-void plWFI_checkAll(bool on);
 void plWFI_deselect();
 void plSample_refresh();
-void plSample_checkAll(bool on);
 void plSample_deselect();
 
 // ---- the notebook pages ----

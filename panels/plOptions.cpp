@@ -492,41 +492,13 @@ R fromPage(R (plOptions::*get)() const, R quOptions::*member)
 }
 } // namespace
 
-wxDateTime plOptions_getDate() { return fromPage(&plOptions::getDate, &quOptions::date); }
-bool plOptions_getNoDay() { return fromPage(&plOptions::getNoDay, &quOptions::noDay); }
-bool plOptions_getNoMonth() { return fromPage(&plOptions::getNoMonth, &quOptions::noMonth); }
-bool plOptions_getNoDate() { return fromPage(&plOptions::getNoDate, &quOptions::noDate); }
-bool plOptions_getMediaFill() { return fromPage(&plOptions::getMediaFill, &quOptions::mediaFill); }
 int plOptions_getDateOrientChoice() { return fromPage(&plOptions::getDateOrientChoice, &quOptions::dateOrient); }
 bool plOptions_getExtra() { return fromPage(&plOptions::getExtra, &quOptions::extra); }
-bool plOptions_anaerobeDoubles() { return plOptions_getAnaerobeChoice() == 1; }
-bool plOptions_anaerobeExclusive() { return plOptions_getAnaerobeChoice() == 2; }
-int plOptions_getAnaerobeChoice() { return fromPage(&plOptions::getAnaerobeChoice, &quOptions::anaerobeChoice); }
+bool plOptions_anaerobeDoubles() { return fromPage(&plOptions::getAnaerobeChoice, &quOptions::anaerobeChoice) == 1; }
+bool plOptions_anaerobeExclusive() { return fromPage(&plOptions::getAnaerobeChoice, &quOptions::anaerobeChoice) == 2; }
 wxString plOptions_getWO() { return fromPage(&plOptions::getWO, &quOptions::wo); }
-wxString plOptions_getAutoclaveCode() { return fromPage(&plOptions::getAutoclaveCode, &quOptions::autoclaveCode); }
-wxDateTime plOptions_getAutoclaveExpDate()
-{
-    return fromPage(&plOptions::getAutoclaveExpDate, &quOptions::autoclaveExpDate);
-}
 int plOptions_getAutoclaveNum() { return fromPage(&plOptions::getAutoclaveLabelNum, &quOptions::autoclaveLabelNum); }
-int plOptions_getAutoclaveLabelMode()
-{
-    return fromPage(&plOptions::getAutoclaveLabelMode, &quOptions::autoclaveLabelMode);
-}
-bool plOptions_shouldAutoclaveSterDate()
-{
-    return fromPage(&plOptions::shouldAutoclaveSterDate, &quOptions::autoclaveSterDate);
-}
-int plOptions_getGenericSampleNum() { return fromPage(&plOptions::getGenericSampleNum, &quOptions::genericSampleNum); }
-int plOptions_getGenericSampleChoice()
-{
-    return fromPage(&plOptions::getGenericSampleChoice, &quOptions::genericSampleChoice);
-}
 int plOptions_getRepeatNumTimes() { return fromPage(&plOptions::getRepeatNumTimes, &quOptions::repeatNumTimes); }
-bool plOptions_shouldRepeatOnNewPage()
-{
-    return fromPage(&plOptions::shouldRepeatOnNewPage, &quOptions::repeatOnNewPage);
-}
 
 void plOptions_writeXml(TiXmlElement& parent)
 {

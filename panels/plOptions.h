@@ -182,26 +182,13 @@ private:
 
 // Free forms, forwarding to the page. Without a page they give the
 // document's values.
-wxDateTime plOptions_getDate();
-bool plOptions_getNoDay();
-bool plOptions_getNoMonth();
-bool plOptions_getNoDate();
-bool plOptions_getMediaFill();
 int plOptions_getDateOrientChoice();
 bool plOptions_getExtra();
 bool plOptions_anaerobeDoubles();
 bool plOptions_anaerobeExclusive();
-int plOptions_getAnaerobeChoice();
 wxString plOptions_getWO();
-wxString plOptions_getAutoclaveCode();
-wxDateTime plOptions_getAutoclaveExpDate();
 int plOptions_getAutoclaveNum();
-int plOptions_getAutoclaveLabelMode();
-bool plOptions_shouldAutoclaveSterDate();
-int plOptions_getGenericSampleNum();
-int plOptions_getGenericSampleChoice();
 int plOptions_getRepeatNumTimes();
-bool plOptions_shouldRepeatOnNewPage();
 
 void plOptions_writeXml(TiXmlElement& parent);
 bool plOptions_createXml(TiXmlElement* parent);

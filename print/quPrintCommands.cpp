@@ -157,6 +157,17 @@ quJob testSheetJob()
     const quDocument& document = quDocument_window();
     return quJob::testSheet(document.paper, document.options.paperChoice);
 }
+
+// True when the test sheet can be laid out; otherwise tells the user why not.
+bool testSheetFits(const quJob& job, const wxString& caption, wxWindow* parent)
+{
+    const wxString problem = job.nothingToPrint();
+    if (problem.empty())
+        return true;
+    quDialog_message("The test sheet cannot be laid out on this paper: " + problem.AfterFirst(':').Trim(false) + ".",
+                     caption, wxOK | wxICON_INFORMATION, parent);
+    return false;
+}
 } // namespace
 
 void quPrintCommand_setStatusSink(std::function<void(const wxString&)> sink)
@@ -360,14 +371,8 @@ void quPrintCommand_exportPdf(wxWindow* parent)
 void quPrintCommand_printTestSheet(wxWindow* parent)
 {
     quJob job = testSheetJob();
-    const wxString problem = job.nothingToPrint();
-    if (!problem.empty())
-    {
-        quDialog_message("The test sheet cannot be laid out on this paper: " + problem.AfterFirst(':').Trim(false) +
-                             ".",
-                         "Printing", wxOK | wxICON_INFORMATION, parent);
+    if (!testSheetFits(job, "Printing", parent))
         return;
-    }
     quDialogOutput output(parent);
     if (runFromWindow(job, output, "Printing", wxString(), parent))
         status("Printed the test sheet");
@@ -376,14 +381,8 @@ void quPrintCommand_printTestSheet(wxWindow* parent)
 void quPrintCommand_exportTestSheet(wxWindow* parent)
 {
     quJob job = testSheetJob();
-    const wxString problem = job.nothingToPrint();
-    if (!problem.empty())
-    {
-        quDialog_message("The test sheet cannot be laid out on this paper: " + problem.AfterFirst(':').Trim(false) +
-                             ".",
-                         "Export PDF", wxOK | wxICON_INFORMATION, parent);
+    if (!testSheetFits(job, "Export PDF", parent))
         return;
-    }
     const wxString choice = quDocument_window().options.paperChoice;
     const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
     wxString path;

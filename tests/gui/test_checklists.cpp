@@ -260,7 +260,7 @@ TEST_F(Checklists, CheckAllOfAKindSetsRowsAndRecordsOfAllFourColumns)
         for (int c = 0; c < 4; ++c)
             kind.fill(c, {"a", "b"}, {true, c % 2 == 0});
 
-    plGown_checkAll(false);
+    plGown::checkAllColumns(false);
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 2; ++row)
         {
@@ -268,7 +268,7 @@ TEST_F(Checklists, CheckAllOfAKindSetsRowsAndRecordsOfAllFourColumns)
             EXPECT_FALSE(quGownM::instance(c)->get(row)->isCheck());
         }
 
-    plSample_checkAll(true);
+    plSample::checkAllColumns(true);
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 2; ++row)
         {

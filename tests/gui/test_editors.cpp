@@ -437,7 +437,7 @@ TEST_F(Editors, AllAndNoneTouchTheActiveColumnOnly)
     for (int c = 0; c < 4; ++c)
     {
         fillGowns(c, {"a", "b"});
-        plGown_checkAll(true);
+        plGown::checkAllColumns(true);
     }
     quTest::selectRow(plGown::instance(2), 0);
     quTest::click(plGownCtrl::instance(), 8);

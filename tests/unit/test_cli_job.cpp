@@ -568,10 +568,10 @@ TEST_F(CliJob, AJobOfTwoProtocolsIsOnRecordWithBoth)
     EXPECT_EQ(job.protocols[1].labels, 2);
     for (const quHistoryLabel& l : job.labels)
     {
-        if (l.left[0].StartsWith("A"))
-            EXPECT_EQ(l.protocol, 0) << l.left[0];
-        if (l.left[0].StartsWith("B"))
-            EXPECT_EQ(l.protocol, 1) << l.left[0];
+        if (!l.left[0].empty())
+        {
+            EXPECT_EQ(l.protocol, l.left[0].StartsWith("A") ? 0 : 1) << l.left[0];
+        }
     }
 
     // Both protocols find the job; the JSON lists both.
