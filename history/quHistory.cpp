@@ -485,6 +485,20 @@ bool readWhole(int fd, std::string& text)
     }
 }
 
+// Makes the history's folder unless it is there; one made by another program
+// at the same moment will do.
+bool makeFolder(const wxString& folder)
+{
+    if (wxDirExists(folder))
+        return true;
+    const bool made = wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const int err = errno;
+    if (made || wxDirExists(folder))
+        return true;
+    errno = err;
+    return false;
+}
+
 // Opens and locks the pending file at `path` (created empty when `create`),
 // making sure the locked file is still the one of that name: whoever adds a
 // job or takes the jobs into the database replaces or removes the file while
@@ -669,7 +683,7 @@ bool quHistory::open()
     wxString why;
     if (inInstalledData(why))
         return fail("is not kept", why);
-    if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    if (!makeFolder(folder))
         return fail("cannot be kept", "the folder " + folder + " cannot be created: " + quErrnoText(errno));
     if (!openFile(false, why))
         return fail("cannot be opened", why);
@@ -880,7 +894,7 @@ bool quHistory::keepPending(const quHistoryJob& job, wxString& why)
     if (inInstalledData(why))
         return false;
     const wxString folder = this->folder();
-    if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    if (!makeFolder(folder))
     {
         why = quErrnoText(errno);
         return false;
