@@ -7,6 +7,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "core/quOutputFile.h"
 #include "core/quUserInput.h"
 #include "labels/quSheetLayout.h"
 #include "model/quOptions.h"
@@ -454,6 +455,11 @@ bool checkFiles(Parser& p)
         const wxString folder = wxFileName(out.output).GetPath();
         if (!folder.empty() && !wxFileName::DirExists(folder))
             return p.fail("cannot write the PDF to " + out.output + ": there is no folder " + folder);
+        // What the export would refuse to write over (the print history, a
+        // protocol, a read-only PDF, a device) is refused before any work.
+        wxString why;
+        if (!quOutput_check(out.output, quOutputKind::PDF, why))
+            return p.fail("cannot write the PDF to " + out.output + ": " + why);
     }
     return true;
 }

@@ -1,21 +1,16 @@
 #include "core/quXmlFile.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <random>
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/quFileIo.h"
+#include "core/quOutputFile.h"
 #include "core/quSha256.h"
 #include "core/quText.h"
 
@@ -772,266 +767,13 @@ bool quXmlSameFile(const wxString& a, const wxString& b)
 
 // ---- Saving ----
 
-namespace
-{
-bool s_forceNamedTemporary = false;
-
-// Temporary files of a save of `base` start with this; what follows names
-// the computer, the process and a random part.
-std::string temporaryPrefix(const std::string& base)
-{
-    return "." + base.substr(0, 160) + ".quillon-save.";
-}
-
-std::string hostName()
-{
-    char buffer[256] = {0};
-    if (::gethostname(buffer, sizeof buffer - 1) != 0)
-        return "host";
-    std::string host;
-    for (const char* p = buffer; *p && *p != '.' && host.size() < 32; ++p)
-    {
-        const char c = *p;
-        host += ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') ? c : '_';
-    }
-    return host.empty() ? "host" : host;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links to the path they finally name (which need not
-// exist yet). False with `err` when a link cannot be read.
-bool followLinks(const std::string& path, std::string& target, int& err)
-{
-    target = path;
-    for (int hops = 0; hops < 40; ++hops)
-    {
-        struct stat st;
-        if (::lstat(target.c_str(), &st) != 0)
-        {
-            if (errno == ENOENT || errno == ENOTDIR)
-                return true; // a new file; its folder is checked later
-            err = errno;
-            return false;
-        }
-        if (!S_ISLNK(st.st_mode))
-            return true;
-        std::vector<char> buffer(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : PATH_MAX);
-        ssize_t n;
-        for (;;)
-        {
-            n = ::readlink(target.c_str(), buffer.data(), buffer.size());
-            if (n < 0)
-            {
-                err = errno;
-                return false;
-            }
-            if (static_cast<size_t>(n) < buffer.size())
-                break;
-            buffer.resize(buffer.size() * 2);
-        }
-        const std::string link(buffer.data(), static_cast<size_t>(n));
-        target = (!link.empty() && link[0] == '/') ? link : folderOf(target) + "/" + link;
-    }
-    err = ELOOP;
-    return false;
-}
-
-// Removes temporary files that earlier saves of `base` left in `folder`:
-// those of processes of this computer that no longer run (or of this one,
-// which is not saving them now), and any older than a day.
-void removeStaleTemporaries(const std::string& folder, const std::string& base, const std::string& host)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    const std::string prefix = temporaryPrefix(base);
-    const time_t now = ::time(nullptr);
-    std::vector<std::string> stale;
-    while (const struct dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        // host.pid.random
-        const std::string rest = name.substr(prefix.size());
-        const size_t dot1 = rest.find('.');
-        const size_t dot2 = dot1 == std::string::npos ? std::string::npos : rest.find('.', dot1 + 1);
-        if (dot2 == std::string::npos)
-            continue;
-        const std::string theirHost = rest.substr(0, dot1);
-        const std::string pidText = rest.substr(dot1 + 1, dot2 - dot1 - 1);
-        if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(pidText));
-        const std::string full = folder + "/" + name;
-        struct stat st;
-        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        bool gone = false;
-        if (theirHost == host)
-            gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
-        if (gone || now - st.st_mtime > 24 * 60 * 60)
-            stale.push_back(full);
-    }
-    ::closedir(dir);
-    for (const std::string& path : stale)
-        ::unlink(path.c_str());
-}
-
-std::string randomPart()
-{
-    static std::mt19937 s_random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)) ^
-                                 std::random_device{}());
-    static const char s_chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string part;
-    for (int i = 0; i < 8; ++i)
-        part += s_chars[s_random() % (sizeof s_chars - 1)];
-    return part;
-}
-
-struct Target
-{
-    std::string path;   // the file itself, links followed
-    std::string folder; // its folder
-    bool exists = false;
-    struct stat st;
-};
-
-enum class Publish
-{
-    DONE,
-    FAILED,
-    UNSUPPORTED, // no unnamed temporary files here: use a named one
-};
-
-// Writes `text` to a temporary file in the target's folder, gives it the
-// old file's owner, group and mode, and renames it over the target.
-Publish writeAndReplace(const Target& target, const std::string& text, bool unnamed, const std::string& host,
-                        wxString* why, quFileStamp* stamp)
-{
-    const std::string prefix = target.folder + "/" + temporaryPrefix(baseOf(target.path)) + host + "." +
-                               std::to_string(::getpid()) + ".";
-    std::string named; // the temporary file's name once it has one
-    Fd file;
-    if (unnamed)
-    {
-        file.fd = ::open(target.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (file.fd < 0)
-        {
-            const int err = errno;
-            if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL)
-                return Publish::UNSUPPORTED;
-            setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + quErrnoText(err) + ")");
-            return Publish::FAILED;
-        }
-    }
-    else
-    {
-        for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt)
-        {
-            named = prefix + randomPart();
-            file.fd = ::open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (file.fd < 0 && errno != EEXIST)
-            {
-                const int err = errno;
-                setWhy(why, "the folder " + wxString(target.folder) + " cannot be written to (" + quErrnoText(err) +
-                                ")");
-                return Publish::FAILED;
-            }
-        }
-        if (file.fd < 0)
-        {
-            setWhy(why, "no temporary file could be made in the folder " + wxString(target.folder));
-            return Publish::FAILED;
-        }
-    }
-    auto fail = [&](const wxString& what, int err) {
-        if (!named.empty())
-            ::unlink(named.c_str());
-        setWhy(why, what + " (" + quErrnoText(err) + ")");
-        return Publish::FAILED;
-    };
-
-    int err = 0;
-    if (!quWriteAll(file.fd, text, err))
-        return fail("the file could not be written", err);
-    if (target.exists)
-    {
-        // Owner and group first: changing them may clear set-id bits of the mode.
-        if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid())
-        {
-            if (::fchown(file.fd, target.st.st_uid, target.st.st_gid) != 0)
-                (void)::fchown(file.fd, static_cast<uid_t>(-1), target.st.st_gid);
-        }
-        if (::fchmod(file.fd, target.st.st_mode & 07777) != 0)
-            return fail("the file's permissions could not be kept", errno);
-    }
-    if (::fsync(file.fd) != 0)
-        return fail("the file could not be written", errno);
-
-    if (unnamed)
-    {
-        // Give the complete file a name beside the target, then rename it.
-        const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-        for (int attempt = 0; attempt < 100; ++attempt)
-        {
-            const std::string candidate = prefix + randomPart();
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            {
-                named = candidate;
-                break;
-            }
-            if (errno == EEXIST)
-                continue;
-            if (errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV)
-                return Publish::UNSUPPORTED; // no /proc, or links not allowed here
-            return fail("the file could not be written", errno);
-        }
-        if (named.empty())
-        {
-            setWhy(why, "no temporary file could be made in the folder " + wxString(target.folder));
-            return Publish::FAILED;
-        }
-    }
-    const int fd = file.fd;
-    file.fd = -1;
-    if (::close(fd) != 0)
-        return fail("the file could not be written", errno);
-    if (::rename(named.c_str(), target.path.c_str()) != 0)
-        return fail("the file could not be replaced", errno);
-
-    // The rename itself reaches the disk with the folder.
-    Fd folder(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd >= 0)
-        (void)::fsync(folder.fd);
-
-    if (stamp)
-        *stamp = stampOf(text);
-    return Publish::DONE;
-}
-} // namespace
-
 void quXmlFile_forceNamedTemporary(bool force)
 {
-    s_forceNamedTemporary = force;
+    quOutputFile_forceNamedTemporary(force);
 }
 
-bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why, quFileStamp* stamp)
+bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why, quFileStamp* stamp,
+                   quOutputKind kind)
 {
     TiXmlPrinter printer;
     printer.SetIndent("    ");
@@ -1051,68 +793,13 @@ bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why
         setWhy(why, "the program could not read the saved file again: " + unreadable);
         return false;
     }
-
-    Target target;
-    int err = 0;
-    const std::string given = fsPath(path);
-    if (given.empty())
+    wxString reason;
+    if (!quOutput_writeFile(path, kind, text, reason))
     {
-        setWhy(why, "no file is named");
+        setWhy(why, reason);
         return false;
     }
-    if (!followLinks(given, target.path, err))
-    {
-        setWhy(why, "the file cannot be reached (" + quErrnoText(err) + ")");
-        return false;
-    }
-    target.folder = folderOf(target.path);
-    struct stat folder;
-    if (::stat(target.folder.c_str(), &folder) != 0)
-    {
-        err = errno;
-        setWhy(why, err == ENOENT ? wxString("its folder does not exist")
-                    : err == ENOTDIR
-                        ? wxString("its folder is not a folder")
-                        : "its folder " + wxString(target.folder) + " cannot be reached (" + quErrnoText(err) + ")");
-        return false;
-    }
-    if (!S_ISDIR(folder.st_mode))
-    {
-        setWhy(why, "its folder is not a folder");
-        return false;
-    }
-    target.exists = ::stat(target.path.c_str(), &target.st) == 0;
-    if (target.exists)
-    {
-        if (S_ISDIR(target.st.st_mode))
-        {
-            setWhy(why, "a folder of that name is in the way");
-            return false;
-        }
-        if (!S_ISREG(target.st.st_mode))
-        {
-            setWhy(why, "it is not a regular file");
-            return false;
-        }
-        if ((target.st.st_mode & 0222) == 0)
-        {
-            setWhy(why, wxString::Format("the file is read-only (mode %04o) and is not overwritten",
-                                         static_cast<unsigned>(target.st.st_mode & 07777)));
-            return false;
-        }
-        if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
-        {
-            setWhy(why, "the file cannot be written (" + quErrnoText(errno) + ")");
-            return false;
-        }
-    }
-
-    const std::string host = hostName();
-    removeStaleTemporaries(target.folder, baseOf(target.path), host);
-    Publish result = Publish::UNSUPPORTED;
-    if (!s_forceNamedTemporary)
-        result = writeAndReplace(target, text, true, host, why, stamp);
-    if (result == Publish::UNSUPPORTED)
-        result = writeAndReplace(target, text, false, host, why, stamp);
-    return result == Publish::DONE;
+    if (stamp)
+        *stamp = stampOf(text);
+    return true;
 }

@@ -4,6 +4,8 @@
 #include <tinyxml.h>
 #include <wx/string.h>
 
+#include "core/quOutputFile.h"
+
 // Reading and writing whole XML files (protocols and paper files) safely.
 //
 // Loading is linear in the size of the file and bounded. Before the parser
@@ -27,19 +29,12 @@
 // and left out of the document (what it says about the encoding is not
 // followed).
 //
-// Saving never writes a file that loading would refuse, and replaces the file
-// only once the new content is completely on disk:
-// - a symbolic link is followed and its target replaced, in the target's own
-//   folder, by a rename;
-// - the new file keeps the old one's mode, owner and group as far as the
-//   saving user may set them;
-// - a read-only file (no write permission for anyone, or none for the saving
-//   user) is refused;
-// - the new content is written to an unnamed temporary file that is linked
-//   into place only when complete; where the file system has no unnamed
-//   files, a named one is used, and those left by a killed save are removed
-//   at the next save into the folder;
-// - every failure names the reason the system gave.
+// Saving never writes a file that loading would refuse, and writes through
+// quOutputFile (core/quOutputFile.h): the file is replaced only once the new
+// content is completely on disk, links are followed and their target
+// replaced, mode, owner and group are kept, and what is not a protocol or
+// paper file (a folder, a device, a read-only file, a PDF, the print
+// history) is not written over.
 //
 // On failure `why` (when given) says what was wrong, in words for the user.
 
@@ -67,9 +62,10 @@ unsigned long long quXmlContentHash(const char* data, size_t size);
 
 bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why = nullptr, quFileStamp* stamp = nullptr);
 bool quXmlParseText(const std::string& text, TiXmlDocument& doc, wxString* why = nullptr);
-// `stamp`, when given, receives what the saved file holds.
+// `stamp`, when given, receives what the saved file holds. `kind` is
+// PROTOCOL or PAPER.
 bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why = nullptr,
-                   quFileStamp* stamp = nullptr);
+                   quFileStamp* stamp = nullptr, quOutputKind kind = quOutputKind::PROTOCOL);
 
 // The text as the parser is given it: checked against every limit above,
 // bare ampersands escaped, Windows-1252 values turned into UTF-8. False, with

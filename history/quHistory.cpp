@@ -19,6 +19,7 @@
 
 #include "core/CXLog.h"
 #include "core/quFileIo.h"
+#include "core/quOutputFile.h"
 #include "core/quText.h"
 
 const char* const quHistory::s_pFolder = "History";
@@ -553,17 +554,27 @@ bool readWhole(int fd, std::string& text)
     }
 }
 
-// Opens and locks the file at `path` (created when `create`), making sure
-// the locked file is still the one of that name: whoever adds the pending
-// jobs to the database removes the file while holding the lock. -1 with
-// errno set when it cannot be opened.
+// Opens and locks the pending file at `path` (created empty when `create`),
+// making sure the locked file is still the one of that name: whoever adds a
+// job or takes the jobs into the database replaces or removes the file while
+// holding the lock. The file is only read through what this returns (it is
+// written through quOutputFile), and one that is not a regular file is not
+// kept open. -1 with errno set when it cannot be opened.
 int openLocked(const std::string& path, bool create)
 {
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+        const int fd =
+            ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
         if (fd < 0)
             return -1;
+        struct stat opened, named;
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
         if (flock(fd, LOCK_EX) != 0)
         {
             const int err = errno;
@@ -571,7 +582,6 @@ int openLocked(const std::string& path, bool create)
             errno = err;
             return -1;
         }
-        struct stat opened, named;
         if (fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
             opened.st_dev == named.st_dev)
             return fd;
@@ -961,38 +971,31 @@ bool quHistory::keepPending(const quHistoryJob& job, wxString& why)
     const wxString folder = this->folder();
     if (!quMakeFolder(folder, why))
         return false;
-    const std::string name = quToFileText(pendingPath());
-    const int fd = openLocked(name, true);
+    // What may not be written (a folder, a device, a read-only file) is
+    // refused before anything opens it.
+    if (!quOutput_check(pendingPath(), quOutputKind::JOURNAL, why))
+        return false;
+    const int fd = openLocked(quToFileText(pendingPath()), true);
     if (fd < 0)
     {
         why = quErrnoText(errno);
         return false;
     }
-    struct stat info;
     std::string text;
-    if (fstat(fd, &info) == 0 && info.st_size > 0)
+    if (!readWhole(fd, text))
     {
-        // A block cut short by a program killed while writing it ends
-        // without a newline: the next block starts on a line of its own.
-        char last = '\n';
-        if (pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
-            text = "\n";
+        why = quErrnoText(errno);
+        ::close(fd);
+        return false;
     }
+    // A block cut short by a program killed while writing it ends without a
+    // newline: the next block starts on a line of its own.
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
     text += quHistory_pendingText(job);
-    int err = 0;
-    bool ok = quWriteAll(fd, text, err);
-    if (ok && fsync(fd) != 0)
-    {
-        ok = false;
-        err = errno;
-    }
-    if (!ok)
-    {
-        why = quErrnoText(err);
-        // Take back what was written of it.
-        if (ftruncate(fd, info.st_size) != 0)
-            g_cLog.line("quHistory: pending file not cut back");
-    }
+    // The whole file is replaced, so a program killed meanwhile leaves it as
+    // it was.
+    const bool ok = quOutput_writeFile(pendingPath(), quOutputKind::JOURNAL, text, why);
     ::close(fd);
     return ok;
 }
@@ -1027,15 +1030,10 @@ void quHistory::addPending()
     else if (added > 0)
     {
         // The jobs not added stay; the file is replaced in one step.
-        const std::string temporary = name + ".new";
-        const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        int err = 0;
-        ok = out >= 0 && quWriteAll(out, kept, err) && fsync(out) == 0;
-        if (out >= 0)
-            ::close(out);
-        ok = ok && ::rename(temporary.c_str(), name.c_str()) == 0;
+        wxString writeWhy;
+        ok = quOutput_writeFile(pendingPath(), quOutputKind::JOURNAL, kept, writeWhy);
         if (!ok)
-            ::unlink(temporary.c_str());
+            g_cLog.line("quHistory: pending file not rewritten: %s", quLogText(writeWhy).c_str());
     }
     ::close(fd);
     if (added > 0)

@@ -13,9 +13,10 @@ struct sqlite3;
 //
 // A job is written in one transaction. When the database cannot be written
 // (read-only, locked for longer than the busy timeout, disk full, a file
-// that is no database), the job is appended to a small pending file beside
-// it, History/history.pending, and added to the database the next time it is
-// opened for writing. Nothing of this stops a print: the caller shows the
+// that is no database), the job is added at the end of a small pending file
+// beside it, History/history.pending (the file is replaced as a whole, so a
+// program killed meanwhile leaves it as it was), and added to the database
+// the next time it is opened for writing. Nothing of this stops a print: the caller shows the
 // message the store leaves.
 
 // One label of a job as it was printed.

@@ -2,12 +2,9 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 
-#include "core/quText.h"
+#include "core/quOutputFile.h"
 #include "labels/quCairoPainter.h"
 #include "labels/quPrintM.h"
 
@@ -50,13 +47,40 @@ cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, i
     return status;
 }
 
-// Writes the document beside `path` and renames it into place.
+// Where cairo's PDF stream goes.
+struct PdfStream
+{
+    quOutputFile out;
+    bool failed = false; // a write failed: commit() says why
+};
+
+cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned int length)
+{
+    PdfStream& stream = *static_cast<PdfStream*>(closure);
+    if (!stream.out.write(data, length))
+    {
+        stream.failed = true;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Writes the document through an output file that replaces `path` only when
+// the document is complete; nothing is left of a document that fails.
 bool writePdf(const wxString& path, const wxString& title, const quPaperValues& paper, int pages,
               const quPdfPage& draw, wxString* why)
 {
-    const wxString partial = path + ".part";
-    const std::string partialName = quToFileText(partial);
-    cairo_surface_t* surface = cairo_pdf_surface_create(partialName.c_str(), kPageWidthPt, kPageHeightPt);
+    PdfStream stream;
+    quOutputFile& out = stream.out;
+    wxString reason;
+    // Refused before anything is drawn: what is in the way stays as it is.
+    if (!out.open(path, quOutputKind::PDF, reason))
+    {
+        setWhy(why, reason);
+        return false;
+    }
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(writeToOutput, &stream, kPageWidthPt, kPageHeightPt);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.utf8_str().data());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Quillon");
     cairo_status_t status = cairo_surface_status(surface);
@@ -67,17 +91,23 @@ bool writePdf(const wxString& path, const wxString& title, const quPaperValues& 
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
 
+    if (status != CAIRO_STATUS_SUCCESS && stream.failed)
+    {
+        // A failed write is not committed; the message names the file and
+        // the system's reason.
+        out.commit(reason);
+        setWhy(why, reason);
+        return false;
+    }
     if (status != CAIRO_STATUS_SUCCESS)
     {
-        std::remove(partialName.c_str());
+        out.discard();
         setWhy(why, wxString::Format("the file could not be written (%s)", cairo_status_to_string(status)));
         return false;
     }
-    if (std::rename(partialName.c_str(), quToFileText(path).c_str()) != 0)
+    if (!out.commit(reason))
     {
-        const int err = errno;
-        std::remove(partialName.c_str());
-        setWhy(why, wxString::Format("the finished file could not be put in its place (%s)", strerror(err)));
+        setWhy(why, reason);
         return false;
     }
     return true;

@@ -9,10 +9,13 @@ class quPrintM;
 // Writes label sheets into a PDF file: one US Letter page per printed sheet,
 // the labels as real text (searchable, any Unicode character), fonts
 // embedded, drawn exactly where Print puts them, the paper's printer
-// calibration applied as Print applies it. The file is written beside the
-// target and renamed over it when complete, so a failure leaves no
-// half-written file. False, with the reason in `why`, when there is nothing
-// to print or the file cannot be written.
+// calibration applied as Print applies it. The file is written through
+// quOutputFile: it replaces the target only when complete (a failure leaves
+// no half-written file and nothing beside it), follows symbolic links, and
+// writes over nothing but a PDF or an empty file -- a protocol, a paper file,
+// the print history, a folder or a device is refused before anything is
+// drawn. False, with the reason in `why`, when there is nothing to print or
+// the file cannot be written.
 struct quPdfRequest
 {
     quPaperValues paper;

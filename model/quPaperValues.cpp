@@ -233,7 +233,7 @@ bool quPaper_saveFile(const wxString& path, const quPaperValues& values, wxStrin
     quPaper_writeXml(values, root);
     doc.InsertEndChild(root);
     wxString reason;
-    if (!quXmlSaveFile(doc, path, &reason))
+    if (!quXmlSaveFile(doc, path, &reason, nullptr, quOutputKind::PAPER))
     {
         g_cLog.line("paper file not saved: %s: %s", quLogText(path).c_str(), quLogText(reason).c_str());
         if (why)

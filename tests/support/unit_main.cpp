@@ -3,6 +3,14 @@
 
 #include "quTestSupport.h"
 
+// Fontconfig keeps what it reads about the fonts until the process ends; the
+// PDF export tests lay out text with pango, which loads it. The leak checker
+// of the sanitizer build is not to count those caches.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -31,6 +31,8 @@ protected:
         dir.write("-odd.xml", "<quSample/>");
         dir.write("Protocols/Area/Room 1.xml", "<quSample/>");
         dir.write("out/keep", "");
+        dir.write("History/history.sqlite", std::string("SQLite format 3\0", 16) + std::string(4080, '\0'));
+        dir.write("Room.pdf", "<quSample/>");
         cd = std::make_unique<quTest::ChangeDir>(dir.path());
     }
     void TearDown() override { cd.reset(); }
@@ -310,6 +312,9 @@ TEST_F(CliArgs, WrongArgumentsAreRefusedNamingWhatIsWrong)
         {EXPORT, {"no/such/folder/o.pdf", "p.xml"}, "cannot write the PDF to no/such/folder/o.pdf: there is no folder no/such/folder"},
         {EXPORT, {"out", "p.xml"}, "cannot write the PDF to out: it is a folder"},
         {EXPORT, {"p.xml", "q.xml"}, "the PDF file comes first: quillon export OUT.pdf PROTOCOL... (not writing a PDF over p.xml)"},
+        {EXPORT, {"History/history.sqlite", "p.xml"},
+         "cannot write the PDF to History/history.sqlite: History/history.sqlite is not a PDF file and is not written over"},
+        {EXPORT, {"Room.pdf", "p.xml"}, "cannot write the PDF to Room.pdf: Room.pdf is not a PDF file"},
         {EXPORT, {"o.pdf"}, "no protocol to export"},
         {EXPORT, {}, "the PDF file to write and the protocols are missing"},
         {PRINT, {}, "no protocol to print"},

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -518,6 +520,82 @@ TEST_F(History, TwoProcessesRecordingAtOnceLoseNothing)
     EXPECT_EQ(perProcess[0], 50);
     EXPECT_EQ(perProcess[1], 50);
     EXPECT_EQ(scalar(dbPath(), "SELECT count(DISTINCT uid) FROM jobs"), 100);
+}
+
+// A job that goes to the pending file replaces it as a whole: the old text
+// byte for byte, a block cut short closed by a newline, the new job, the
+// file's mode kept, nothing left beside it.
+TEST_F(History, PendingJobIsAddedByReplacingTheWholeFile)
+{
+    m_dir.write("History/history.sqlite", std::string(4096, 'x')); // no database: jobs go pending
+    quHistoryJob first = makeJob("Protocols/A/Room.xml", 2);
+    first.uid = "first";
+    const std::string firstText = quHistory_pendingText(first);
+    // The second cut short in the middle of a line.
+    const std::string old = firstText + firstText.substr(0, firstText.find("label\t1") + 5);
+    m_dir.write("History/history.pending", old);
+    ASSERT_EQ(::chmod(pendingPath().mb_str(), 0640), 0);
+
+    quHistory history(m_dir.path());
+    quHistoryJob job = makeJob("Protocols/A/Room.xml", 3);
+    ASSERT_EQ(history.record(job), quHISTORY_PENDING) << history.takeMessage();
+    EXPECT_EQ(quTest::readFile(pendingPath()), old + "\n" + quHistory_pendingText(job));
+    EXPECT_EQ(history.pendingCount(), 2);
+    struct stat st;
+    ASSERT_EQ(::stat(pendingPath().mb_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const auto files = quTest::folderFiles(m_dir.file("History").ToStdString());
+    EXPECT_EQ(files.size(), 2u) << "the database and the pending file, nothing else";
+}
+
+// A pending file that may not be written is left as it is and the job is
+// said not to be on record, with the reason.
+TEST_F(History, PendingFileThatIsNoFileIsNotWritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const wxString&)> make; // makes what stands at the pending file's name
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const wxString& path) { return wxMkdir(path); }, "is a folder, not a file"},
+        {"a named pipe", [](const wxString& path) { return ::mkfifo(path.mb_str(), 0644) == 0; },
+         "is a named pipe, not a file"},
+        {"a read-only file",
+         [](const wxString& path) {
+             FILE* file = std::fopen(path.mb_str(), "w");
+             const bool written = file && std::fputs("job 1\nend\n", file) >= 0;
+             return file && std::fclose(file) == 0 && written && ::chmod(path.mb_str(), 0444) == 0;
+         },
+         "read-only"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        quTest::TempDir dir;
+        dir.write("History/history.sqlite", std::string(4096, 'x'));
+        const wxString pending = dir.file("History/history.pending");
+        ASSERT_TRUE(c.make(pending));
+        struct stat before;
+        ASSERT_EQ(::lstat(pending.mb_str(), &before), 0);
+        const std::string bytes = S_ISREG(before.st_mode) ? quTest::readFile(pending) : std::string();
+
+        quHistory history(dir.path());
+        quHistoryJob job = makeJob("Protocols/A/Room.xml", 3);
+        EXPECT_EQ(history.record(job), quHISTORY_LOST);
+        const wxString message = history.takeMessage();
+        EXPECT_NE(message.Find("not on record"), wxNOT_FOUND) << message;
+        EXPECT_NE(message.Find(c.reason), wxNOT_FOUND) << message;
+        struct stat after;
+        ASSERT_EQ(::lstat(pending.mb_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (S_ISREG(before.st_mode))
+        {
+            EXPECT_EQ(quTest::readFile(pending), bytes);
+        }
+    }
 }
 
 // ---- The pending file's text ----

@@ -300,7 +300,7 @@ TEST(XmlFile, SaveReplacesAtomicallyAndKeepsOldFileOnFailure)
     quXmlSetFirst("n", root, 5);
     doc.InsertEndChild(root);
 
-    const wxString path = dir.write("Area/p.xml", "old content");
+    const wxString path = dir.write("Area/p.xml", "<quSample><n val=\"4\" /></quSample>");
     wxString why;
     ASSERT_TRUE(quXmlSaveFile(doc, path, &why)) << why;
     TiXmlDocument back;
