@@ -151,19 +151,13 @@ public:
     {
         const int colon = value.Find(':');
         const wxString kindName = colon == wxNOT_FOUND ? value : value.Left(colon);
-        int kind = -1;
-        wxString kinds;
-        for (int k = 0; k < quKIND_COUNT; ++k)
-        {
-            const char* name = quCli_kindName(static_cast<quKind>(k));
-            kinds += (kinds.empty() ? "" : ", ") + wxString(name);
-            if (kindName == name)
-                kind = k;
-        }
+        quKind found = quKIND_SURFACE;
+        const bool known = quKind_fromName(kindName, found);
+        const int kind = known ? static_cast<int>(found) : -1;
         if (colon == wxNOT_FOUND)
             return fail("--tick-kind takes KIND:all (or KIND:none, KIND:stored), not \"" + value + "\"");
         if (kind < 0)
-            return fail("--tick-kind: unknown kind \"" + kindName + "\" (kinds: " + kinds + ")");
+            return fail("--tick-kind: unknown kind \"" + kindName + "\" (kinds: " + quKind_names() + ")");
         quTickMode mode = quTickMode::UNSET;
         if (!tickMode("--tick-kind " + kindName, value.Mid(colon + 1), mode))
             return false;

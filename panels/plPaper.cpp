@@ -50,8 +50,11 @@ struct plPaperFieldHelp
     const char* tip;
 };
 const plPaperFieldHelp s_aFieldHelp[quPaperFieldCount] = {
-    {"", "Column of the first cell used on the first page (0 for the left column): for a partly used sheet"},
-    {"", "Row of the first cell used in that column on the first page (0 for the top row)"},
+    // The first-page offsets count the cells left empty, so 0 is the first
+    // row or column (which a user names 1 elsewhere).
+    {"skipped", "Columns of the first page left empty before the first label, for a partly used sheet "
+                "(0: the labels start in column 1)"},
+    {"skipped", "Cells of that column left empty above the first label (0: the labels start in row 1)"},
     {"", "How many of a label's six lines are printed (3 to 6)"},
     {"1/100 in", "Space kept between the text and the left and right edges of a cell"},
     {"1/100 in", "Space kept between the text and the top and bottom edges of a cell"},
