@@ -36,8 +36,10 @@ constexpr unsigned EXPORT = bit(quCliAction::EXPORT);
 constexpr unsigned PRINT = bit(quCliAction::PRINT);
 constexpr unsigned HISTORY = bit(quCliAction::HISTORY);
 constexpr unsigned REPRINT = bit(quCliAction::REPRINT);
+constexpr unsigned VOID = bit(quCliAction::VOID);
+constexpr unsigned RECONCILE = bit(quCliAction::RECONCILE);
 constexpr unsigned JOBS = EXPORT | PRINT;
-constexpr unsigned ALL = JOBS | HISTORY | REPRINT;
+constexpr unsigned ALL = JOBS | HISTORY | REPRINT | VOID | RECONCILE;
 
 // The range the Options page offers for an option key's number.
 void keyRange(const wxString& key, int& low, int& high)
@@ -178,10 +180,16 @@ public:
 
     bool firstCell(const wxString& value)
     {
+        if (value == "next")
+        {
+            m_out.firstCellNext = true;
+            m_out.hasFirstCell = true;
+            return true;
+        }
         wxString why;
         if (!quInput_cell(value, 0, 0, m_out.firstRow, m_out.firstCol, why))
-            return fail("--first-cell takes ROW,COL counted from 1 (1,1 is the top left cell), not \"" + value +
-                        "\"");
+            return fail("--first-cell takes ROW,COL counted from 1 (1,1 is the top left cell) or next, not \"" +
+                        value + "\"");
         m_out.hasFirstCell = true;
         return true;
     }
@@ -231,7 +239,9 @@ const std::vector<OptionDef>& optionDefs()
 {
     static const std::vector<OptionDef> s_defs = {
         {{"--date", "YYYY-MM-DD",
-          "The sampling date printed on the labels (default: today). \"today\" and \"tomorrow\" are understood too.", JOBS},
+          "The sampling date printed on the labels (default: today). \"today\" and \"tomorrow\" are understood too. "
+          "For reconcile: the sampling date to count.",
+          JOBS | RECONCILE},
          false,
          [](Parser& p, const wxString& o, const wxString& v) {
              p.out().hasDate = true;
@@ -309,9 +319,10 @@ const std::vector<OptionDef>& optionDefs()
              p.out().paper = v;
              return true;
          }},
-        {{"--first-cell", "ROW,COL",
+        {{"--first-cell", "ROW,COL|next",
           "Start on a partly used first sheet at this cell, counted from 1 (default: the paper's own first cell; "
-          "for a reprint, the top left cell 1,1).",
+          "for a reprint, the top left cell 1,1). next: the cell after the last label the print history knows on "
+          "this paper for this printer (or for PDF files), a new sheet when that one is full.",
           JOBS | REPRINT},
          false, [](Parser& p, const wxString&, const wxString& v) { return p.firstCell(v); }},
         {{"--copies", "N", "Print the whole job N times, each copy on new sheets (default 1).", JOBS}, false,
@@ -381,7 +392,34 @@ const std::vector<OptionDef>& optionDefs()
              p.out().hasSince = true;
              return p.date(o, v, p.out().since);
          }},
-        {{"--json", nullptr, "Write the jobs as a JSON array, one job per line.", HISTORY}, false,
+        {{"--id", "ID", "What the history knows of one sample ID: its job, protocol, point, sampling date, sheet and "
+                        "cell, its reprints and whether it was voided.",
+          HISTORY},
+         false,
+         [](Parser& p, const wxString&, const wxString& v) {
+             p.out().sampleId = v;
+             return true;
+         }},
+        {{"--voided", nullptr, "Print voided labels again too (their IDs are named first).", REPRINT}, false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().reprintVoided = true;
+             return true;
+         }},
+        {{"--reason", "TEXT", "Why the labels are voided (kept with who voided them and when).", VOID}, false,
+         [](Parser& p, const wxString& o, const wxString& v) {
+             if (v.Strip(wxString::both).empty())
+                 return p.fail(o + " needs a reason in words");
+             p.out().reason = v;
+             return true;
+         }},
+        {{"--csv", nullptr, "Write the counts as CSV, a header line and a line per protocol and date.", RECONCILE},
+         false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().csv = true;
+             return true;
+         }},
+        {{"--json", nullptr, "Write the jobs (or the counts) as JSON, one object per line.", HISTORY | RECONCILE},
+         false,
          [](Parser& p, const wxString&, const wxString&) {
              p.out().json = true;
              return true;
@@ -418,6 +456,8 @@ wxString commandName(quCliAction action)
     case quCliAction::PRINT: return "print";
     case quCliAction::HISTORY: return "history";
     case quCliAction::REPRINT: return "reprint";
+    case quCliAction::VOID: return "void";
+    case quCliAction::RECONCILE: return "reconcile";
     }
     return wxString();
 }
@@ -426,7 +466,8 @@ wxString commandName(quCliAction action)
 wxString commandsOf(const quCliOptionInfo& info)
 {
     wxString names;
-    for (quCliAction a : {quCliAction::EXPORT, quCliAction::PRINT, quCliAction::HISTORY, quCliAction::REPRINT})
+    for (quCliAction a : {quCliAction::EXPORT, quCliAction::PRINT, quCliAction::HISTORY, quCliAction::REPRINT,
+                          quCliAction::VOID, quCliAction::RECONCILE})
         if (info.takes(a))
             names += (names.empty() ? "quillon " : " or quillon ") + commandName(a);
     return names;
@@ -585,8 +626,20 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
             return p.fail("no protocol to print: quillon print PROTOCOL...");
         break;
     case quCliAction::HISTORY:
+    case quCliAction::RECONCILE:
         if (!p.positional.empty())
             return p.fail("unexpected argument \"" + p.positional.front() + "\"");
+        if (out.json && out.csv)
+            return p.fail("conflicting options: --json and --csv");
+        if (!out.sampleId.empty() && (!out.protocolFilter.empty() || out.hasSince))
+            return p.fail("--id names one label: it takes no --protocol or --since");
+        return true;
+    case quCliAction::VOID:
+        if (p.positional.empty())
+            return p.fail("no sample ID to void: quillon void --reason TEXT ID...");
+        if (out.reason.empty())
+            return p.fail("say why the labels are voided: --reason TEXT");
+        out.sampleIds = p.positional;
         return true;
     case quCliAction::REPRINT:
     {
@@ -601,6 +654,8 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
         if (out.printer.empty() == out.output.empty())
             return p.fail(out.printer.empty() ? wxString("say where to print: --printer NAME or --export OUT.pdf")
                                               : wxString("--printer and --export cannot be given together"));
+        if (out.firstCellNext)
+            return p.fail("--first-cell next is for export and print; a reprint names its first cell");
         return checkFiles(p);
     }
     }

@@ -12,6 +12,8 @@
 //   quillon print [OPTION...] PROTOCOL...              (--test-sheet: none)
 //   quillon history [OPTION...]
 //   quillon reprint [OPTION...] JOB
+//   quillon void --reason TEXT ID...
+//   quillon reconcile [--date YYYY-MM-DD] [--json | --csv]
 // Options may stand anywhere; "--name=value" and "--name value" are alike;
 // "--" ends the options. Dates are read by quInput_date, cells by
 // quInput_cell (counted from 1), label numbers by quInput_labelNumbers
@@ -22,7 +24,9 @@ enum class quCliAction
     EXPORT,
     PRINT,
     HISTORY,
-    REPRINT
+    REPRINT,
+    VOID,
+    RECONCILE
 };
 
 // Which points of a kind print: as the protocol has them ticked, every
@@ -71,6 +75,7 @@ struct quCliJobArgs
 
     wxString paper;            // --paper NAME|PATH; empty: the protocols' own
     bool hasFirstCell = false; // --first-cell ROW,COL, typed counted from 1
+    bool firstCellNext = false; // --first-cell next: after the last job on that paper and output
     int firstRow = 0;          // the first cell, counted from 0
     int firstCol = 0;
     int copies = 1;
@@ -90,9 +95,16 @@ struct quCliJobArgs
     bool hasSince = false;   // --since DATE: jobs from the start of that local day on
     wxDateTime since;
     bool json = false;
+    wxString sampleId;       // history --id ID
     // reprint
     long long job = 0;       // JOB
     wxString labels;         // --labels 3-5,9; empty: every label of the job
+    bool reprintVoided = false; // --voided: voided labels too
+    // void
+    std::vector<wxString> sampleIds; // ID...
+    wxString reason;                 // --reason TEXT
+    // reconcile (--date is the sampling date, --json as for history)
+    bool csv = false;
 
     // The value set for `key`, or null.
     const quCliSetting* setting(const wxString& key) const;

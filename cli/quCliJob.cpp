@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "core/quUserInput.h"
+#include "history/quHistory.h"
 #include "service/quPrintService.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPdfExport.h"
@@ -497,7 +498,49 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
     const wxString problem = quPaper_problem(paper);
     if (!problem.empty())
         return error(io, quCLI_USAGE, "labels cannot be printed on the paper \"" + report.paperName + "\": " + problem);
-    if (args.hasFirstCell)
+    if (args.firstCellNext)
+    {
+        // The cell after the last label the history knows on this paper and
+        // output; a new sheet when that one is full.
+        wxString printer;
+        if (args.action == quCliAction::PRINT && !args.dryRun)
+        {
+            quPrintService service(args.timeoutSeconds);
+            quPrinterInfo queue;
+            if (!service.findPrinter(args.printer, queue, why))
+                return error(io, quCLI_PRINTING, "cannot print: " + why);
+            printer = queue.name;
+        }
+        else if (args.action == quCliAction::PRINT)
+            printer = args.printer;
+        quHistory history;
+        quHistorySheetUse use;
+        if (wxFileExists(history.path()))
+        {
+            if (!history.open())
+                return error(io, quCLI_USAGE, "--first-cell next: " + history.takeMessage());
+            use = history.lastSheet(report.paperName, printer);
+        }
+        const wxString where = printer.empty() ? wxString("in PDF files") : "on the printer \"" + printer + "\"";
+        if (use.job > 0 && use.used < use.cells && use.cells == paper.cells() && use.rows == paper.rows)
+        {
+            paper.offsetX = use.used / paper.rows;
+            paper.offsetY = use.used % paper.rows;
+            sayNamed(io.err, "quillon: starting at row " + wxString::Format("%d, column %d", paper.offsetY + 1,
+                                                                            paper.offsetX + 1) +
+                                 ": the last \"" + report.paperName + "\" sheet " + where +
+                                 wxString::Format(" has %d labels used (job %lld)", use.used, use.job));
+        }
+        else
+        {
+            paper.offsetX = paper.offsetY = 0;
+            sayNamed(io.err, "quillon: starting on a new sheet: " +
+                                 (use.job > 0 ? wxString::Format("the last \"%s\" sheet %s is full (job %lld)",
+                                                                 report.paperName, where, use.job)
+                                              : "no \"" + report.paperName + "\" sheet " + where + " is on record"));
+        }
+    }
+    else if (args.hasFirstCell)
     {
         if (args.firstRow >= paper.rows || args.firstCol >= paper.cols)
             return error(io, quCLI_USAGE,
@@ -592,6 +635,10 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
     job.command = args.commandLine;
     quHistoryJob recorded;
     const quJob::Result result = job.run(*output, quCli_hooks(io, &report.cutLabels), why, &recorded);
+    if (result == quJob::Result::UNRECORDED)
+        return error(io, quCLI_UNRECORDED,
+                     args.action == quCliAction::PRINT ? "the labels were sent to the printer, but the job is not on record"
+                                                       : "the PDF was written, but the job is not on record");
     if (result != quJob::Result::DONE)
     {
         if (args.action == quCliAction::PRINT)

@@ -23,7 +23,8 @@ enum quCliStatus
     quCLI_OK = 0,
     quCLI_NOTHING = 1,   // nothing to print
     quCLI_USAGE = 2,     // bad usage or input: options, files, paper
-    quCLI_PRINTING = 3   // the print service cannot be reached or refuses
+    quCLI_PRINTING = 3,  // the print service cannot be reached or refuses
+    quCLI_UNRECORDED = 4 // printed, but neither the print history nor its pending file could take the job
 };
 
 // Where messages go: results to `out`, errors and warnings to `err`.

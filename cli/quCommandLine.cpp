@@ -112,6 +112,8 @@ int runCommand(quCliAction action, const std::vector<wxString>& args, const quCl
     }
     case quCliAction::HISTORY: return quCli_history(parsed, io);
     case quCliAction::REPRINT: return quCli_reprint(parsed, io);
+    case quCliAction::VOID: return quCli_void(parsed, io);
+    case quCliAction::RECONCILE: return quCli_reconcile(parsed, io);
     }
     return quCLI_USAGE;
 }
@@ -161,18 +163,33 @@ const std::vector<quCliCommand>& quCli_commands()
          &run<quCliAction::EXPORT>},
         {"print", "[OPTION...] PROTOCOL...",
          "send the label sheets of the protocols to a printer, without a dialog", &run<quCliAction::PRINT>},
-        {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record",
+        {"history", "[--protocol PATH] [--since DATE] [--id ID] [--json]", "list the print jobs on record",
          &run<quCliAction::HISTORY>,
          "Lists the jobs of the print history of the working folder (History/history.sqlite), newest first, with "
-         "their number, local time, user, computer, label and sheet count, protocols and where they were printed.\n"
-         "Exit status: 0 done; 2 bad usage or a history that cannot be read."},
-        {"reprint", "JOB [--labels 3-5,9] [--first-cell ROW,COL] (--printer NAME | --export OUT.pdf)",
-         "print recorded labels again, with the same texts and date", &run<quCliAction::REPRINT>,
-         "Prints labels of job JOB of the print history again, with the texts and date they had, on the paper "
-         "the job was printed on, from the top left cell or --first-cell. --printer NAME sends the pages to that "
-         "print queue and ends when it has taken them; --export OUT.pdf writes them to a PDF file. The reprint is "
-         "kept as a new job that names the original.\nExit status: 0 done; 1 the PDF could not be written; 2 bad "
-         "usage or input (no such job, labels or cell); 3 the print service cannot be reached or refuses the job."},
+         "their number, local time, user, computer, label and sheet count, protocols and where they were printed; "
+         "a job whose program ended before its pages were known to be made is marked (not confirmed). With --id, "
+         "what the history knows of one label: its job, protocol, point, sampling date, sheet and cell, its reprints "
+         "and whether it was voided; a mistyped ID is told apart from one not on record by its check character.\n"
+         "Exit status: 0 done; 1 no label carries the ID; 2 bad usage, a mistyped ID or a history that cannot be "
+         "read."},
+        {"reprint", "JOB [--labels 3-5,9] [--first-cell ROW,COL] [--voided] (--printer NAME | --export OUT.pdf)",
+         "print recorded labels again, with the same texts, date and sample IDs", &run<quCliAction::REPRINT>,
+         "Prints labels of job JOB of the print history again, with the texts, date and sample IDs they had (each "
+         "marked as the n-th reprint: R1, R2, ...), on the paper the job was printed on, from the top left cell or "
+         "--first-cell. --printer NAME sends the pages to that print queue and ends when it has taken them; "
+         "--export OUT.pdf writes them to a PDF file. Voided labels are printed again only with --voided. The "
+         "reprint is kept as a new job that names the original.\nExit status: 0 done; 1 the PDF could not be "
+         "written; 2 bad usage or input (no such job, labels or cell, voided labels); 3 the print service cannot "
+         "be reached or refuses the job; 4 printed, but not on record."},
+        {"void", "--reason TEXT ID...", "void labels issued but not used", &run<quCliAction::VOID>,
+         "Voids the labels of the sample IDs given: they stay on record, with who voided them, when and why. An "
+         "ID voided before is not voided again. Every ID must be on record before any is voided.\nExit status: 0 "
+         "all voided; 1 some were voided before; 2 bad usage, a mistyped ID or one not on record."},
+        {"reconcile", "[--date YYYY-MM-DD] [--json | --csv]", "count the labels printed, reprinted and voided",
+         &run<quCliAction::RECONCILE>,
+         "Lists per protocol and sampling date the labels with sample IDs printed, printed again and voided, and "
+         "those of jobs not confirmed; --date keeps one sampling date.\nExit status: 0 done; 2 bad usage or a "
+         "history that cannot be read."},
     };
     return s_commands;
 }

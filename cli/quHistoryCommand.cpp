@@ -4,6 +4,8 @@
 #include <wx/filefn.h>
 #include <wx/wxcrt.h>
 
+#include "core/quSampleId.h"
+#include "core/quText.h"
 #include "core/quUserInput.h"
 #include "history/quHistory.h"
 #include "history/quHistoryFormat.h"
@@ -38,6 +40,8 @@ wxString column(const wxString& text, size_t width)
 
 int quCli_history(const quCliJobArgs& args, const quCliIo& io)
 {
+    if (!args.sampleId.empty())
+        return quCli_sample(args, io);
     quHistory history;
     std::vector<quHistoryJob> jobs;
     // Listing creates nothing: without a history there are no jobs.
@@ -51,6 +55,8 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
         if (args.hasSince)
             filter.fromUtc = quHistory_dayStartUtc(args.since);
         jobs = history.query(filter);
+        if (history.readFailed())
+            return fail(io, quCLI_USAGE, history.takeMessage());
         warn(io, history.takeMessage());
     }
     if (args.json)
@@ -79,6 +85,8 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
         wxString line = protocols + " -> " + where;
         if (job.reprintOf > 0)
             line += wxString::Format(" (reprint of job %lld)", job.reprintOf);
+        if (!job.confirmed)
+            line += " (not confirmed)";
         const wxString row = wxString::Format("%6lld  ", job.id) + column(quHistory_localTime(job.timeUtc), 19) +
                              "  " + column(job.user, 10) + "  " + column(job.host, 12) +
                              wxString::Format("  %6d  %5d  ", job.labelCount, job.pages) + quCli_terminalText(line);
@@ -113,7 +121,20 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
 
     std::unique_ptr<quJobOutput> output = quCli_output(args);
     quHistoryJob recorded;
-    const quJob::Result result = job.run(*output, quCli_hooks(io), why, &recorded);
+    quJob::Hooks hooks = quCli_hooks(io);
+    hooks.goOnWithVoided = [&](const std::vector<wxString>& voided) {
+        wxString ids;
+        for (const wxString& id : voided)
+            ids += (ids.empty() ? "" : ", ") + id;
+        if (args.reprintVoided)
+            warn(io, "printing voided labels again: " + ids);
+        return args.reprintVoided;
+    };
+    const quJob::Result result = job.run(*output, hooks, why, &recorded);
+    if (result == quJob::Result::STOPPED && why.StartsWith("voided labels"))
+        return fail(io, quCLI_USAGE, why + " (add --voided to print them again)");
+    if (result == quJob::Result::UNRECORDED)
+        return fail(io, quCLI_UNRECORDED, "the labels were reprinted, but the job is not on record");
     if (result != quJob::Result::DONE)
     {
         if (!args.output.empty())
@@ -128,6 +149,200 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
     if (recorded.id > 0)
         text += wxString::Format(", print history job %lld", recorded.id);
     say(io.out, text);
+    return quCLI_OK;
+}
+
+namespace
+{
+// A sample ID as the user typed it: false (with the message) when it is no
+// ID, or an ID with a wrong character or two characters swapped.
+bool readId(const wxString& typed, wxString& id, const quCliIo& io)
+{
+    switch (quSampleId::shapeOf(typed))
+    {
+    case quSampleId::Shape::VALID:
+        id = quSampleId::normalize(typed);
+        return true;
+    case quSampleId::Shape::WRONG_CHECK:
+        say(io.err, "quillon: " + typed + " is mistyped: its check character does not match (a character is wrong "
+                                          "or two are swapped)");
+        return false;
+    case quSampleId::Shape::NOT_AN_ID:
+        break;
+    }
+    say(io.err, wxString::Format("quillon: \"%s\" is not a sample ID (%d characters of %s)", typed,
+                                 quSampleId::LENGTH, quSampleId::ALPHABET));
+    return false;
+}
+
+// The history of the working folder, when there is one.
+bool openHistory(quHistory& history, const quCliIo& io)
+{
+    if (!wxFileExists(history.path()))
+    {
+        say(io.err, "quillon: there is no print history in this folder (" + history.path() + ")");
+        return false;
+    }
+    if (!history.open())
+    {
+        say(io.err, "quillon: " + history.takeMessage());
+        return false;
+    }
+    warn(io, history.takeMessage());
+    return true;
+}
+
+wxString markOf(const quHistoryLabel& label)
+{
+    return label.reprint > 0 ? wxString::Format(" R%d", label.reprint) : wxString();
+}
+} // namespace
+
+int quCli_sample(const quCliJobArgs& args, const quCliIo& io)
+{
+    wxString id;
+    if (!readId(args.sampleId, id, io))
+        return quCLI_USAGE;
+    quHistory history;
+    if (!openHistory(history, io))
+        return quCLI_USAGE;
+    quHistorySample sample;
+    if (!history.findSample(id, sample))
+    {
+        if (history.readFailed())
+            return fail(io, quCLI_USAGE, history.takeMessage());
+        say(io.err, "quillon: no label on record carries " + id + " (its check character is right: it was "
+                                                                  "perhaps printed in another workspace)");
+        return quCLI_NOTHING;
+    }
+    if (args.json)
+    {
+        std::vector<quHistoryJob> jobs;
+        for (const quHistorySamplePrint& print : sample.prints)
+        {
+            quHistoryJob job = print.job;
+            job.labels = {print.label};
+            jobs.push_back(job);
+        }
+        const std::string json = quHistory_json(jobs);
+        fwrite(json.data(), 1, json.size(), io.out);
+        return quCLI_OK;
+    }
+    for (const quHistorySamplePrint& print : sample.prints)
+    {
+        const quHistoryLabel& l = print.label;
+        const quHistoryProtocol* protocol =
+            l.protocol >= 0 && l.protocol < static_cast<int>(print.job.protocols.size()) ? &print.job.protocols[l.protocol]
+                                                                                          : nullptr;
+        say(io.out, id + markOf(l) + (l.reprint > 0 ? "  reprint" : "  printed") +
+                        wxString::Format(" in job %lld", print.job.id) + (print.job.confirmed ? "" : " (not confirmed)") +
+                        ", " + quHistory_localTime(print.job.timeUtc));
+        say(io.out, "  protocol:      " + (protocol && !protocol->path.empty() ? protocol->path : wxString("(not saved)")));
+        say(io.out, "  point:         " + l.point);
+        say(io.out, "  sampling date: " + (protocol && !protocol->samplingDate.empty() ? protocol->samplingDate
+                                                                                      : wxString("(not known)")));
+        say(io.out, wxString::Format("  sheet %d, cell %s", l.page, quInput_cellText(l.row, l.col)) + " on " +
+                        (print.job.pdfPath.empty() ? "the printer " + print.job.printer : print.job.pdfPath));
+    }
+    if (sample.voided)
+        say(io.out, id + "  voided " + quHistory_localTime(sample.voidedUtc) + " by " + sample.voidedBy + " on " +
+                        sample.voidedOn + ": " + sample.voidReason);
+    return quCLI_OK;
+}
+
+int quCli_void(const quCliJobArgs& args, const quCliIo& io)
+{
+    std::vector<wxString> ids;
+    for (const wxString& typed : args.sampleIds)
+    {
+        wxString id;
+        if (!readId(typed, id, io))
+            return quCLI_USAGE;
+        ids.push_back(id);
+    }
+    quHistory history;
+    if (!openHistory(history, io))
+        return quCLI_USAGE;
+    // Every ID is known before any is voided.
+    for (const wxString& id : ids)
+    {
+        quHistorySample sample;
+        if (!history.findSample(id, sample))
+        {
+            if (history.readFailed())
+                return fail(io, quCLI_USAGE, history.takeMessage());
+            return fail(io, quCLI_USAGE, "no label on record carries " + id + "; nothing was voided");
+        }
+    }
+    int status = quCLI_OK;
+    for (const wxString& id : ids)
+    {
+        quHistorySample sample;
+        switch (history.voidSample(id, args.reason, sample))
+        {
+        case quHistory::VoidResult::VOIDED:
+            say(io.out, "Voided " + id + ": " + args.reason);
+            break;
+        case quHistory::VoidResult::ALREADY:
+            say(io.err, "quillon: " + id + " was voided before, " + quHistory_localTime(sample.voidedUtc) + " by " +
+                            sample.voidedBy + ": " + sample.voidReason + " (it is not voided again)");
+            status = quCLI_NOTHING;
+            break;
+        case quHistory::VoidResult::UNKNOWN:
+            return fail(io, quCLI_USAGE, "no label on record carries " + id);
+        case quHistory::VoidResult::FAILED:
+            return fail(io, quCLI_USAGE, history.takeMessage());
+        }
+    }
+    return status;
+}
+
+int quCli_reconcile(const quCliJobArgs& args, const quCliIo& io)
+{
+    quHistory history;
+    std::vector<quHistoryReconcileRow> rows;
+    if (wxFileExists(history.path()))
+    {
+        if (!history.open())
+            return fail(io, quCLI_USAGE, history.takeMessage());
+        rows = history.reconcile(args.hasDate ? args.date.FormatISODate() : wxString());
+        if (history.readFailed())
+            return fail(io, quCLI_USAGE, history.takeMessage());
+        warn(io, history.takeMessage());
+    }
+    if (args.json)
+    {
+        for (const quHistoryReconcileRow& r : rows)
+            fprintf(io.out, "{\"protocol\":%s,\"sampling_date\":%s,\"printed\":%d,\"reprinted\":%d,\"voided\":%d,"
+                            "\"not_confirmed\":%d}\n",
+                    quHistory_jsonText(r.protocol).c_str(), quHistory_jsonText(r.samplingDate).c_str(), r.printed,
+                    r.reprinted, r.voided, r.notConfirmed);
+        return quCLI_OK;
+    }
+    if (args.csv)
+    {
+        say(io.out, "protocol,sampling_date,printed,reprinted,voided,not_confirmed");
+        for (const quHistoryReconcileRow& r : rows)
+        {
+            wxString protocol = r.protocol;
+            protocol.Replace("\"", "\"\"");
+            say(io.out, wxString::Format("\"%s\",%s,%d,%d,%d,%d", protocol, r.samplingDate, r.printed, r.reprinted,
+                                         r.voided, r.notConfirmed));
+        }
+        return quCLI_OK;
+    }
+    if (rows.empty())
+    {
+        say(io.out, "No labels with sample IDs on record" +
+                        (args.hasDate ? " for the sampling date " + args.date.FormatISODate() : wxString()) + ".");
+        return quCLI_OK;
+    }
+    fprintf(io.out, "%-10s  %7s  %9s  %6s  %13s  %s\n", "SAMPLED", "PRINTED", "REPRINTED", "VOIDED", "NOT CONFIRMED",
+            "PROTOCOL");
+    for (const quHistoryReconcileRow& r : rows)
+        fprintf(io.out, "%-10s  %7d  %9d  %6d  %13d  %s\n", quToFileText(r.samplingDate).c_str(), r.printed,
+                r.reprinted, r.voided, r.notConfirmed,
+                quCli_terminalText(r.protocol.empty() ? wxString("(not saved)") : r.protocol).utf8_str().data());
     return quCLI_OK;
 }
 

@@ -7,10 +7,21 @@
 // The print history on the command line, on the history of the working
 // folder (History/history.sqlite):
 //   quillon history [--protocol PATH] [--since DATE] [--json]
-//   quillon reprint JOB [--labels 3-5,9] [--first-cell ROW,COL] (--printer NAME | --export OUT.pdf)
+//   quillon history --id ID [--json]
+//   quillon reprint JOB [--labels 3-5,9] [--first-cell ROW,COL] [--voided] (--printer NAME | --export OUT.pdf)
+//   quillon void --reason TEXT ID...
+//   quillon reconcile [--date YYYY-MM-DD] [--json | --csv]
 
 // Lists the jobs; the exit status: 0 done, 2 a history that cannot be read.
 int quCli_history(const quCliJobArgs& args, const quCliIo& io = quCliIo());
+// What the history knows of one sample ID; 0 found, 1 no label carries it,
+// 2 not an ID (a wrong check character is said as such) or no history.
+int quCli_sample(const quCliJobArgs& args, const quCliIo& io = quCliIo());
+// Voids sample IDs; 0 all voided, 1 some were voided before, 2 an ID that is
+// none or that no label carries (nothing is voided then).
+int quCli_void(const quCliJobArgs& args, const quCliIo& io = quCliIo());
+// The labels per protocol and sampling date: printed, reprinted, voided.
+int quCli_reconcile(const quCliJobArgs& args, const quCliIo& io = quCliIo());
 // Prints recorded labels again through the job path; the exit status: 0
 // done, 1 the PDF could not be written, 2 bad input (no such job, labels or
 // cell, a history that cannot be read), 3 the print service refused the job.

@@ -9,7 +9,10 @@
 #include <fcntl.h>
 #include <random>
 #include <sqlite3.h>
+#include <set>
 #include <sys/file.h>
+#include <sys/vfs.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/datetime.h>
@@ -19,8 +22,10 @@
 
 #include "core/CXLog.h"
 #include "core/quFileIo.h"
+#include "core/quSampleId.h"
 #include "core/quOutputFile.h"
 #include "core/quText.h"
+#include "history/quHistoryFormat.h"
 
 const char* const quHistory::s_pFolder = "History";
 const char* const quHistory::s_pFile = "history.sqlite";
@@ -96,13 +101,31 @@ const char* const s_migrations[] = {
     " SELECT id, 0, protocol, protocol_sha256, options, CASE WHEN label_count > 0 THEN 1 ELSE 0 END,"
     " label_count FROM jobs;"
     "ALTER TABLE labels ADD COLUMN protocol INTEGER NOT NULL DEFAULT 0;",
+    // Version 3: jobs announced before their pages are made and confirmed
+    // after, sample IDs (every one ever given kept, so that none is given
+    // twice), reprints of a label, the sampling point of a label, the
+    // sampling date of a protocol, voided labels.
+    "ALTER TABLE jobs ADD COLUMN state TEXT NOT NULL DEFAULT 'confirmed';"
+    "ALTER TABLE jobs ADD COLUMN pid INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE labels ADD COLUMN sample_id TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE labels ADD COLUMN reprint INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE labels ADD COLUMN point TEXT NOT NULL DEFAULT '';"
+    "CREATE INDEX labels_by_sample_id ON labels(sample_id) WHERE sample_id <> '';"
+    "ALTER TABLE job_protocols ADD COLUMN sampling_date TEXT NOT NULL DEFAULT '';"
+    "CREATE TABLE sample_ids(sample_id TEXT PRIMARY KEY, job_id INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE voids("
+    " sample_id TEXT PRIMARY KEY,"
+    " time_utc TEXT NOT NULL,"
+    " user TEXT NOT NULL,"
+    " host TEXT NOT NULL,"
+    " reason TEXT NOT NULL) WITHOUT ROWID;",
 };
 static_assert(sizeof s_migrations / sizeof s_migrations[0] == quHistory::s_iSchemaVersion,
               "one migration step per layout version");
 
 const char* const s_jobColumns =
     "id, uid, time_utc, user, host, command, protocol, protocol_sha256, options, paper_name, date_orient,"
-    " printer, pdf_path, first_row, first_col, copies, pages, label_count, reprint_of";
+    " printer, pdf_path, first_row, first_col, copies, pages, label_count, reprint_of, state";
 
 wxString fromUtf8(const unsigned char* text)
 {
@@ -222,6 +245,7 @@ void readJobRow(const Statement& s, quHistoryJob& job)
     job.pages = static_cast<int>(s.columnInt(16));
     job.labelCount = static_cast<int>(s.columnInt(17));
     job.reprintOf = s.columnInt(18);
+    job.confirmed = s.columnText(19) == "confirmed";
 }
 
 // The protocols of job `job.id`; a job without rows of its own (it cannot
@@ -229,7 +253,7 @@ void readJobRow(const Statement& s, quHistoryJob& job)
 // lack them) keeps the one protocol of its own columns.
 void readProtocols(sqlite3* db, quHistoryJob& job)
 {
-    Statement protocols(db, "SELECT protocol, protocol_sha256, options, first_label, labels"
+    Statement protocols(db, "SELECT protocol, protocol_sha256, options, first_label, labels, sampling_date"
                             " FROM job_protocols WHERE job_id = ?1 ORDER BY position");
     if (protocols.ok())
     {
@@ -237,7 +261,7 @@ void readProtocols(sqlite3* db, quHistoryJob& job)
         while (protocols.step() == SQLITE_ROW)
             job.protocols.push_back({protocols.columnText(0), protocols.columnText(1), protocols.columnText(2),
                                      static_cast<int>(protocols.columnInt(3)),
-                                     static_cast<int>(protocols.columnInt(4))});
+                                     static_cast<int>(protocols.columnInt(4)), protocols.columnText(5)});
     }
     quHistory_settleProtocols(job);
 }
@@ -317,9 +341,14 @@ bool toInt(const std::string& text, long long& value)
 }
 
 // A block starts with "job N": N is the block's layout. Layout 2 adds the
-// job's protocols and each label's protocol; a block of layout 1 is read too.
-const char* const s_pendingStart = "job 2";
-const char* const s_pendingStartOne = "job 1";
+// job's protocols and each label's protocol, layout 3 the labels' sample IDs,
+// reprints and points and the protocols' sampling dates (lines of their own,
+// after the lines they add to). Blocks of the layouts before are read too.
+const char* const s_pendingStart = "job 3";
+int pendingLayout(const std::string& line)
+{
+    return line == "job 3" ? 3 : line == "job 2" ? 2 : line == "job 1" ? 1 : 0;
+}
 
 // A block of the pending file: a job this program can read, or the text of
 // one it cannot (written by a newer program), kept as it is.
@@ -364,13 +393,36 @@ bool readPendingLine(const std::string& line, int layout, quHistoryJob& job)
         job.labels.push_back(label);
         return true;
     }
+    if (key == "label_id")
+    {
+        // the sample ID, reprint and point of the label just read
+        long long reprint = 0;
+        if (f.size() != 4 || job.labels.empty() || !toInt(f[2], reprint))
+            return false;
+        job.labels.back().sampleId = unescape(f[1]);
+        job.labels.back().reprint = static_cast<int>(reprint);
+        job.labels.back().point = unescape(f[3]);
+        return true;
+    }
     if (key == "job_protocol")
     {
         long long first = 0, count = 0;
         if (f.size() != 6 || !toInt(f[4], first) || !toInt(f[5], count))
             return false;
-        job.protocols.push_back(
-            {unescape(f[1]), unescape(f[2]), unescape(f[3]), static_cast<int>(first), static_cast<int>(count)});
+        quHistoryProtocol protocol;
+        protocol.path = unescape(f[1]);
+        protocol.sha256 = unescape(f[2]);
+        protocol.options = unescape(f[3]);
+        protocol.firstLabel = static_cast<int>(first);
+        protocol.labels = static_cast<int>(count);
+        job.protocols.push_back(protocol);
+        return true;
+    }
+    if (key == "sampling_date")
+    {
+        if (f.size() != 2 || job.protocols.empty())
+            return false;
+        job.protocols.back().samplingDate = unescape(f[1]);
         return true;
     }
     if (key == "paper")
@@ -435,8 +487,8 @@ std::vector<PendingBlock> splitPending(const std::string& text)
         {
             // A new block; one still open was cut short and is dropped.
             current = PendingBlock();
-            current.known = line == s_pendingStart || line == s_pendingStartOne;
-            current.layout = line == s_pendingStart ? 2 : 1;
+            current.layout = pendingLayout(line);
+            current.known = current.layout > 0;
             current.text = line + "\n";
             inBlock = true;
             continue;
@@ -459,13 +511,30 @@ std::vector<PendingBlock> splitPending(const std::string& text)
 }
 } // namespace
 
+bool quHistory_hasText(const quHistoryLabel& label)
+{
+    if (!label.date.empty())
+        return true;
+    for (int i = 0; i < quHistoryLabel::LINES; ++i)
+        if (!label.left[i].empty() || !label.right[i].empty())
+            return true;
+    return false;
+}
+
 void quHistory_settleProtocols(quHistoryJob& job)
 {
     if (job.protocols.empty())
     {
         if (!job.protocol.empty() || !job.protocolSha256.empty() || !job.options.empty())
-            job.protocols.push_back({job.protocol, job.protocolSha256, job.options, job.labelCount > 0 ? 1 : 0,
-                                     job.labelCount});
+        {
+            quHistoryProtocol protocol;
+            protocol.path = job.protocol;
+            protocol.sha256 = job.protocolSha256;
+            protocol.options = job.options;
+            protocol.firstLabel = job.labelCount > 0 ? 1 : 0;
+            protocol.labels = job.labelCount;
+            job.protocols.push_back(protocol);
+        }
         return;
     }
     job.protocol = job.protocols.front().path;
@@ -508,8 +577,11 @@ std::string quHistory_pendingText(const quHistoryJob& job)
     for (const quHistoryPaperValue& v : job.paper)
         out += "paper\t" + escape(v.key) + "\t" + std::to_string(v.value) + "\n";
     for (const quHistoryProtocol& p : job.protocols)
+    {
         out += "job_protocol\t" + escape(p.path) + "\t" + escape(p.sha256) + "\t" + escape(p.options) + "\t" +
                std::to_string(p.firstLabel) + "\t" + std::to_string(p.labels) + "\n";
+        out += "sampling_date\t" + escape(p.samplingDate) + "\n";
+    }
     for (const quHistoryLabel& l : job.labels)
     {
         out += "label\t" + std::to_string(l.seq) + "\t" + std::to_string(l.page) + "\t" + std::to_string(l.row) +
@@ -519,6 +591,7 @@ std::string quHistory_pendingText(const quHistoryJob& job)
         for (const wxString& t : l.right)
             out += "\t" + escape(t);
         out += "\t" + escape(l.date) + "\n";
+        out += "label_id\t" + escape(l.sampleId) + "\t" + std::to_string(l.reprint) + "\t" + escape(l.point) + "\n";
     }
     out += "end\n";
     return out;
@@ -719,6 +792,16 @@ bool quHistory::openFile(bool readOnly, wxString& why)
     m_bReadOnly = readOnly || sqlite3_db_readonly(m_pDb, "main") == 1;
     if (m_bReadOnly && !readOnly)
         m_readOnlyWhy = "the file is read-only";
+    if (!m_bReadOnly)
+    {
+        // Every commit on the disk before it counts as done. On a local disk
+        // the write-ahead log (readers never wait for a writer); on a network
+        // share the rollback journal, since the log needs memory shared
+        // between the programs, which computers on a network do not share.
+        if (!quHistory_onNetworkShare(folder()))
+            exec(m_pDb, "PRAGMA journal_mode=WAL");
+        exec(m_pDb, "PRAGMA synchronous=FULL");
+    }
     return true;
 }
 
@@ -767,10 +850,100 @@ bool quHistory::open()
         if (!migrate(why))
             return fail("cannot be brought up to date", why);
     }
+    // A history whose tables or columns are gone is never read as empty.
+    if (!checkLayout(why))
+        return fail("is damaged", why);
     m_openWhy.clear();
     if (!m_bReadOnly)
+    {
+        tellUnconfirmed();
         addPending();
+    }
     return true;
+}
+
+bool quHistory::checkLayout(wxString& why)
+{
+    struct Table { const char* name; std::vector<const char*> columns; };
+    static const Table tables[] = {
+        {"jobs", {"id", "uid", "time_utc", "user", "host", "command", "protocol", "protocol_sha256", "options",
+                  "paper_name", "date_orient", "printer", "pdf_path", "first_row", "first_col", "copies", "pages",
+                  "label_count", "reprint_of", "state", "pid"}},
+        {"job_paper", {"job_id", "position", "key", "value"}},
+        {"job_protocols", {"job_id", "position", "protocol", "protocol_sha256", "options", "first_label", "labels",
+                           "sampling_date"}},
+        {"labels", {"job_id", "seq", "page", "row", "col", "left0", "left5", "right0", "right5", "date", "protocol",
+                    "sample_id", "reprint", "point"}},
+        {"sample_ids", {"sample_id", "job_id"}},
+        {"voids", {"sample_id", "time_utc", "user", "host", "reason"}},
+    };
+    // A newer layout has what this program reads, and perhaps more.
+    for (const Table& table : tables)
+    {
+        Statement info(m_pDb, (std::string("PRAGMA table_info(") + table.name + ")").c_str());
+        if (!info.ok())
+        {
+            why = lastError();
+            return false;
+        }
+        std::set<wxString> columns;
+        int rc;
+        while ((rc = info.step()) == SQLITE_ROW)
+            columns.insert(info.columnText(1));
+        if (rc != SQLITE_DONE)
+        {
+            why = lastError();
+            return false;
+        }
+        if (columns.empty())
+        {
+            why = wxString("its table \"") + table.name + "\" is missing";
+            return false;
+        }
+        for (const char* column : table.columns)
+            if (!columns.count(column))
+            {
+                why = wxString("the column \"") + column + "\" of its table \"" + table.name + "\" is missing";
+                return false;
+            }
+    }
+    return true;
+}
+
+void quHistory::tellUnconfirmed()
+{
+    // Jobs announced by a program that no longer runs: whether their pages
+    // came out is not known. They are said once, then kept as not confirmed.
+    std::vector<quHistoryJob> ended;
+    {
+        Statement intents(m_pDb, (std::string("SELECT ") + s_jobColumns + ", pid FROM jobs WHERE state = 'intent'")
+                                     .c_str());
+        const wxString host = wxGetHostName();
+        while (intents.ok() && intents.step() == SQLITE_ROW)
+        {
+            quHistoryJob job;
+            readJobRow(intents, job);
+            const long long pid = intents.columnInt(20);
+            const bool running = job.host == host && pid > 0 && pid != ::getpid() &&
+                                 (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+            const bool old = job.timeUtc < quHistory::nowUtc().Left(10) + "T00:00:00" && job.host != host;
+            if ((job.host == host && !running) || old)
+                ended.push_back(job);
+        }
+    }
+    for (quHistoryJob& job : ended)
+    {
+        Statement mark(m_pDb, "UPDATE jobs SET state = 'unconfirmed' WHERE id = ?1 AND state = 'intent'");
+        if (!mark.ok())
+            return;
+        mark.integer(1, job.id);
+        if (!mark.run() || sqlite3_changes(m_pDb) != 1)
+            continue;
+        say(wxString::Format("Job %lld (%s, %s) was being printed when its program ended: whether its %d labels "
+                             "came out is not known. The print history shows it as not confirmed.",
+                             job.id, job.protocol.empty() ? wxString("a protocol never saved") : job.protocol,
+                             quHistory_localTime(job.timeUtc), job.labelCount));
+    }
 }
 
 bool quHistory::migrate(wxString& why)
@@ -799,7 +972,7 @@ bool quHistory::migrate(wxString& why)
     return true;
 }
 
-bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
+bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool announced)
 {
     if (!exec(m_pDb, "BEGIN IMMEDIATE"))
     {
@@ -828,8 +1001,8 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
     }
     Statement add(m_pDb, "INSERT INTO jobs(uid, time_utc, user, host, command, protocol, protocol_sha256, options,"
                          " paper_name, date_orient, printer, pdf_path, first_row, first_col, copies, pages,"
-                         " label_count, reprint_of) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
-                         " ?14, ?15, ?16, ?17, ?18)");
+                         " label_count, reprint_of, state, pid) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
+                         " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
     if (!add.ok())
         return fail();
     add.text(1, job.uid);
@@ -853,6 +1026,8 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
         add.integer(18, job.reprintOf);
     else
         add.null(18);
+    add.text(19, announced ? "intent" : "confirmed");
+    add.integer(20, announced ? static_cast<long long>(::getpid()) : 0);
     if (!add.run())
         return fail();
     const long long jobId = sqlite3_last_insert_rowid(m_pDb);
@@ -871,7 +1046,7 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
     }
 
     Statement protocol(m_pDb, "INSERT INTO job_protocols(job_id, position, protocol, protocol_sha256, options,"
-                              " first_label, labels) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                              " first_label, labels, sampling_date) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     if (!protocol.ok())
         return fail();
     for (size_t i = 0; i < job.protocols.size(); ++i)
@@ -884,16 +1059,50 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
         protocol.text(5, p.options);
         protocol.integer(6, p.firstLabel);
         protocol.integer(7, p.labels);
+        protocol.text(8, p.samplingDate);
         if (!protocol.run())
             return fail();
     }
 
+    // Sample IDs: a label first printed gets one that was never given (an ID
+    // is kept for good in sample_ids, whether its job is confirmed or not); a
+    // reprint carries the ID it had.
+    Statement taken(m_pDb, "INSERT OR IGNORE INTO sample_ids(sample_id, job_id) VALUES(?1, ?2)");
+    if (!taken.ok())
+        return fail();
+    for (quHistoryLabel& l : job.labels)
+    {
+        if (l.reprint > 0 || (l.sampleId.empty() && (!announced || !quHistory_hasText(l))))
+            continue;
+        const bool given = !l.sampleId.empty();
+        for (int attempt = 0;; ++attempt)
+        {
+            if (!given)
+                l.sampleId = quSampleId::make();
+            taken.text(1, l.sampleId);
+            taken.integer(2, jobId);
+            if (!taken.run())
+                return fail();
+            // A label of a job kept pending elsewhere keeps its ID even in the
+            // unlikely case that the ID was given meanwhile.
+            if (sqlite3_changes(m_pDb) == 1 || given)
+                break;
+            if (attempt > 100)
+            {
+                why = "no new sample ID could be found";
+                exec(m_pDb, "ROLLBACK");
+                return false;
+            }
+        }
+    }
+
     Statement label(m_pDb, "INSERT INTO labels(job_id, seq, page, row, col, left0, left1, left2, left3, left4,"
-                           " left5, right0, right1, right2, right3, right4, right5, date, protocol) VALUES(?1, ?2,"
-                           " ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+                           " left5, right0, right1, right2, right3, right4, right5, date, protocol, sample_id,"
+                           " reprint, point) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
+                           " ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
     if (!label.ok())
         return fail();
-    std::string texts[2 * quHistoryLabel::LINES + 1];
+    std::string texts[2 * quHistoryLabel::LINES + 3];
     for (const quHistoryLabel& l : job.labels)
     {
         label.integer(1, jobId);
@@ -908,6 +1117,9 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
         }
         label.text(18, l.date, texts[2 * quHistoryLabel::LINES]);
         label.integer(19, l.protocol);
+        label.text(20, l.sampleId, texts[2 * quHistoryLabel::LINES + 1]);
+        label.integer(21, l.reprint);
+        label.text(22, l.point, texts[2 * quHistoryLabel::LINES + 2]);
         if (!label.run())
             return fail();
     }
@@ -917,7 +1129,8 @@ bool quHistory::insert(const quHistoryJob& job, long long* id, wxString& why)
     return true;
 }
 
-quHistoryRecorded quHistory::record(quHistoryJob& job)
+// Who and when, for a job about to be written.
+void quHistory::stamp(quHistoryJob& job)
 {
     if (job.uid.empty())
         job.uid = newUid();
@@ -929,6 +1142,135 @@ quHistoryRecorded quHistory::record(quHistoryJob& job)
         job.host = wxGetHostName();
     job.labelCount = static_cast<int>(job.labels.size());
     quHistory_settleProtocols(job);
+}
+
+bool quHistory::announce(quHistoryJob& job)
+{
+    stamp(job);
+    job.id = 0;
+    job.confirmed = false;
+    wxString why;
+    if (inInstalledData(why))
+        return false;
+    if (!m_pDb)
+        open();
+    if (!m_pDb || m_bReadOnly)
+        return false;
+    long long id = 0;
+    if (!insert(job, &id, why, true))
+    {
+        say("The print history " + path() + " cannot be written (" + why + ").");
+        return false;
+    }
+    job.id = id;
+    return true;
+}
+
+quHistoryRecorded quHistory::confirm(quHistoryJob& job)
+{
+    if (job.id <= 0 || job.confirmed)
+        return record(job);
+    job.labelCount = static_cast<int>(job.labels.size());
+    wxString why;
+    bool ok = exec(m_pDb, "BEGIN IMMEDIATE");
+    if (ok)
+    {
+        Statement update(m_pDb, "UPDATE jobs SET state = 'confirmed', pid = 0, printer = ?2, pdf_path = ?3,"
+                                " copies = ?4, pages = ?5, label_count = ?6 WHERE id = ?1");
+        ok = update.ok();
+        if (ok)
+        {
+            update.integer(1, job.id);
+            update.text(2, job.printer);
+            update.text(3, job.pdfPath);
+            update.integer(4, job.copies);
+            update.integer(5, job.pages);
+            update.integer(6, job.labelCount);
+            ok = update.run() && sqlite3_changes(m_pDb) == 1;
+        }
+    }
+    // Labels of pages not printed (a print of some pages) are taken off.
+    if (ok)
+    {
+        Statement count(m_pDb, "SELECT COUNT(*) FROM labels WHERE job_id = ?1");
+        ok = count.ok();
+        if (ok)
+        {
+            count.integer(1, job.id);
+            ok = count.step() == SQLITE_ROW;
+        }
+        if (ok && count.columnInt(0) != job.labelCount)
+        {
+            Statement clear(m_pDb, "UPDATE labels SET seq = -seq WHERE job_id = ?1");
+            Statement keep(m_pDb, "UPDATE labels SET seq = -seq WHERE job_id = ?1 AND seq = -?2");
+            Statement drop(m_pDb, "DELETE FROM labels WHERE job_id = ?1 AND seq < 0");
+            ok = clear.ok() && keep.ok() && drop.ok();
+            if (ok)
+            {
+                clear.integer(1, job.id);
+                ok = clear.run();
+            }
+            for (const quHistoryLabel& l : job.labels)
+            {
+                if (!ok)
+                    break;
+                keep.integer(1, job.id);
+                keep.integer(2, l.seq);
+                ok = keep.run();
+            }
+            if (ok)
+            {
+                drop.integer(1, job.id);
+                ok = drop.run();
+            }
+        }
+    }
+    if (ok)
+        ok = exec(m_pDb, "COMMIT");
+    if (ok)
+    {
+        job.confirmed = true;
+        return quHISTORY_RECORDED;
+    }
+    why = lastError();
+    exec(m_pDb, "ROLLBACK");
+    // The job stays on record as not confirmed: the user learns that its
+    // pages were made although the history does not say so.
+    say("The print history " + path() + " could not note that job " + wxString::Format("%lld", job.id) +
+        " was printed (" + why + "); it is shown as not confirmed.");
+    return quHISTORY_LOST;
+}
+
+void quHistory::withdraw(const quHistoryJob& job)
+{
+    if (job.id <= 0 || job.confirmed || !m_pDb)
+        return;
+    bool ok = exec(m_pDb, "BEGIN IMMEDIATE");
+    for (const char* sql : {"DELETE FROM labels WHERE job_id = ?1", "DELETE FROM job_paper WHERE job_id = ?1",
+                            "DELETE FROM job_protocols WHERE job_id = ?1",
+                            "DELETE FROM jobs WHERE id = ?1 AND state = 'intent'"})
+    {
+        if (!ok)
+            break;
+        Statement drop(m_pDb, sql);
+        ok = drop.ok();
+        if (ok)
+        {
+            drop.integer(1, job.id);
+            ok = drop.run();
+        }
+    }
+    if (ok && exec(m_pDb, "COMMIT"))
+        return;
+    exec(m_pDb, "ROLLBACK");
+    say("The print history " + path() + " still shows job " + wxString::Format("%lld", job.id) +
+        ", which was not printed, as not confirmed (" + lastError() + ").");
+}
+
+quHistoryRecorded quHistory::record(quHistoryJob& job)
+{
+    stamp(job);
+    job.confirmed = true;
 
     wxString why;
     if (inInstalledData(why))
@@ -1069,8 +1411,12 @@ int quHistory::pendingCount() const
 std::vector<quHistoryJob> quHistory::query(const quHistoryFilter& filter)
 {
     std::vector<quHistoryJob> jobs;
+    m_bReadFailed = false;
     if (!m_pDb && !open())
+    {
+        m_bReadFailed = true;
         return jobs;
+    }
     std::string sql = std::string("SELECT ") + s_jobColumns + " FROM jobs WHERE 1";
     if (!filter.protocol.empty())
         sql += " AND id IN (SELECT job_id FROM job_protocols WHERE protocol = ?1)";
@@ -1082,6 +1428,7 @@ std::vector<quHistoryJob> quHistory::query(const quHistoryFilter& filter)
     Statement stmt(m_pDb, sql.c_str());
     if (!stmt.ok())
     {
+        m_bReadFailed = true;
         say("The print history " + path() + " cannot be read (" + lastError() + ").");
         return jobs;
     }
@@ -1101,7 +1448,10 @@ std::vector<quHistoryJob> quHistory::query(const quHistoryFilter& filter)
     for (quHistoryJob& job : jobs)
         readProtocols(m_pDb, job);
     if (rc != SQLITE_DONE)
+    {
+        m_bReadFailed = true;
         say("The print history " + path() + " cannot be read completely (" + lastError() + ").");
+    }
     return jobs;
 }
 
@@ -1148,8 +1498,8 @@ bool quHistory::loadJob(long long id, quHistoryJob& job)
         }
         readProtocols(m_pDb, job);
         Statement labels(m_pDb, "SELECT seq, page, row, col, left0, left1, left2, left3, left4, left5, right0,"
-                                " right1, right2, right3, right4, right5, date, protocol FROM labels"
-                                " WHERE job_id = ?1 ORDER BY seq");
+                                " right1, right2, right3, right4, right5, date, protocol, sample_id, reprint, point"
+                                " FROM labels WHERE job_id = ?1 ORDER BY seq");
         if (labels.ok())
         {
             labels.integer(1, id);
@@ -1168,10 +1518,226 @@ bool quHistory::loadJob(long long id, quHistoryJob& job)
                 }
                 l.date = labels.columnText(16);
                 l.protocol = static_cast<int>(labels.columnInt(17));
+                l.sampleId = labels.columnText(18);
+                l.reprint = static_cast<int>(labels.columnInt(19));
+                l.point = labels.columnText(20);
                 job.labels.push_back(l);
             }
         }
     }
     exec(m_pDb, "COMMIT");
     return found;
+}
+
+bool quHistory_onNetworkShare(const wxString& folder)
+{
+    struct statfs fs;
+    if (::statfs(quToFileText(folder.empty() ? wxString(".") : folder).c_str(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type))
+    {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x5346414FUL: // AFS
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x47504653UL: // GPFS
+    case 0x0BD00BD0UL: // Lustre
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Sample IDs ----
+
+bool quHistory::findSample(const wxString& id, quHistorySample& sample)
+{
+    sample = quHistorySample();
+    sample.id = id;
+    m_bReadFailed = false;
+    if (!m_pDb && !open())
+    {
+        m_bReadFailed = true;
+        return false;
+    }
+    std::vector<std::pair<long long, int>> where; // job, seq
+    {
+        Statement labels(m_pDb, "SELECT job_id, seq FROM labels WHERE sample_id = ?1 ORDER BY reprint, job_id");
+        if (!labels.ok())
+        {
+            m_bReadFailed = true;
+            say("The print history " + path() + " cannot be read (" + lastError() + ").");
+            return false;
+        }
+        labels.text(1, id);
+        while (labels.step() == SQLITE_ROW)
+            where.emplace_back(labels.columnInt(0), static_cast<int>(labels.columnInt(1)));
+    }
+    for (const auto& [jobId, seq] : where)
+    {
+        quHistoryJob job;
+        if (!loadJob(jobId, job))
+            continue;
+        quHistorySamplePrint print;
+        for (const quHistoryLabel& l : job.labels)
+            if (l.seq == seq)
+                print.label = l;
+        job.labels.clear();
+        print.job = job;
+        sample.prints.push_back(print);
+    }
+    Statement voided(m_pDb, "SELECT time_utc, user, host, reason FROM voids WHERE sample_id = ?1");
+    if (voided.ok())
+    {
+        voided.text(1, id);
+        if (voided.step() == SQLITE_ROW)
+        {
+            sample.voided = true;
+            sample.voidedUtc = voided.columnText(0);
+            sample.voidedBy = voided.columnText(1);
+            sample.voidedOn = voided.columnText(2);
+            sample.voidReason = voided.columnText(3);
+        }
+    }
+    return !sample.prints.empty();
+}
+
+quHistory::VoidResult quHistory::voidSample(const wxString& id, const wxString& reason, quHistorySample& sample)
+{
+    if (!findSample(id, sample))
+        return m_bReadFailed ? VoidResult::FAILED : VoidResult::UNKNOWN;
+    if (sample.voided)
+        return VoidResult::ALREADY;
+    if (m_bReadOnly)
+    {
+        say("The print history " + path() + " cannot be written (" + m_readOnlyWhy + ").");
+        return VoidResult::FAILED;
+    }
+    Statement add(m_pDb, "INSERT INTO voids(sample_id, time_utc, user, host, reason) VALUES(?1, ?2, ?3, ?4, ?5)");
+    const wxString now = nowUtc();
+    if (add.ok())
+    {
+        add.text(1, id);
+        add.text(2, now);
+        add.text(3, wxGetUserId());
+        add.text(4, wxGetHostName());
+        add.text(5, reason);
+        if (add.run())
+        {
+            sample.voided = true;
+            sample.voidedUtc = now;
+            sample.voidedBy = wxGetUserId();
+            sample.voidedOn = wxGetHostName();
+            sample.voidReason = reason;
+            return VoidResult::VOIDED;
+        }
+    }
+    // Voided meanwhile by another program: the primary key says so.
+    if (sqlite3_extended_errcode(m_pDb) == SQLITE_CONSTRAINT_PRIMARYKEY && findSample(id, sample) && sample.voided)
+        return VoidResult::ALREADY;
+    say("The print history " + path() + " cannot be written (" + lastError() + ").");
+    return VoidResult::FAILED;
+}
+
+std::vector<quHistoryReconcileRow> quHistory::reconcile(const wxString& samplingDate)
+{
+    std::vector<quHistoryReconcileRow> rows;
+    m_bReadFailed = false;
+    if (!m_pDb && !open())
+    {
+        m_bReadFailed = true;
+        return rows;
+    }
+    // Every label with a sample ID, by the protocol and sampling date of the
+    // protocol that made it.
+    std::string sql =
+        "SELECT p.protocol, p.sampling_date,"
+        " SUM(CASE WHEN j.state = 'confirmed' AND l.reprint = 0 THEN 1 ELSE 0 END),"
+        " SUM(CASE WHEN j.state = 'confirmed' AND l.reprint > 0 THEN 1 ELSE 0 END),"
+        " SUM(CASE WHEN l.reprint = 0 AND EXISTS(SELECT 1 FROM voids v WHERE v.sample_id = l.sample_id)"
+        "  THEN 1 ELSE 0 END),"
+        " SUM(CASE WHEN j.state <> 'confirmed' THEN 1 ELSE 0 END)"
+        " FROM labels l JOIN jobs j ON j.id = l.job_id"
+        " JOIN job_protocols p ON p.job_id = l.job_id AND p.position = l.protocol"
+        " WHERE l.sample_id <> ''";
+    if (!samplingDate.empty())
+        sql += " AND p.sampling_date = ?1";
+    sql += " GROUP BY p.protocol, p.sampling_date ORDER BY p.protocol, p.sampling_date";
+    Statement stmt(m_pDb, sql.c_str());
+    if (!stmt.ok())
+    {
+        m_bReadFailed = true;
+        say("The print history " + path() + " cannot be read (" + lastError() + ").");
+        return rows;
+    }
+    if (!samplingDate.empty())
+        stmt.text(1, samplingDate);
+    int rc;
+    while ((rc = stmt.step()) == SQLITE_ROW)
+    {
+        quHistoryReconcileRow row;
+        row.protocol = stmt.columnText(0);
+        row.samplingDate = stmt.columnText(1);
+        row.printed = static_cast<int>(stmt.columnInt(2));
+        row.reprinted = static_cast<int>(stmt.columnInt(3));
+        row.voided = static_cast<int>(stmt.columnInt(4));
+        row.notConfirmed = static_cast<int>(stmt.columnInt(5));
+        rows.push_back(row);
+    }
+    if (rc != SQLITE_DONE)
+    {
+        m_bReadFailed = true;
+        say("The print history " + path() + " cannot be read completely (" + lastError() + ").");
+    }
+    return rows;
+}
+
+quHistorySheetUse quHistory::lastSheet(const wxString& paperName, const wxString& printer)
+{
+    quHistorySheetUse use;
+    m_bReadFailed = false;
+    if (!m_pDb && !open())
+    {
+        m_bReadFailed = true;
+        return use;
+    }
+    // The newest confirmed job on that paper and output, and its last label.
+    Statement last(m_pDb, printer.empty()
+                              ? "SELECT id FROM jobs WHERE state = 'confirmed' AND paper_name = ?1 AND pdf_path <> ''"
+                                " ORDER BY time_utc DESC, id DESC LIMIT 1"
+                              : "SELECT id FROM jobs WHERE state = 'confirmed' AND paper_name = ?1 AND printer = ?2"
+                                " ORDER BY time_utc DESC, id DESC LIMIT 1");
+    if (!last.ok())
+    {
+        m_bReadFailed = true;
+        return use;
+    }
+    last.text(1, paperName);
+    if (!printer.empty())
+        last.text(2, printer);
+    if (last.step() != SQLITE_ROW)
+        return use;
+    const long long jobId = last.columnInt(0);
+    quHistoryJob job;
+    if (!loadJob(jobId, job) || job.labels.empty())
+        return use;
+    const int rows = job.paperValue("rows", 0), cols = job.paperValue("cols", 0);
+    if (rows <= 0 || cols <= 0)
+        return use;
+    // Blank cells at the end (a sheet filled up for the next job to start
+    // anew) are not used: the last label with text is.
+    auto end = job.labels.rbegin();
+    while (end != job.labels.rend() && !quHistory_hasText(*end))
+        ++end;
+    if (end == job.labels.rend())
+        return use;
+    use.job = jobId;
+    use.rows = rows;
+    use.cells = rows * cols;
+    use.used = end->col * rows + end->row + 1;
+    return use;
 }

@@ -26,6 +26,9 @@ struct quHistoryLabel
 
     int seq = 0;  // position in the job, from 1
     int protocol = 0; // the job's protocol it was made from (index in quHistoryJob::protocols)
+    wxString sampleId; // the label's sample ID (core/quSampleId.h); empty for a blank cell or an older job
+    int reprint = 0;   // 0 when first printed; n for the n-th reprint of sampleId
+    wxString point;    // the sampling point it labels (its first text)
     int page = 0; // sheet of the job, from 1
     int row = 0;  // cell row from the top, from 0
     int col = 0;  // cell column from the left, from 0
@@ -36,7 +39,8 @@ struct quHistoryLabel
     bool operator==(const quHistoryLabel& o) const
     {
         return seq == o.seq && protocol == o.protocol && page == o.page && row == o.row && col == o.col &&
-               left == o.left && right == o.right && date == o.date;
+               left == o.left && right == o.right && date == o.date && sampleId == o.sampleId &&
+               reprint == o.reprint && point == o.point;
     }
     bool operator!=(const quHistoryLabel& o) const { return !(*this == o); }
 };
@@ -60,11 +64,12 @@ struct quHistoryProtocol
     wxString options; // its "options" element as XML text, with the job's changes
     int firstLabel = 0; // sequence number of its first label (0: it printed none)
     int labels = 0;     // labels it made in each copy (blank fill between protocols included)
+    wxString samplingDate; // the sampling date of its labels, YYYY-MM-DD (empty: not known)
 
     bool operator==(const quHistoryProtocol& o) const
     {
         return path == o.path && sha256 == o.sha256 && options == o.options && firstLabel == o.firstLabel &&
-               labels == o.labels;
+               labels == o.labels && samplingDate == o.samplingDate;
     }
 };
 
@@ -96,6 +101,10 @@ struct quHistoryJob
     int pages = 0;
     int labelCount = 0;      // number of labels; set from `labels` when recorded
     long long reprintOf = 0; // the job this one printed again, or 0
+    // False for a job announced before its pages were made and never
+    // confirmed: the program printing it ended (was killed) in between, so
+    // whether its pages came out is not known.
+    bool confirmed = true;
     std::vector<quHistoryLabel> labels; // in order; left empty by queries
 
     // The paper value of `key`, or `fallback` when the job has none.
@@ -113,6 +122,45 @@ struct quHistoryFilter
 };
 
 // Where a recorded job went.
+// One print of a sample ID: the job (without its labels) and the label.
+struct quHistorySamplePrint
+{
+    quHistoryJob job;
+    quHistoryLabel label;
+};
+
+// What the history knows of a sample ID: every print of it, first print
+// first, and whether it was voided.
+struct quHistorySample
+{
+    wxString id;
+    std::vector<quHistorySamplePrint> prints;
+    bool voided = false;
+    wxString voidedUtc, voidedBy, voidedOn, voidReason; // time, user, computer, why
+};
+
+// Labels of one protocol and sampling date: printed first, printed again,
+// voided; and of jobs not confirmed.
+struct quHistoryReconcileRow
+{
+    wxString protocol;
+    wxString samplingDate;
+    int printed = 0;
+    int reprinted = 0;
+    int voided = 0;
+    int notConfirmed = 0;
+};
+
+// The last sheet of a stock on one output: how many of its cells, in
+// filling order, the last job there used.
+struct quHistorySheetUse
+{
+    long long job = 0; // the job that used it last (0: none on record)
+    int cells = 0;     // the sheet's cells
+    int used = 0;      // cells used, from the first one (cells: the sheet is full)
+    int rows = 0;      // the sheet's rows, to name the next free cell
+};
+
 enum quHistoryRecorded
 {
     quHISTORY_RECORDED, // in the database
@@ -126,7 +174,7 @@ public:
     // Version of the database layout this program writes (PRAGMA
     // user_version). Older databases are brought forward on open; a newer
     // one is opened read-only.
-    static constexpr int s_iSchemaVersion = 2;
+    static constexpr int s_iSchemaVersion = 3;
     static const char* const s_pFolder;  // "History"
     static const char* const s_pFile;    // "history.sqlite"
     static const char* const s_pPending; // "history.pending"
@@ -170,12 +218,52 @@ public:
     // that cannot be written goes to the pending file.
     quHistoryRecorded record(quHistoryJob& job);
 
+    // ---- A job on record before its pages are made ----
+    // Announces `job` before its pages are made: in one transaction, gives
+    // every label that carries text and has no sample ID a new one (unique
+    // in the history, never given again) and puts the job on record as not
+    // confirmed. False (nothing written) when the history cannot be written;
+    // the message says why.
+    bool announce(quHistoryJob& job);
+    // The pages of an announced job were made: the job is confirmed, with
+    // where they went and the labels printed (labels no longer in `job` are
+    // taken off). A job that was not announced is recorded (record()).
+    quHistoryRecorded confirm(quHistoryJob& job);
+    // The pages of an announced job were not made (a cancelled or failed
+    // print): the job is taken off the record; its sample IDs are not given
+    // again.
+    void withdraw(const quHistoryJob& job);
+
     // Jobs newest first, without their labels.
     std::vector<quHistoryJob> query(const quHistoryFilter& filter = quHistoryFilter());
     // One job with its labels; false when there is no such job.
     bool loadJob(long long id, quHistoryJob& job);
     // The protocols that have jobs, in name order.
     std::vector<wxString> protocols();
+
+    // ---- Sample IDs ----
+    // What the history knows of sample ID `id` (written as quSampleId
+    // writes it); false when no label carries it.
+    bool findSample(const wxString& id, quHistorySample& sample);
+    enum class VoidResult
+    {
+        VOIDED,
+        UNKNOWN, // no label carries it
+        ALREADY, // voided before (`sample` says when and why)
+        FAILED   // the history cannot be written (the message says why)
+    };
+    // Voids sample ID `id` for `reason`, on record with who, when and why.
+    VoidResult voidSample(const wxString& id, const wxString& reason, quHistorySample& sample);
+    // Labels per protocol and sampling date (`samplingDate` YYYY-MM-DD, or
+    // every date when empty), in protocol and date order.
+    std::vector<quHistoryReconcileRow> reconcile(const wxString& samplingDate = wxString());
+    // The last sheet of paper `paperName` printed to `printer`, or exported
+    // to a PDF file when `printer` is empty.
+    quHistorySheetUse lastSheet(const wxString& paperName, const wxString& printer);
+
+    // Whether the last read (query, loadJob, findSample, reconcile) failed:
+    // the history could not be read, and what was returned is not all.
+    bool readFailed() const { return m_bReadFailed; }
     // Jobs waiting in the pending file.
     int pendingCount() const;
 
@@ -193,7 +281,15 @@ private:
     // True, with the reason, when the workspace is the installed data.
     bool inInstalledData(wxString& why) const;
     bool migrate(wxString& why);
-    bool insert(const quHistoryJob& job, long long* id, wxString& why);
+    // Whether every table and column this program reads is there.
+    bool checkLayout(wxString& why);
+    // Says which jobs were announced by programs that ended before they
+    // confirmed them, and keeps them as not confirmed.
+    void tellUnconfirmed();
+    // Writes `job` in one transaction; `announced`: as not confirmed, giving
+    // sample IDs to the labels with text that have none.
+    bool insert(quHistoryJob& job, long long* id, wxString& why, bool announced = false);
+    void stamp(quHistoryJob& job);
     bool keepPending(const quHistoryJob& job, wxString& why);
     void addPending();
     void say(const wxString& text);
@@ -207,7 +303,15 @@ private:
     int m_iFileVersion = 0;
     int m_iBusyTimeout = 5000;
     wxString m_message;
+    bool m_bReadFailed = false;
 };
+
+// Whether `folder` lies on a network share (NFS, SMB, FUSE and the like),
+// where the history keeps SQLite's rollback journal instead of its log.
+bool quHistory_onNetworkShare(const wxString& folder);
+
+// Whether a label carries any text or date (a blank cell does not).
+bool quHistory_hasText(const quHistoryLabel& label);
 
 // A job's protocols and its own protocol fields made to agree: a job with
 // none in `protocols` gets the one its fields name (when they name one),

@@ -34,7 +34,8 @@ json jobObject(const quHistoryJob& given)
                              {"protocol_sha256", utf8(p.sha256)},
                              {"options", utf8(p.options)},
                              {"first_label", p.firstLabel},
-                             {"labels", p.labels}});
+                             {"labels", p.labels},
+                             {"sampling_date", utf8(p.samplingDate)}});
     out["protocols"] = protocols;
     out["paper_name"] = utf8(job.paperName);
     if (!job.paper.empty())
@@ -53,6 +54,7 @@ json jobObject(const quHistoryJob& given)
     out["pages"] = job.pages;
     out["label_count"] = job.labelCount;
     out["reprint_of"] = job.reprintOf > 0 ? json(job.reprintOf) : json(nullptr);
+    out["confirmed"] = job.confirmed;
     if (!job.labels.empty())
     {
         json labels = json::array();
@@ -65,6 +67,9 @@ json jobObject(const quHistoryJob& given)
                 right.push_back(utf8(l.right[line]));
             }
             labels.push_back({{"seq", l.seq},
+                              {"sample_id", utf8(l.sampleId)},
+                              {"reprint", l.reprint},
+                              {"point", utf8(l.point)},
                               {"protocol", l.protocol},
                               {"page", l.page},
                               {"row", l.row + 1},
@@ -90,4 +95,9 @@ std::string quHistory_json(const std::vector<quHistoryJob>& jobs)
     }
     out += jobs.empty() ? "]\n" : "\n]\n";
     return out;
+}
+
+std::string quHistory_jsonText(const wxString& text)
+{
+    return json(utf8(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -10,3 +10,6 @@
 // them, its labels. Rows and columns of cells count from 1, as everywhere a
 // user reads them.
 std::string quHistory_json(const std::vector<quHistoryJob>& jobs);
+
+// `text` as a JSON string, quotes included.
+std::string quHistory_jsonText(const wxString& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <wx/filename.h>
 
 #include "core/quFileIo.h"
+#include "core/quSampleId.h"
 #include "core/quText.h"
 #include "core/quUserInput.h"
 #include "history/quHistoryFormat.h"
@@ -360,11 +362,16 @@ bool quJob::writePdf(const wxString& path, wxString& why) const
     return quPdf_export(m_labels, pdfRequest(), path, &why);
 }
 
-quHistoryJob quJob::record(const quJobOutput& output, const wxString& workspace) const
+quHistoryJob quJob::record(const wxString& workspace) const
 {
     quHistoryJob rec = quPrintJob_make(m_labels, m_paper, m_dateOrient);
     for (quHistoryLabel& label : rec.labels)
+    {
         label.protocol = protocolOf(label.seq - 1);
+        // The sampling point is the label's first text (the surface, site,
+        // position, port or sample it was made for).
+        label.point = label.left[0];
+    }
     rec.command = command;
     rec.paperName = m_paperName;
     rec.copies = m_copies;
@@ -385,6 +392,11 @@ quHistoryJob quJob::record(const quJobOutput& output, const wxString& workspace)
         rec.paperName = m_original->paperName;
         rec.reprintOf = m_original->id;
         rec.copies = 1;
+        for (size_t i = 0; i < rec.labels.size() && i < m_reprinted.size(); ++i)
+        {
+            rec.labels[i].point = m_reprinted[i].point;
+            rec.labels[i].sampleId = m_reprinted[i].sampleId;
+        }
     }
     else
     {
@@ -397,12 +409,35 @@ quHistoryJob quJob::record(const quJobOutput& output, const wxString& workspace)
             entry.options = quPrintJob_optionsText(p.document.options);
             entry.firstLabel = p.labels > 0 ? p.firstLabel + 1 : 0;
             entry.labels = p.labels;
+            if (p.document.options.date.IsValid())
+                entry.samplingDate = p.document.options.date.FormatISODate();
             rec.protocols.push_back(entry);
         }
         quHistory_settleProtocols(rec);
     }
+    for (quHistoryLabel& label : rec.labels)
+        if (const quPrint* made = m_labels.get(label.seq - 1))
+            if (!made->getSampleId().empty())
+            {
+                label.sampleId = made->getSampleId();
+                label.reprint = made->getReprint();
+            }
+    return rec;
+}
+
+quHistoryJob quJob::record(const quJobOutput& output, const wxString& workspace) const
+{
+    quHistoryJob rec = record(workspace);
     output.describe(rec);
     return rec;
+}
+
+bool quJob::hasSampleIds() const
+{
+    for (int i = 0; i < m_labels.size(); ++i)
+        if (!m_labels.get(i)->getSampleId().empty())
+            return true;
+    return false;
 }
 
 quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why, quHistoryJob* recorded,
@@ -416,25 +451,75 @@ quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why,
     const quFitReport fit = fitReport();
     if (fit.cutLabels > 0 && hooks.goOnWithCut && !hooks.goOnWithCut(fit))
         return Result::STOPPED;
-    if (!output.send(*this, why))
-        return why.empty() ? Result::STOPPED : Result::FAILED;
-    putOnRecord(output, hooks, recorded, workspace);
-    return Result::DONE;
-}
-
-void quJob::putOnRecord(const quJobOutput& output, const Hooks& hooks, quHistoryJob* recorded,
-                        const wxString& workspace) const
-{
     if (m_kind == Kind::TEST_SHEET)
-        return;
-    quHistoryJob rec = record(output, workspace);
+        return output.send(*this, why) ? Result::DONE : why.empty() ? Result::STOPPED : Result::FAILED;
+
     quHistory history(workspace);
-    const quHistoryRecorded where = history.record(rec);
+    quHistoryJob rec = record(workspace);
+    if (m_kind == Kind::REPRINT)
+    {
+        // A reprint carries the IDs its labels had, counted: the first
+        // reprint of an ID is R1. Voided IDs are printed again only when the
+        // user says so.
+        std::vector<wxString> voided;
+        std::map<wxString, int> reprints;
+        for (quHistoryLabel& label : rec.labels)
+        {
+            if (label.sampleId.empty())
+                continue;
+            if (!reprints.count(label.sampleId))
+            {
+                quHistorySample sample;
+                int highest = 0;
+                if (history.findSample(label.sampleId, sample))
+                    for (const quHistorySamplePrint& print : sample.prints)
+                        highest = std::max(highest, print.label.reprint);
+                reprints[label.sampleId] = highest;
+                if (sample.voided)
+                    voided.push_back(label.sampleId);
+            }
+            label.reprint = ++reprints[label.sampleId];
+        }
+        if (!voided.empty() && !(hooks.goOnWithVoided && hooks.goOnWithVoided(voided)))
+        {
+            why.clear();
+            for (const wxString& id : voided)
+                why += (why.empty() ? "" : ", ") + id;
+            why = "voided labels are not printed again without saying so: " + why;
+            return Result::STOPPED;
+        }
+    }
+    // On record before the pages are made: a program killed while making
+    // them leaves the job shown as not confirmed. Where the history cannot
+    // be written, the labels get their IDs here all the same.
+    const bool announced = history.announce(rec);
+    if (!announced)
+        for (quHistoryLabel& label : rec.labels)
+            if (label.sampleId.empty() && quHistory_hasText(label))
+                label.sampleId = quSampleId::make();
+    for (const quHistoryLabel& label : rec.labels)
+        if (quPrint* made = m_labels.get(label.seq - 1))
+            made->setSampleId(label.sampleId, label.reprint);
+
+    if (!output.send(*this, why))
+    {
+        if (announced)
+            history.withdraw(rec);
+        const wxString message = history.takeMessage();
+        if (!message.empty() && hooks.tellHistory)
+            hooks.tellHistory(message, false);
+        return why.empty() ? Result::STOPPED : Result::FAILED;
+    }
+    output.describe(rec);
+    const quHistoryRecorded where = history.confirm(rec);
     const wxString message = history.takeMessage();
     if (!message.empty() && hooks.tellHistory)
         hooks.tellHistory(message, where != quHISTORY_RECORDED);
     if (recorded)
         *recorded = rec;
+    if (where == quHISTORY_LOST && !announced)
+        return Result::UNRECORDED;
+    return Result::DONE;
 }
 
 // ---- Records and the way back ----

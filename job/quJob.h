@@ -156,9 +156,11 @@ public:
     // Writes the job's pages as a PDF file through the safe writer.
     bool writePdf(const wxString& path, wxString& why) const;
 
-    // The record of the job after `output` sent it: the paper, every
-    // protocol (its path relative to `workspace`, empty: the working folder,
-    // its SHA-256 and options), every label in its cell, where it went.
+    // The record of the job: the paper, every protocol (its path relative to
+    // `workspace`, empty: the working folder, its SHA-256, options and
+    // sampling date), every label in its cell with its sampling point and
+    // sample ID; with `output`, where the pages went.
+    quHistoryJob record(const wxString& workspace = wxString()) const;
     quHistoryJob record(const quJobOutput& output, const wxString& workspace = wxString()) const;
 
     // ---- Running it ----
@@ -171,24 +173,30 @@ public:
         // not be written, pending jobs were added); `problem` when the job
         // is not in the history.
         std::function<void(const wxString& message, bool problem)> tellHistory;
+        // A reprint of labels whose sample IDs were voided (named): true
+        // prints them again. Unset: they are not printed.
+        std::function<bool(const std::vector<wxString>& voided)> goOnWithVoided;
     };
     enum class Result
     {
         DONE,      // sent (and, when it has labels, put on record)
         NOTHING,   // nothing to print (why says why)
-        STOPPED,   // the user stopped it (cut labels) or cancelled the output
-        FAILED     // the output failed (why says why)
+        STOPPED,   // the user stopped it (cut labels, voided labels) or cancelled the output
+        FAILED,    // the output failed (why says why)
+        UNRECORDED // sent, but neither the history nor its pending file took it (the hook was told)
     };
-    // Makes the labels, asks about cut labels, sends the pages to `output`
-    // and records the job in the print history of `workspace` (empty: the
-    // working folder). `recorded`, when given, receives the record (its id 0
-    // when the history could not take it).
+    // Makes the labels, asks about cut labels, announces the job to the
+    // print history of `workspace` (empty: the working folder), which gives
+    // every label its sample ID, sends the pages to `output` and confirms
+    // the job (or takes it off the record when nothing was sent). A history
+    // that cannot be written does not stop the print: the labels get IDs
+    // all the same and the job waits in the pending file. `recorded`, when
+    // given, receives the record (its id 0 when the history could not take
+    // it).
     Result run(quJobOutput& output, const Hooks& hooks, wxString& why, quHistoryJob* recorded = nullptr,
                const wxString& workspace = wxString());
-    // The record step of run() alone, after `output` sent the pages some
-    // other way (the preview window's own Print).
-    void putOnRecord(const quJobOutput& output, const Hooks& hooks, quHistoryJob* recorded = nullptr,
-                     const wxString& workspace = wxString()) const;
+    // The sample IDs of the labels, once run() gave them.
+    bool hasSampleIds() const;
 
 private:
     Kind m_kind = Kind::LABELS;

@@ -25,6 +25,17 @@ public:
     wxString getDate() const { return m_date; }
     void setDate(const wxString& date) { m_date = date; }
 
+    // The sample ID the label carries once it is printed (empty before),
+    // and which reprint of that ID it is (0: the first print). Not part of
+    // the label's texts: two labels with the same texts are equal.
+    const wxString& getSampleId() const { return m_sampleId; }
+    int getReprint() const { return m_reprint; }
+    void setSampleId(const wxString& id, int reprint = 0)
+    {
+        m_sampleId = id;
+        m_reprint = reprint;
+    }
+
     wxString getLine0Left() const { return m_left[0]; }
     wxString getLine1Left() const { return m_left[1]; }
     wxString getLine2Left() const { return m_left[2]; }
@@ -59,4 +70,6 @@ private:
     std::array<wxString, LINES> m_left;
     std::array<wxString, LINES> m_right;
     wxString m_date;
+    wxString m_sampleId;
+    int m_reprint = 0;
 };

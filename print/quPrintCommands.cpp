@@ -83,6 +83,7 @@ bool runFromWindow(quJob& job, quJobOutput& output, const wxString& caption, con
     wxString why;
     switch (job.run(output, windowHooks(caption, question, parent), why, recorded))
     {
+    case quJob::Result::UNRECORDED: // the user was told by the history hook
     case quJob::Result::DONE:
         return true;
     case quJob::Result::NOTHING:
@@ -100,22 +101,43 @@ bool runFromWindow(quJob& job, quJobOutput& output, const wxString& caption, con
     return false;
 }
 
-// The preview's own print button prints like Print and goes on record too.
+// The preview's own print button prints like Print, on the job road: the
+// job is announced (its labels get their sample IDs) before the toolkit
+// prints it, and confirmed after.
 class quRecordingPreview : public wxPrintPreview
 {
 public:
     using wxPrintPreview::wxPrintPreview;
     bool Print(bool interactive) override
     {
-        if (!wxPrintPreview::Print(interactive))
-            return false;
-        if (auto* printout = dynamic_cast<quPrintout*>(GetPrintoutForPrinting()))
+        auto* printout = dynamic_cast<quPrintout*>(GetPrintoutForPrinting());
+        if (!printout)
+            return wxPrintPreview::Print(interactive);
+        // The toolkit's print, as this job's output.
+        class Output : public quDialogOutput
         {
-            quDialogOutput output(GetFrame());
-            output.setUsed(GetPrintDialogData());
-            printout->getJob().putOnRecord(output, windowHooks("Printing", wxString(), GetFrame()));
-        }
-        return true;
+        public:
+            Output(quRecordingPreview& preview, bool interactive)
+                : quDialogOutput(preview.GetFrame()), m_preview(preview), m_interactive(interactive)
+            {
+            }
+            bool send(const quJob&, wxString& why) override
+            {
+                why.clear();
+                if (!m_preview.wxPrintPreview::Print(m_interactive))
+                    return false;
+                setUsed(m_preview.GetPrintDialogData());
+                return true;
+            }
+
+        private:
+            quRecordingPreview& m_preview;
+            bool m_interactive;
+        } output(*this, interactive);
+        quJob::Hooks hooks = windowHooks("Printing", wxString(), GetFrame());
+        hooks.goOnWithCut = nullptr; // asked when the preview opened
+        wxString why;
+        return printout->getJob().run(output, hooks, why) == quJob::Result::DONE;
     }
 };
 
@@ -260,6 +282,7 @@ void quPrintCommand_print(wxWindow* parent)
     wxString why;
     switch (job.run(output, windowHooks("Printing", "Print them anyway?", parent), why))
     {
+    case quJob::Result::UNRECORDED: // the user was told by the history hook
     case quJob::Result::DONE:
         status("Printed " + pagesText(job.sheets()));
         break;
@@ -354,6 +377,7 @@ void quPrintCommand_exportPdf(wxWindow* parent)
     hooks.goOnWithCut = nullptr; // asked above
     switch (job.run(output, hooks, why))
     {
+    case quJob::Result::UNRECORDED: // the user was told by the history hook
     case quJob::Result::DONE:
         status(wxString::Format("Exported %s (%d labels) to %s", pagesText(job.sheets()), job.labels().size(), path));
         break;
@@ -430,6 +454,7 @@ bool quPrintCommand_reprint(const quHistoryJob& original, const std::vector<int>
     quJob::Hooks hooks = windowHooks("Reprint", pdf.empty() ? "Print them anyway?" : "Export them anyway?", parent);
     switch (job.run(*output, hooks, why, &rec))
     {
+    case quJob::Result::UNRECORDED: // the user was told by the history hook
     case quJob::Result::DONE:
         recorded = rec.id;
         return true;

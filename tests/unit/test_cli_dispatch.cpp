@@ -125,7 +125,9 @@ TEST(CliDispatch, EveryCommandShowsItsHelpEitherWay)
             joined.erase(joined.find("  "), 1);
         EXPECT_EQ(joined.substr(0, strlen(c.synopsis)), c.synopsis);
         const bool job = std::string(c.name) == "export" || std::string(c.name) == "print";
-        EXPECT_EQ(has(asked.out, "  --date YYYY-MM-DD"), job) << "only export and print take the job options";
+        EXPECT_EQ(has(asked.out, "  --set KEY=VALUE"), job) << "only export and print take the job options";
+        // reconcile counts the labels of one sampling date.
+        EXPECT_EQ(has(asked.out, "  --date YYYY-MM-DD"), job || std::string(c.name) == "reconcile");
         if (c.details)
         {
             const std::string details(c.details);

@@ -613,7 +613,8 @@ TEST(HistoryPending, JobTextRoundTrips)
     job.reprintOf = 41;
     job.paper.push_back({"calibration_offset_y", -5});
     const std::string text = quHistory_pendingText(job);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 17 + 16 + 3 + 1);
+    // The start, the job's fields, its paper, two lines a label, the end.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 17 + 16 + 3 * 2 + 1);
 
     const std::vector<quHistoryJob> back = quHistory_parsePending(text + text);
     ASSERT_EQ(back.size(), 2u);
