@@ -29,14 +29,15 @@ using quPdfPage = std::function<void(quCairoPainter& painter, int pageIndex)>;
 // Draws `pages` pages in the logical page's units, the printer calibration
 // applied: a point (x, y) lands at (x * scale x + offset x, y * scale y +
 // offset y). Returns the cairo status after the last page.
-cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, int pages, const quPdfPage& draw)
+cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, int pages, const quPdfPage& draw,
+                         const std::shared_ptr<quTextShapes>& shapes)
 {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
     {
         // Text is laid out as on an uncalibrated page, so the calibration
         // moves and stretches exactly what would be drawn without it.
-        quCairoPainter painter(cr, paper.fontSize);
+        quCairoPainter painter(cr, paper.fontSize, shapes);
         cairo_translate(cr, paper.printOffsetX, paper.printOffsetY);
         cairo_scale(cr, paper.printScaleX / 100.0, paper.printScaleY / 100.0);
         for (int page = 0; page < pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page)
@@ -52,7 +53,7 @@ cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, i
 
 // Writes the document beside `path` and renames it into place.
 bool writePdf(const wxString& path, const wxString& title, const quPaperValues& paper, int pages,
-              const quPdfPage& draw, wxString* why)
+              const quPdfPage& draw, const std::shared_ptr<quTextShapes>& shapes, wxString* why)
 {
     const wxString partial = path + ".part";
     const std::string partialName = quToFileText(partial);
@@ -61,7 +62,7 @@ bool writePdf(const wxString& path, const wxString& title, const quPaperValues& 
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Quillon");
     cairo_status_t status = cairo_surface_status(surface);
     if (status == CAIRO_STATUS_SUCCESS)
-        status = drawPages(surface, paper, pages, draw);
+        status = drawPages(surface, paper, pages, draw, shapes);
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
@@ -105,12 +106,12 @@ bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxS
                         page.pageIndex = index;
                         quSheet_drawLabels(painter, layout, labels, page);
                     },
-                    why);
+                    request.shapes, why);
 }
 
 quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request)
 {
-    quPangoMeasure measure(request.paper.fontSize);
+    quPangoMeasure measure(request.paper.fontSize, request.shapes);
     return quSheet_fitReport(labels, quSheetLayout(request.paper), request.paper.labelLines, request.dateOrient,
                              measure);
 }
@@ -120,5 +121,6 @@ bool quPdf_exportTestSheet(const quPaperValues& paper, const wxString& path, wxS
 {
     const quSheetLayout layout(paper);
     return writePdf(path, "Quillon Test Sheet", paper, 1,
-                    [&](quCairoPainter& painter, int) { quSheet_drawTestSheet(painter, layout, printable); }, why);
+                    [&](quCairoPainter& painter, int) { quSheet_drawTestSheet(painter, layout, printable); },
+                    quTextShapes_new(), why);
 }
