@@ -62,16 +62,15 @@ void quCairoPainter::text(const quFittedText& text)
         drawRotated(text);
         return;
     }
-    // The layout the text was measured with.
-    PangoLayout* layout = m_shapes->shape(m_target, text.text, text.points).layout;
+    // The shape the text was measured with.
+    const quTextShapes::Shape& shape = m_shapes->shape(m_target, text.text, text.points);
     cairo_save(m_cr);
     if (text.cut)
     {
         cairo_rectangle(m_cr, text.clip.x, text.clip.y, text.clip.width, text.clip.height);
         cairo_clip(m_cr);
     }
-    cairo_move_to(m_cr, text.at.x, text.at.y);
-    pango_cairo_show_layout(m_cr, layout);
+    shape.draw(m_cr, text.at.x, text.at.y);
     cairo_restore(m_cr);
 }
 

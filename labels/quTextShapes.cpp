@@ -53,9 +53,13 @@ quTextShapes::~quTextShapes()
 void quTextShapes::clear()
 {
     for (Entry& entry : m_entries)
-        g_object_unref(entry.shape.layout);
+        release(entry.shape);
     m_entries.clear();
     m_index.clear();
+    if (m_attributes)
+        pango_attr_list_unref(m_attributes);
+    m_attributes = nullptr;
+    m_attributesPoints = -1;
     m_target.reset();
 }
 
@@ -63,6 +67,149 @@ size_t quTextShapes::hashOf(const wxString& text, double points)
 {
     const size_t h = wxStringHash()(text);
     return h ^ (std::hash<double>()(points) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+namespace
+{
+PangoFontDescription* labelFont(double points)
+{
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family_static(font, "Sans");
+    pango_font_description_set_absolute_size(font, quCairoPainter::fontUnits(points) * PANGO_SCALE);
+    return font;
+}
+
+// The size of a text as a layout gives it, in pango units: the logical
+// width rounded up to whole units (as the toolkit measures), the height and
+// the baseline.
+quTextExtent extentOf(const PangoRectangle& logical, int baseline)
+{
+    quTextExtent extent;
+    extent.width = std::ceil(static_cast<double>(logical.width) / PANGO_SCALE);
+    extent.height = static_cast<double>(logical.height) / PANGO_SCALE;
+    extent.baseline = static_cast<double>(baseline) / PANGO_SCALE;
+    return extent;
+}
+
+// Characters a layout treats apart from shaping: line and paragraph ends,
+// tabs and other controls, format characters (joiners, soft hyphens,
+// direction marks), and what no font draws.
+bool plainCharacters(const char* utf8)
+{
+    for (const char* p = utf8; *p; p = g_utf8_next_char(p))
+    {
+        switch (g_unichar_type(g_utf8_get_char(p)))
+        {
+        case G_UNICODE_CONTROL:
+        case G_UNICODE_FORMAT:
+        case G_UNICODE_UNASSIGNED:
+        case G_UNICODE_PRIVATE_USE:
+        case G_UNICODE_SURROGATE:
+        case G_UNICODE_LINE_SEPARATOR:
+        case G_UNICODE_PARAGRAPH_SEPARATOR:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void quTextShapes::Shape::draw(cairo_t* cr, double x, double y) const
+{
+    cairo_move_to(cr, x, y);
+    if (run)
+        pango_cairo_show_glyph_item(cr, utf8.c_str(), run);
+    else if (layout)
+        pango_cairo_show_layout(cr, layout);
+}
+
+quTextShapes::Shape quTextShapes::layoutShape(const Target& target, const wxString& text, double points)
+{
+    Shape shape;
+    shape.layout = pango_layout_new(target.context());
+    PangoFontDescription* font = labelFont(points);
+    pango_layout_set_font_description(shape.layout, font);
+    pango_font_description_free(font);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    pango_layout_set_text(shape.layout, utf8.data(), static_cast<int>(utf8.length()));
+    PangoRectangle logical;
+    pango_layout_get_extents(shape.layout, nullptr, &logical);
+    shape.extent = extentOf(logical, pango_layout_get_baseline(shape.layout));
+    return shape;
+}
+
+void quTextShapes::release(Shape& shape)
+{
+    if (shape.layout)
+        g_object_unref(shape.layout);
+    if (shape.run)
+        pango_glyph_item_free(shape.run);
+    shape.layout = nullptr;
+    shape.run = nullptr;
+}
+
+PangoAttrList* quTextShapes::fontAttributes(double points)
+{
+    if (m_attributes && m_attributesPoints == points)
+        return m_attributes;
+    if (m_attributes)
+        pango_attr_list_unref(m_attributes);
+    m_attributes = pango_attr_list_new();
+    PangoFontDescription* font = labelFont(points);
+    pango_attr_list_insert(m_attributes, pango_attr_font_desc_new(font));
+    pango_font_description_free(font);
+    m_attributesPoints = points;
+    return m_attributes;
+}
+
+quTextShapes::Shape quTextShapes::make(const wxString& text, double points)
+{
+    Shape shape;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const int length = static_cast<int>(utf8.length());
+    if (length > 0 && plainCharacters(utf8.data()))
+    {
+        // As a layout itemizes and shapes a line of one run.
+        PangoContext* context = m_target->context();
+        GList* items = pango_itemize(context, utf8.data(), 0, length, fontAttributes(points), nullptr);
+        PangoItem* item = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+        if (item && item->analysis.font && item->analysis.level % 2 == 0 && item->offset == 0 &&
+            item->length == length)
+        {
+            PangoGlyphString* glyphs = pango_glyph_string_new();
+            const PangoShapeFlags flags =
+                pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+            pango_shape_with_flags(utf8.data(), length, utf8.data(), length, &item->analysis, glyphs, flags);
+            bool level = true; // no glyph raised or lowered by the font
+            for (int i = 0; i < glyphs->num_glyphs && level; ++i)
+                level = glyphs->glyphs[i].geometry.y_offset == 0;
+            if (level)
+            {
+                PangoRectangle logical;
+                pango_glyph_string_extents(glyphs, item->analysis.font, nullptr, &logical);
+                const int baseline = -logical.y;
+                logical.y = 0;
+                for (int i = 0; i < glyphs->num_glyphs; ++i)
+                    glyphs->glyphs[i].geometry.y_offset = baseline;
+                shape.extent = extentOf(logical, baseline);
+                shape.run = g_slice_new(PangoGlyphItem);
+                shape.run->item = item;
+                shape.run->glyphs = glyphs;
+                shape.run->y_offset = 0;
+                shape.run->start_x_offset = 0;
+                shape.run->end_x_offset = 0;
+                shape.utf8.assign(utf8.data(), length);
+                g_list_free(items);
+                ++m_runs;
+                return shape;
+            }
+            pango_glyph_string_free(glyphs);
+        }
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    }
+    return layoutShape(*m_target, text, points);
 }
 
 const quTextShapes::Shape& quTextShapes::shape(const Target& target, const wxString& text, double points)
@@ -96,28 +243,14 @@ const quTextShapes::Shape& quTextShapes::shape(const Target& target, const wxStr
                 m_index.erase(it);
                 break;
             }
-        g_object_unref(oldest->shape.layout);
+        release(oldest->shape);
         m_entries.erase(oldest);
     }
     Entry entry;
     entry.text = text;
     entry.points = points;
     entry.hash = hash;
-    PangoLayout* layout = pango_layout_new(m_target->context());
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family_static(font, "Sans");
-    pango_font_description_set_absolute_size(font, quCairoPainter::fontUnits(points) * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    // The toolkit measures in whole units, rounded up.
-    entry.shape.layout = layout;
-    entry.shape.extent.width = std::ceil(static_cast<double>(logical.width) / PANGO_SCALE);
-    entry.shape.extent.height = static_cast<double>(logical.height) / PANGO_SCALE;
-    entry.shape.extent.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    entry.shape = make(text, points);
     ++m_shaped;
     m_entries.push_front(std::move(entry));
     m_index.emplace(hash, m_entries.begin());

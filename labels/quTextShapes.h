@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include <cairo.h>
@@ -37,10 +38,23 @@ public:
     // A text laid out on one line in the label font (Sans) at `points`, and
     // its size: the logical width rounded up to whole units, as the window
     // toolkit measures, the line height and the baseline.
+    //
+    // Most label texts are one run of glyphs of one font, left to right:
+    // such a text is shaped alone (`run`, its glyphs lowered by the baseline
+    // so that they are drawn from the text's top left corner, as a layout
+    // draws them), without the paragraph machinery of a layout. Any other
+    // text (several fonts or directions, control or format characters, an
+    // empty text) gets a whole pango layout. Both measure and draw alike.
     struct Shape
     {
-        PangoLayout* layout = nullptr;
+        PangoLayout* layout = nullptr; // or:
+        PangoGlyphItem* run = nullptr;
+        std::string utf8;              // the text of `run`
         quTextExtent extent;
+
+        // Draws the text with its top left corner at (x, y) of `cr`'s user
+        // space.
+        void draw(cairo_t* cr, double x, double y) const;
     };
     // The kind of context texts are laid out for: a cairo context as it is
     // when the target is made (later changes of its transformation, such as
@@ -65,8 +79,15 @@ public:
     // call.
     const Shape& shape(const Target& target, const wxString& text, double points);
 
-    // How many texts were laid out, and how many are kept now.
+    // The same text laid out as a whole pango layout always, as it is drawn
+    // where no store is kept. A shape that owns its layout.
+    static Shape layoutShape(const Target& target, const wxString& text, double points);
+    static void release(Shape& shape);
+
+    // How many texts were laid out, how many of them as one run of glyphs,
+    // and how many are kept now.
     size_t shaped() const { return m_shaped; }
+    size_t shapedAsRuns() const { return m_runs; }
     size_t size() const { return m_entries.size(); }
     size_t capacity() const { return m_capacity; }
 
@@ -82,9 +103,14 @@ private:
 
     static size_t hashOf(const wxString& text, double points);
     void clear();
+    Shape make(const wxString& text, double points);
+    PangoAttrList* fontAttributes(double points);
 
     size_t m_capacity;
     size_t m_shaped = 0;
+    size_t m_runs = 0;
+    PangoAttrList* m_attributes = nullptr; // the label font at m_attributesPoints
+    double m_attributesPoints = -1;
     std::unique_ptr<Target> m_target; // what the kept layouts were made for
     Entries m_entries;
     std::unordered_multimap<size_t, Entries::iterator> m_index;

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -187,4 +188,114 @@ TEST(TextShapes, AnExportShapesARepeatedTextOnce)
     ASSERT_TRUE(quPdf_export(fewer, fresh, path, &why)) << why;
     EXPECT_EQ(fresh.shapes->shaped(), once);
     std::remove(path.utf8_str().data());
+}
+
+TEST(TextShapes, ARunOfGlyphsMeasuresAsAWholeLayout)
+{
+    PdfPage page;
+    const quTextShapes::Target target(page.cr);
+    quTextShapes shapes;
+    const wxString texts[] = {"Room 12",
+                              " ",
+                              "S1",
+                              "12/17/26",
+                              "Col 3 Row 19",
+                              "AVAWAY Ty Te fi fl ffi",
+                              "(MF)",
+                              "Settle plate RABS zone 1",
+                              wxString::FromUTF8("Ærøskøbing Süd – Tür 3 µ°é"),
+                              wxString::FromUTF8("Вода очищенная 1"),
+                              wxString::FromUTF8("Settle plate RABS zo…"),
+                              wxString::FromUTF8("Kühlraum Nord-Ost, Gefrierfach Ebene 2 Ω≈ç"),
+                              wxString::FromUTF8("e\u0301te\u0301"),
+                              "Lot: MF-2024-07  "};
+    for (const wxString& text : texts)
+        for (double points : {8.0, 7.3, 6.0, 4.8, 12.0})
+        {
+            quTextShapes::Shape whole = quTextShapes::layoutShape(target, text, points);
+            const quTextExtent e = shapes.shape(target, text, points).extent;
+            EXPECT_EQ(e.width, whole.extent.width) << text << " at " << points;
+            EXPECT_EQ(e.height, whole.extent.height) << text << " at " << points;
+            EXPECT_EQ(e.baseline, whole.extent.baseline) << text << " at " << points;
+            quTextShapes::release(whole);
+        }
+    // The plain texts of labels are shaped as runs.
+    EXPECT_GE(shapes.shapedAsRuns(), 12u * 5u);
+}
+
+TEST(TextShapes, TextsBeyondOneRunAreWholeLayouts)
+{
+    PdfPage page;
+    const quTextShapes::Target target(page.cr);
+    quTextShapes shapes;
+    shapes.shape(target, "Room 12", 8);
+    ASSERT_EQ(shapes.shapedAsRuns(), 1u);
+    // Empty, a tab, a line end, a soft hyphen, right to left.
+    for (const wxString& text : {wxString(), wxString("a\tb"), wxString("a\nb"), wxString::FromUTF8("Sterili\u00adsation"),
+                                 wxString::FromUTF8("\u05e9\u05dc\u05d5\u05dd")})
+    {
+        quTextShapes::Shape whole = quTextShapes::layoutShape(target, text, 8);
+        const quTextExtent e = shapes.shape(target, text, 8).extent;
+        EXPECT_EQ(e.width, whole.extent.width) << text;
+        EXPECT_EQ(e.height, whole.extent.height) << text;
+        quTextShapes::release(whole);
+    }
+    EXPECT_EQ(shapes.shapedAsRuns(), 1u);
+    EXPECT_EQ(shapes.shaped(), 6u);
+}
+
+namespace
+{
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A one-page PDF of `texts` at 8 points, one a line, drawn through `shapeOf`
+// and turned a little, as a calibrated page is.
+template <class ShapeOf> std::string pdfOf(const std::vector<wxString>& texts, ShapeOf shapeOf)
+{
+    std::string bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &bytes, 612, 792);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "2026-01-02T03:04:05Z");
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
+    {
+        const quTextShapes::Target target(cr);
+        cairo_translate(cr, 7, -3);
+        cairo_scale(cr, 1.01, 0.99);
+        int y = 10;
+        for (const wxString& text : texts)
+        {
+            shapeOf(target, text).draw(cr, 13, y);
+            y += 17;
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+} // namespace
+
+TEST(TextShapes, ARunOfGlyphsIsDrawnAsAWholeLayoutDrawsIt)
+{
+    const std::vector<wxString> texts = {"Room 12", "S1", "12/17/26", "AVAWAY Ty Te fi fl ffi",
+                                         wxString::FromUTF8("Ærøskøbing Süd – Tür 3 µ°é"),
+                                         wxString::FromUTF8("Вода очищенная 1"), wxString::FromUTF8("Settle plate…")};
+    quTextShapes shapes;
+    const std::string runs = pdfOf(texts, [&](const quTextShapes::Target& target, const wxString& text) {
+        return shapes.shape(target, text, 8);
+    });
+    EXPECT_EQ(shapes.shapedAsRuns(), texts.size());
+    std::vector<quTextShapes::Shape> kept;
+    const std::string layouts = pdfOf(texts, [&](const quTextShapes::Target& target, const wxString& text) {
+        kept.push_back(quTextShapes::layoutShape(target, text, 8));
+        return kept.back();
+    });
+    for (quTextShapes::Shape& shape : kept)
+        quTextShapes::release(shape);
+    ASSERT_GT(runs.size(), 1000u);
+    EXPECT_TRUE(runs == layouts) << "the two PDFs differ";
 }
