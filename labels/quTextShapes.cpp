@@ -1,10 +1,13 @@
 #include "labels/quTextShapes.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <wx/buffer.h>
 #include <wx/hashmap.h>
+
+#include <pango/pango.h>
 
 #include "labels/quCairoPainter.h"
 
@@ -56,10 +59,10 @@ void quTextShapes::clear()
         release(entry.shape);
     m_entries.clear();
     m_index.clear();
-    if (m_attributes)
-        pango_attr_list_unref(m_attributes);
-    m_attributes = nullptr;
-    m_attributesPoints = -1;
+    useSize(-1);
+    for (auto& face : m_holds)
+        hb_face_destroy(const_cast<hb_face_t*>(static_cast<const hb_face_t*>(face.first)));
+    m_holds.clear();
     m_target.reset();
 }
 
@@ -89,6 +92,21 @@ quTextExtent extentOf(const PangoRectangle& logical, int baseline)
     extent.height = static_cast<double>(logical.height) / PANGO_SCALE;
     extent.baseline = static_cast<double>(baseline) / PANGO_SCALE;
     return extent;
+}
+
+// The characters of texts that pango makes one run of Latin or common
+// script of, without asking for emoji or wide forms: ASCII, Latin-1 and
+// Latin Extended-A and -B (but the two emoji signs), general punctuation
+// (but the two emoji marks) and currency signs. Their index in a table of
+// kPlainCharacters, or -1 for any other.
+constexpr int kPlainCharacters = 0x250 + (0x20c1 - 0x2010);
+int plainIndex(gunichar c)
+{
+    if ((c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < 0x250 && c != 0xa9 && c != 0xae))
+        return static_cast<int>(c);
+    if ((c >= 0x2010 && c <= 0x205e && c != 0x203c && c != 0x2049) || (c >= 0x20a0 && c <= 0x20c0))
+        return static_cast<int>(0x250 + (c - 0x2010));
+    return -1;
 }
 
 // Characters a layout treats apart from shaping: line and paragraph ends,
@@ -150,18 +168,92 @@ void quTextShapes::release(Shape& shape)
     shape.run = nullptr;
 }
 
-PangoAttrList* quTextShapes::fontAttributes(double points)
+void quTextShapes::useSize(double points)
 {
-    if (m_attributes && m_attributesPoints == points)
-        return m_attributes;
+    if (points == m_points)
+        return;
     if (m_attributes)
         pango_attr_list_unref(m_attributes);
+    if (m_latin)
+        pango_item_free(m_latin);
+    if (m_common)
+        pango_item_free(m_common);
+    m_attributes = nullptr;
+    m_latin = m_common = nullptr;
+    m_points = points;
+    if (points < 0)
+        return;
     m_attributes = pango_attr_list_new();
     PangoFontDescription* font = labelFont(points);
     pango_attr_list_insert(m_attributes, pango_attr_font_desc_new(font));
     pango_font_description_free(font);
-    m_attributesPoints = points;
-    return m_attributes;
+}
+
+PangoItem* quTextShapes::probe(const char* text)
+{
+    GList* items = pango_itemize(m_target->context(), text, 0, static_cast<int>(strlen(text)), m_attributes, nullptr);
+    PangoItem* item = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+    if (item && (!item->analysis.font || item->analysis.level != 0))
+        item = nullptr;
+    if (item)
+        g_list_free(items);
+    else
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    return item;
+}
+
+bool quTextShapes::holds(PangoFont* font, gunichar c)
+{
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    hb_face_t* face = hb ? hb_font_get_face(hb) : nullptr;
+    if (!face)
+        return pango_font_has_char(font, c);
+    std::vector<signed char>& known = m_holds[face];
+    if (known.empty())
+    {
+        // Held while its answers are kept, so that no other face takes its
+        // place.
+        hb_face_reference(face);
+        known.assign(kPlainCharacters, -1);
+    }
+    signed char& answer = known[static_cast<size_t>(plainIndex(c))];
+    if (answer < 0)
+        answer = pango_font_has_char(font, c) ? 1 : 0;
+    return answer == 1;
+}
+
+PangoItem* quTextShapes::plainItem(const char* utf8, int length)
+{
+    // Latin letters, digits, signs and punctuation, where pango finds no
+    // emoji, no wide character and no other script: one run of the script of
+    // its letters (none: the common one), in the first font that holds
+    // every character.
+    bool latin = false;
+    int chars = 0;
+    for (const char* p = utf8; p < utf8 + length; p = g_utf8_next_char(p), ++chars)
+    {
+        const gunichar c = g_utf8_get_char(p);
+        if (plainIndex(c) < 0)
+            return nullptr;
+        const GUnicodeScript script = g_unichar_get_script(c);
+        if (script == G_UNICODE_SCRIPT_LATIN)
+            latin = true;
+        else if (script != G_UNICODE_SCRIPT_COMMON)
+            return nullptr;
+    }
+    PangoItem*& like = latin ? m_latin : m_common;
+    if (!like)
+        like = probe(latin ? "a" : "1");
+    if (!like)
+        return nullptr;
+    for (const char* p = utf8; p < utf8 + length; p = g_utf8_next_char(p))
+        if (!holds(like->analysis.font, g_utf8_get_char(p)))
+            return nullptr;
+    PangoItem* item = pango_item_copy(like);
+    item->offset = 0;
+    item->length = length;
+    item->num_chars = chars;
+    return item;
 }
 
 quTextShapes::Shape quTextShapes::make(const wxString& text, double points)
@@ -173,8 +265,16 @@ quTextShapes::Shape quTextShapes::make(const wxString& text, double points)
     {
         // As a layout itemizes and shapes a line of one run.
         PangoContext* context = m_target->context();
-        GList* items = pango_itemize(context, utf8.data(), 0, length, fontAttributes(points), nullptr);
-        PangoItem* item = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+        useSize(points);
+        GList* items = nullptr;
+        PangoItem* item = plainItem(utf8.data(), length);
+        if (item)
+            items = g_list_prepend(nullptr, item);
+        else
+        {
+            items = pango_itemize(context, utf8.data(), 0, length, m_attributes, nullptr);
+            item = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+        }
         if (item && item->analysis.font && item->analysis.level % 2 == 0 && item->offset == 0 &&
             item->length == length)
         {

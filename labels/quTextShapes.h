@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -104,13 +105,25 @@ private:
     static size_t hashOf(const wxString& text, double points);
     void clear();
     Shape make(const wxString& text, double points);
-    PangoAttrList* fontAttributes(double points);
+    void useSize(double points);
+    PangoItem* probe(const char* text);
+    PangoItem* plainItem(const char* utf8, int length);
+    bool holds(PangoFont* font, gunichar c);
 
     size_t m_capacity;
     size_t m_shaped = 0;
     size_t m_runs = 0;
-    PangoAttrList* m_attributes = nullptr; // the label font at m_attributesPoints
-    double m_attributesPoints = -1;
+    // The label font at the size of the last text shaped: its attributes,
+    // and the items pango makes of a text of Latin letters and of one of
+    // digits and signs alone (made when first needed). A text of such
+    // characters that the font holds is one such item, whatever it says.
+    double m_points = -1;
+    PangoAttrList* m_attributes = nullptr;
+    PangoItem* m_latin = nullptr;
+    PangoItem* m_common = nullptr;
+    // Which of those characters a font face holds, as pango says (1 yes, 0
+    // no, -1 not asked yet), by face: every size of a font has the same.
+    std::unordered_map<const void*, std::vector<signed char>> m_holds;
     std::unique_ptr<Target> m_target; // what the kept layouts were made for
     Entries m_entries;
     std::unordered_multimap<size_t, Entries::iterator> m_index;

@@ -208,7 +208,13 @@ TEST(TextShapes, ARunOfGlyphsMeasuresAsAWholeLayout)
                               wxString::FromUTF8("Settle plate RABS zo…"),
                               wxString::FromUTF8("Kühlraum Nord-Ost, Gefrierfach Ebene 2 Ω≈ç"),
                               wxString::FromUTF8("e\u0301te\u0301"),
-                              "Lot: MF-2024-07  "};
+                              "Lot: MF-2024-07  ",
+                              "0123456789",
+                              "--/()",
+                              wxString::FromUTF8("€ 12,50 ‰ “q”"),
+                              wxString::FromUTF8("Łąka ǅ șiț"),
+                              wxString::FromUTF8("a b © ® ‼"),
+                              wxString::FromUTF8("‘½µ°’")};
     for (const wxString& text : texts)
         for (double points : {8.0, 7.3, 6.0, 4.8, 12.0})
         {
@@ -220,7 +226,7 @@ TEST(TextShapes, ARunOfGlyphsMeasuresAsAWholeLayout)
             quTextShapes::release(whole);
         }
     // The plain texts of labels are shaped as runs.
-    EXPECT_GE(shapes.shapedAsRuns(), 12u * 5u);
+    EXPECT_GE(shapes.shapedAsRuns(), 18u * 5u);
 }
 
 TEST(TextShapes, TextsBeyondOneRunAreWholeLayouts)
@@ -283,7 +289,8 @@ TEST(TextShapes, ARunOfGlyphsIsDrawnAsAWholeLayoutDrawsIt)
 {
     const std::vector<wxString> texts = {"Room 12", "S1", "12/17/26", "AVAWAY Ty Te fi fl ffi",
                                          wxString::FromUTF8("Ærøskøbing Süd – Tür 3 µ°é"),
-                                         wxString::FromUTF8("Вода очищенная 1"), wxString::FromUTF8("Settle plate…")};
+                                         wxString::FromUTF8("Вода очищенная 1"), wxString::FromUTF8("Settle plate…"),
+                                         "0123 / 456", wxString::FromUTF8("€ 12,50 Łąka ©")};
     quTextShapes shapes;
     const std::string runs = pdfOf(texts, [&](const quTextShapes::Target& target, const wxString& text) {
         return shapes.shape(target, text, 8);
