@@ -21,7 +21,10 @@ if [ "${QU_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DQU_SANITIZE=ON -DQU_BUILD_BENCH=OFF >/dev/null
   cmake --build "$asan" --target unit_tests -j"$(nproc)"
   ran+=("sanitizer unit tests")
+  # What fontconfig keeps for the life of the process is not taken for a
+  # leak (tests/lsan.supp): the painter tests lay out text with pango.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$here/tests/lsan.supp" \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$asan/tests/unit_tests" --gtest_brief=1 || status=$?
   if [ $status -ne 0 ]; then
