@@ -166,6 +166,9 @@ int exportTestSheet(const quExportArgs& args)
     const wxString problem = quPaper_gridProblem(paper);
     if (!problem.empty())
         return fail("the test sheet cannot be laid out on the paper " + paperName + ": " + problem, 2);
+    const wxString unwritable = quPdf_outputProblem(args.output);
+    if (!unwritable.empty())
+        return fail("cannot export " + args.output + ": " + unwritable);
     if (!quPdf_exportTestSheet(paper, args.output, &why))
         return fail("cannot export " + args.output + ": " + why);
     fprintf(stdout, "Wrote %s: test sheet of %d cells\n", quLogText(args.output).c_str(), paper.cells());
@@ -194,6 +197,11 @@ int quExport_run(const quExportArgs& args)
     for (const auto& option : args.options)
         quOptions_setText(quProtocol_options(), *quOptions_findKey(option.first), option.second);
     request.dateOrient = quProtocol_options().dateOrient;
+
+    // An output that cannot be written fails before the labels are measured.
+    const wxString unwritable = quPdf_outputProblem(args.output);
+    if (!unwritable.empty())
+        return fail("cannot export " + args.output + ": " + unwritable);
 
     quPrintM& labels = quPrintM::instance();
     labels.create();

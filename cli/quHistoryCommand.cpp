@@ -218,6 +218,10 @@ int runReprint(const quHistoryArgs& args)
     request.dateOrient = original.dateOrient;
     request.title = wxString::Format("Quillon Reprint of Job %lld", original.id);
     const int pages = quSheet_pageCount(list, request.paper);
+    // An output that cannot be written fails before the labels are measured.
+    const wxString unwritable = args.exportPath.empty() ? wxString() : quPdf_outputProblem(args.exportPath);
+    if (!unwritable.empty())
+        return fail(1, "cannot export " + args.exportPath + ": " + unwritable);
     const quFitReport fit = quPdf_fitReport(list, request);
     if (fit.cutLabels > 0)
         warn(fit.message() + " (cut at the label's edge)");

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 
+#include <wx/filename.h>
+
 #include "core/quText.h"
 #include "labels/quCairoPainter.h"
 #include "labels/quPrintM.h"
@@ -107,6 +109,16 @@ bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxS
                         quSheet_drawLabels(painter, layout, labels, page);
                     },
                     request.shapes, why);
+}
+
+wxString quPdf_outputProblem(const wxString& path)
+{
+    if (wxFileName::DirExists(path))
+        return "it is a folder";
+    const wxString folder = wxFileName(path).GetPath();
+    if (!folder.empty() && !wxFileName::DirExists(folder))
+        return "there is no folder " + folder;
+    return wxString();
 }
 
 quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request)

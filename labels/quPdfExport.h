@@ -30,6 +30,12 @@ struct quPdfRequest
 bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxString& path,
                   wxString* why = nullptr);
 
+// Why no PDF file can be written at `path`, known before anything is laid
+// out: the path is a folder, or its folder does not exist. The empty text
+// when it may be written. A caller that asks first fails without opening a
+// font.
+wxString quPdf_outputProblem(const wxString& path);
+
 // The labels that the export (and Print) can only draw cut, measured as the
 // export draws them.
 quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request);
