@@ -1,6 +1,7 @@
 // Printing 100 sheets of 80 labels (the 5167 stock, six-line labels with a
-// date): the layout alone, drawing every page on a page-sized bitmap, the
-// whole PDF export, and the count of labels that do not fit. Drawing on a bitmap needs the window toolkit and so a
+// date): the layout alone, drawing every page on a page-sized bitmap, one
+// page as Print Preview draws it, the whole PDF export, and the count of
+// labels that do not fit. Drawing on a bitmap needs the window toolkit and so a
 // display (run under xvfb-run); without one it says so and is skipped.
 #include <cstdio>
 #include <unistd.h>
@@ -74,6 +75,34 @@ void BM_PrintRenderBitmap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * labels().size());
 }
 BENCHMARK(BM_PrintRenderBitmap)->Unit(benchmark::kMillisecond);
+
+// One page as Print Preview shows it: the cell outlines and the page's 80
+// labels, fitted with the device context's measures, drawn on a bitmap of
+// the page's size. One iteration is one page (the pages in turn), so the
+// time is the time a page takes.
+void BM_PreviewPage(benchmark::State& state)
+{
+    if (!toolkit())
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    quPrintout printout("bench", paper(), quDATE_VERTICAL_E, labels());
+    printout.setDrawRect(true);
+    wxBitmap sheet(quSheetWidth, quSheetHeight, 24);
+    wxMemoryDC dc(sheet);
+    const int pages = printout.getPageCount();
+    int page = 0;
+    for (auto _ : state)
+    {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.drawPage(dc, page % pages + 1);
+        ++page;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
 
 void BM_PrintExportPdf(benchmark::State& state)
 {
