@@ -6,6 +6,10 @@
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (folder
 # build-asan) and must run clean: any memory error, leak or undefined
 # behaviour fails the script. Set QU_SKIP_SANITIZE=1 to leave that out.
+#
+# After the tests, the speed report (bench/report.sh) prints each speed
+# figure beside its target, just before the closing summary line; it never
+# fails the run. QU_BENCH=0 leaves it out.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
@@ -121,8 +125,15 @@ fi
 # The end of the output names every part that failed, also those that ran
 # before the long test run.
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "== FAILED: ${failed[*]}"
+  summary="== FAILED: ${failed[*]}"
 else
-  echo "== All passed: $(IFS=,; echo "${ran[*]}" | sed 's/,/, /g')"
+  summary="== All passed: $(IFS=,; echo "${ran[*]}" | sed 's/,/, /g')"
 fi
+# The speed figures beside their targets (bench/report.sh, about two
+# minutes): they are printed, never judged, so they change neither the
+# summary nor the exit status. QU_BENCH=0 leaves them out.
+if [ "${QU_BENCH:-1}" != 0 ]; then
+  bash "$here/bench/report.sh" "$here/build" || true
+fi
+echo "$summary"
 exit $status
