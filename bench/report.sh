@@ -126,9 +126,9 @@ if [ -x "$bench" ]; then
     if [ -z "${DISPLAY:-}" ]; then
         run_bench=(xvfb-run -a -s "-screen 0 1366x768x24" "${run_bench[@]}")
     fi
-    ms=$("${run_bench[@]}" 2>/dev/null | awk -F, '/^"BM_PreviewPage"/ { print $3; exit }')
-    if [ -n "$ms" ]; then
-        check "$ms < 30" "Print Preview page: $(printf '%.1f' "$ms") ms (target < 30 ms)"
+    read -r ms cpu < <("${run_bench[@]}" 2>/dev/null | awk -F, '/^"BM_PreviewPage"/ { print $3, $4; exit }')
+    if [ -n "${ms:-}" ]; then
+        check "$ms < 30" "Print Preview page: $(printf '%.1f' "$ms") ms, $(printf '%.1f' "$cpu") ms of processor time (target < 30 ms)"
     else
         echo "skip: the Print Preview benchmark did not run"
     fi
