@@ -106,12 +106,13 @@ BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
 
 void BM_PrintExportPdf(benchmark::State& state)
 {
-    quPdfRequest request;
-    request.paper = paper();
-    request.dateOrient = quDATE_VERTICAL_E;
     const std::string path = "/tmp/quillon_bench_" + std::to_string(getpid()) + ".pdf";
     for (auto _ : state)
     {
+        // A request of its own each time: no text comes shaped already.
+        quPdfRequest request;
+        request.paper = paper();
+        request.dateOrient = quDATE_VERTICAL_E;
         wxString why;
         if (!quPdf_export(labels(), request, path, &why))
         {
@@ -128,11 +129,13 @@ BENCHMARK(BM_PrintExportPdf)->Unit(benchmark::kMillisecond);
 // before they start: every label measured with pango.
 void BM_FitReport(benchmark::State& state)
 {
-    quPdfRequest request;
-    request.paper = paper();
-    request.dateOrient = quDATE_VERTICAL_E;
     for (auto _ : state)
+    {
+        quPdfRequest request;
+        request.paper = paper();
+        request.dateOrient = quDATE_VERTICAL_E;
         benchmark::DoNotOptimize(quPdf_fitReport(labels(), request).cutLabels);
+    }
     state.SetItemsProcessed(state.iterations() * labels().size());
 }
 BENCHMARK(BM_FitReport)->Unit(benchmark::kMillisecond);
