@@ -89,6 +89,7 @@ void BM_HistoryShareOfExport(benchmark::State& state)
     {
         const Clock::time_point start = Clock::now();
         wxString why;
+        request.shapes = quTextShapes_new(); // each export shapes its texts anew
         if (!quPdf_export(labels(), request, pdf, &why))
         {
             state.SkipWithError(why.utf8_str().data());

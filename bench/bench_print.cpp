@@ -1,6 +1,7 @@
 // Printing 100 sheets of 80 labels (the 5167 stock, six-line labels with a
-// date): the layout alone, drawing every page on a page-sized bitmap, the
-// whole PDF export, and the count of labels that do not fit. Drawing on a bitmap needs the window toolkit and so a
+// date): the layout alone, drawing every page on a page-sized bitmap, one
+// page as Print Preview draws it, the whole PDF export, and the count of
+// labels that do not fit. Drawing on a bitmap needs the window toolkit and so a
 // display (run under xvfb-run); without one it says so and is skipped.
 #include <cstdio>
 #include <unistd.h>
@@ -75,14 +76,43 @@ void BM_PrintRenderBitmap(benchmark::State& state)
 }
 BENCHMARK(BM_PrintRenderBitmap)->Unit(benchmark::kMillisecond);
 
+// One page as Print Preview shows it: the cell outlines and the page's 80
+// labels, fitted with the device context's measures, drawn on a bitmap of
+// the page's size. One iteration is one page (the pages in turn), so the
+// time is the time a page takes.
+void BM_PreviewPage(benchmark::State& state)
+{
+    if (!toolkit())
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    quPrintout printout("bench", quJob::ofLabels(labels(), paper(), quDATE_VERTICAL_E));
+    printout.setDrawRect(true);
+    wxBitmap sheet(quSheetWidth, quSheetHeight, 24);
+    wxMemoryDC dc(sheet);
+    const int pages = printout.getPageCount();
+    int page = 0;
+    for (auto _ : state)
+    {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.drawPage(dc, page % pages + 1);
+        ++page;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
+
 void BM_PrintExportPdf(benchmark::State& state)
 {
-    quPdfRequest request;
-    request.paper = paper();
-    request.dateOrient = quDATE_VERTICAL_E;
     const std::string path = "/tmp/quillon_bench_" + std::to_string(getpid()) + ".pdf";
     for (auto _ : state)
     {
+        // A request of its own each time: no text comes shaped already.
+        quPdfRequest request;
+        request.paper = paper();
+        request.dateOrient = quDATE_VERTICAL_E;
         wxString why;
         if (!quPdf_export(labels(), request, path, &why))
         {
@@ -99,11 +129,13 @@ BENCHMARK(BM_PrintExportPdf)->Unit(benchmark::kMillisecond);
 // before they start: every label measured with pango.
 void BM_FitReport(benchmark::State& state)
 {
-    quPdfRequest request;
-    request.paper = paper();
-    request.dateOrient = quDATE_VERTICAL_E;
     for (auto _ : state)
+    {
+        quPdfRequest request;
+        request.paper = paper();
+        request.dateOrient = quDATE_VERTICAL_E;
         benchmark::DoNotOptimize(quPdf_fitReport(labels(), request).cutLabels);
+    }
     state.SetItemsProcessed(state.iterations() * labels().size());
 }
 BENCHMARK(BM_FitReport)->Unit(benchmark::kMillisecond);

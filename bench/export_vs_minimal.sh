@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Whole-process PDF export against the floor: Quillon's command-line export of
-# a protocol of LABELS three-line labels on the 5167 stock (default 8000: 100
-# sheets of 80), and a minimal cairo + pango program (minimal_export.c)
-# drawing the same texts in the same cells. Each runs RUNS times (default 5)
-# with no display; the best time and the peak memory are compared with the
-# targets: the export within 1.5 x the minimal program's time, at most
-# 40 MiB at 8,000 labels, and 80 labels in under 0.15 s.
+# Whole-process PDF export against the plain floor: Quillon's command-line
+# export of a round of LABELS three-line labels with the sampling date on the
+# 5167 stock (default 8000: 100 sheets of 80), and bench/minimal_export.c, a
+# plain cairo + pango program that draws the same four texts into the same
+# cells, shaping every text of every label once.
+#
+# The two run pair by pair (Quillon, then the plain program, RUNS times,
+# default 5) with no display, each export in a fresh print history. It
+# prints the median time and the largest peak memory (resident set) of each,
+# then one line for scripts (bench/report.sh):
+#   figures LABELS RUNS QUILLON_SECONDS QUILLON_KIB PLAIN_SECONDS PLAIN_KIB
+# It only measures: the exit status says whether the runs worked, not how
+# fast they were.
 #   bash bench/export_vs_minimal.sh path/to/quillon [LABELS] [RUNS]
 set -euo pipefail
 quillon=$(realpath "$1")
@@ -19,52 +25,48 @@ cd "$work"
 cc -O2 -o minimal "$src/bench/minimal_export.c" $(pkg-config --cflags --libs pangocairo cairo-pdf)
 mkdir Paper
 cp "$src/sample/Paper/5167 Zudiz.xml" Paper/
+# The date Quillon prints today (month/day/year, no leading zeros).
+today=$(date +%-m/%-d/%y)
 
 # A protocol of N ticked surfaces, a quarter in each column, in label order:
-# label i is record i of the round.
-protocol() {
-    local n=$1 per=$(( ($1 + 3) / 4 ))
-    awk -v n="$n" -v per="$per" 'BEGIN {
-        printf "<quSample>\n"
-        for (c = 0; c < 4; ++c)
-            for (k = 0; k < per && c * per + k < n; ++k) {
-                i = c * per + k; cell = i % 80
-                printf "<quSurface%d><line0 val=\"S%d\"/><line1 val=\"Room %d\"/>", c, i, i
-                printf "<line2 val=\"Col %d Row %d\"/><check val=\"1\"/><mf val=\"0\"/></quSurface%d>\n", int(cell / 20), cell % 20, c
-            }
-        printf "<options><paper_choice val=\"5167 Zudiz\"/><extra val=\"0\"/><repeat_new_page val=\"0\"/></options></quSample>\n"
-    }' >"round$n.xml"
+# label i is record i of the round; the whole date is printed.
+awk -v n="$labels" -v per="$(( (labels + 3) / 4 ))" 'BEGIN {
+    printf "<quSample>\n"
+    for (c = 0; c < 4; ++c)
+        for (k = 0; k < per && c * per + k < n; ++k) {
+            i = c * per + k; cell = i % 80
+            printf "<quSurface%d><line0 val=\"S%d\"/><line1 val=\"Room %d\"/>", c, i, i
+            printf "<line2 val=\"Col %d Row %d\"/><check val=\"1\"/><mf val=\"0\"/></quSurface%d>\n", int(cell / 20), cell % 20, c
+        }
+    printf "<options><no_date val=\"0\"/><no_day val=\"0\"/><no_month val=\"0\"/>"
+    printf "<paper_choice val=\"5167 Zudiz\"/><extra val=\"0\"/><repeat_new_page val=\"0\"/></options></quSample>\n"
+}' >round.xml
+
+# measure CMD...: prints "SECONDS KIB" of one run: wall time from before the
+# start to after the end, peak resident set.
+measure() {
+    local start end kib
+    start=$EPOCHREALTIME
+    env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%M" -o mem.txt "$@" >/dev/null 2>err.txt ||
+        { echo "failed: $* ($(cat err.txt))" >&2; return 1; }
+    end=$EPOCHREALTIME
+    kib=$(tail -n 1 mem.txt)
+    awk -v a="$start" -v b="$end" -v m="$kib" 'BEGIN { printf "%.4f %d\n", b - a, m }'
 }
 
-# best_of RUNS CMD...: prints "SECONDS KIB" of the fastest run and the
-# largest peak memory of all runs.
-best_of() {
-    local n=$1 best="" peak=0 t m
-    shift
-    for _ in $(seq "$n"); do
-        read -r t m < <(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1)
-        if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-        [ "$m" -gt "$peak" ] && peak=$m
-    done
-    echo "$best $peak"
-}
+qt=() mt=() qm=0 mm=0
+for _ in $(seq "$runs"); do
+    rm -rf History out.pdf plain.pdf
+    read -r t m < <(measure "$quillon" --export-pdf out.pdf round.xml)
+    qt+=("$t"); [ "$m" -gt "$qm" ] && qm=$m
+    read -r t m < <(measure ./minimal plain.pdf "$labels" "$today")
+    mt+=("$t"); [ "$m" -gt "$mm" ] && mm=$m
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+qmed=$(median "${qt[@]}")
+mmed=$(median "${mt[@]}")
 
-status=0
-check() { # check NAME OK-EXPRESSION TEXT
-    if awk "BEGIN { exit !($2) }"; then echo "ok:   $1: $3"; else echo "MISS: $1: $3"; status=1; fi
-}
-
-protocol "$labels"
-read -r qt qm < <(best_of "$runs" "$quillon" --export-pdf out.pdf "round$labels.xml")
-read -r mt mm < <(best_of "$runs" ./minimal min.pdf "$labels")
-protocol 80
-read -r st sm < <(best_of "$runs" "$quillon" --export-pdf small.pdf round80.xml)
-
-echo "labels: $labels, best of $runs runs, no display"
-echo "quillon --export-pdf: ${qt} s, peak ${qm} KiB"
-echo "minimal cairo+pango:  ${mt} s, peak ${mm} KiB"
-ratio=$(awk -v a="$qt" -v b="$mt" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-check "time ratio" "$ratio <= 1.5" "${ratio} x the minimal program (target <= 1.5)"
-check "peak memory" "$qm <= 40 * 1024" "$(( qm / 1024 )) MiB (target <= 40 MiB)"
-check "80 labels" "$st < 0.15" "${st} s whole process (target < 0.15 s)"
-exit $status
+echo "labels: $labels, median of $runs runs pair by pair, no display"
+echo "quillon --export-pdf: ${qmed} s, peak ${qm} KiB (runs: ${qt[*]})"
+echo "plain cairo+pango:    ${mmed} s, peak ${mm} KiB (runs: ${mt[*]})"
+echo "figures $labels $runs $qmed $qm $mmed $mm"

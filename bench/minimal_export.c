@@ -2,9 +2,9 @@
  * same texts into the same cells as Quillon's export of a round of
  * three-line labels on the 5167 stock (4 x 20 cells a sheet), one pango
  * layout for the whole file, each text shaped once.
- *   minimal_export OUT.pdf LABELS
+ *   minimal_export OUT.pdf LABELS [DATE]
  * Label i reads "S<i>" / "Room <i>" / "Col <c> Row <r>", left-aligned, with
- * the date "12/17/26" right-aligned on its first line. */
+ * the date (default "12/17/26") right-aligned on its first line. */
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 #include <stdio.h>
@@ -12,12 +12,13 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        fprintf(stderr, "usage: minimal_export OUT.pdf LABELS\n");
+        fprintf(stderr, "usage: minimal_export OUT.pdf LABELS [DATE]\n");
         return 2;
     }
     const int labels = atoi(argv[2]);
+    const char* date = argc == 4 ? argv[3] : "12/17/26";
     cairo_surface_t* surface = cairo_pdf_surface_create(argv[1], 612, 792);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, 612.0 / 850, 792.0 / 1100);
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
             pango_cairo_show_layout(cr, layout);
         }
         PangoRectangle r;
-        pango_layout_set_text(layout, "12/17/26", -1);
+        pango_layout_set_text(layout, date, -1);
         pango_layout_get_extents(layout, NULL, &r);
         cairo_move_to(cr, x + 162 - (r.width + PANGO_SCALE - 1) / PANGO_SCALE, y);
         pango_cairo_show_layout(cr, layout);

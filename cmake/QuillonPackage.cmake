@@ -84,7 +84,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries (wxWidgets, TinyXML, cairo, pango and whatever is
-# linked later) are found by dpkg-shlibdeps from the two programs themselves.
+# linked later) are found by dpkg-shlibdeps from the two programs themselves;
+# the CUPS library, which the programs load only when they print, is named
+# here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -5,45 +5,37 @@
 
 #include <wx/buffer.h>
 
-quCairoPainter::quCairoPainter(cairo_t* cr, int fontSize) : m_cr(cr), m_layout(pango_cairo_create_layout(cr))
+namespace
 {
-    cairo_get_matrix(m_cr, &m_layoutMatrix);
-    setText(wxString(), fontSize);
+cairo_matrix_t layoutMatrixOf(cairo_t* cr)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return m;
+}
+} // namespace
+
+quCairoPainter::quCairoPainter(cairo_t* cr, int fontSize) : quCairoPainter(cr, fontSize, quTextShapes_new())
+{
+}
+
+quCairoPainter::quCairoPainter(cairo_t* cr, int, std::shared_ptr<quTextShapes> shapes)
+    : m_cr(cr), m_layoutMatrix(layoutMatrixOf(cr)), m_shapes(shapes ? std::move(shapes) : quTextShapes_new()),
+      m_target(cr)
+{
     cairo_set_line_width(m_cr, 1.0);
     cairo_set_source_rgb(m_cr, 0, 0, 0);
 }
 
 quCairoPainter::~quCairoPainter()
 {
-    g_object_unref(m_layout);
-}
-
-void quCairoPainter::setText(const wxString& text, double points)
-{
-    if (points != m_points)
-    {
-        PangoFontDescription* font = pango_font_description_new();
-        pango_font_description_set_family_static(font, "Sans");
-        pango_font_description_set_absolute_size(font, fontUnits(points) * PANGO_SCALE);
-        pango_layout_set_font_description(m_layout, font);
-        pango_font_description_free(font);
-        m_points = points;
-    }
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    pango_layout_set_text(m_layout, utf8.data(), static_cast<int>(utf8.length()));
+    if (m_turned)
+        g_object_unref(m_turned);
 }
 
 quTextExtent quCairoPainter::measure(const wxString& text, double points)
 {
-    setText(text, points);
-    PangoRectangle logical;
-    pango_layout_get_extents(m_layout, nullptr, &logical);
-    quTextExtent extent;
-    // The toolkit measures in whole units, rounded up.
-    extent.width = std::ceil(static_cast<double>(logical.width) / PANGO_SCALE);
-    extent.height = static_cast<double>(logical.height) / PANGO_SCALE;
-    extent.baseline = static_cast<double>(pango_layout_get_baseline(m_layout)) / PANGO_SCALE;
-    return extent;
+    return m_shapes->shape(m_target, text, points).extent;
 }
 
 void quCairoPainter::outline(const quRect& cell)
@@ -65,45 +57,66 @@ void quCairoPainter::text(const quFittedText& text)
 {
     if (text.text.empty())
         return;
-    setText(text.text, text.points);
+    if (text.kind == quLabelText::ROTATED)
+    {
+        drawRotated(text);
+        return;
+    }
+    // The shape the text was measured with.
+    const quTextShapes::Shape& shape = m_shapes->shape(m_target, text.text, text.points);
     cairo_save(m_cr);
     if (text.cut)
     {
         cairo_rectangle(m_cr, text.clip.x, text.clip.y, text.clip.width, text.clip.height);
         cairo_clip(m_cr);
     }
-    if (text.kind == quLabelText::ROTATED)
-    {
-        // Laid out turned on the page the painter was made for; drawn turned
-        // on the page as it is now (calibrated).
-        cairo_matrix_t drawing;
-        cairo_get_matrix(m_cr, &drawing);
-        cairo_set_matrix(m_cr, &m_layoutMatrix);
-        cairo_translate(m_cr, text.at.x, text.at.y);
-        cairo_rotate(m_cr, -M_PI / 2);
-        pango_cairo_update_layout(m_cr, m_layout);
-        cairo_set_matrix(m_cr, &drawing);
-        cairo_translate(m_cr, text.at.x, text.at.y);
-        cairo_rotate(m_cr, -M_PI / 2);
-        cairo_move_to(m_cr, 0, 0);
-        pango_cairo_show_layout(m_cr, m_layout);
-        cairo_set_matrix(m_cr, &m_layoutMatrix);
-        pango_cairo_update_layout(m_cr, m_layout);
-        cairo_restore(m_cr);
-        return;
-    }
-    cairo_move_to(m_cr, text.at.x, text.at.y);
-    pango_cairo_show_layout(m_cr, m_layout);
+    shape.draw(m_cr, text.at.x, text.at.y);
     cairo_restore(m_cr);
 }
 
-quPangoMeasure::quPangoMeasure(int fontSize)
+void quCairoPainter::drawRotated(const quFittedText& text)
+{
+    cairo_save(m_cr);
+    if (text.cut)
+    {
+        cairo_rectangle(m_cr, text.clip.x, text.clip.y, text.clip.width, text.clip.height);
+        cairo_clip(m_cr);
+    }
+    // Laid out turned on the page the painter was made for; drawn turned on
+    // the page as it is now (calibrated).
+    cairo_matrix_t drawing;
+    cairo_get_matrix(m_cr, &drawing);
+    cairo_set_matrix(m_cr, &m_layoutMatrix);
+    if (!m_turned)
+        m_turned = pango_cairo_create_layout(m_cr);
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family_static(font, "Sans");
+    pango_font_description_set_absolute_size(font, fontUnits(text.points) * PANGO_SCALE);
+    pango_layout_set_font_description(m_turned, font);
+    pango_font_description_free(font);
+    const wxScopedCharBuffer utf8 = text.text.utf8_str();
+    pango_layout_set_text(m_turned, utf8.data(), static_cast<int>(utf8.length()));
+    cairo_translate(m_cr, text.at.x, text.at.y);
+    cairo_rotate(m_cr, -M_PI / 2);
+    pango_cairo_update_layout(m_cr, m_turned);
+    cairo_set_matrix(m_cr, &drawing);
+    cairo_translate(m_cr, text.at.x, text.at.y);
+    cairo_rotate(m_cr, -M_PI / 2);
+    cairo_move_to(m_cr, 0, 0);
+    pango_cairo_show_layout(m_cr, m_turned);
+    cairo_restore(m_cr);
+}
+
+quPangoMeasure::quPangoMeasure(int fontSize) : quPangoMeasure(fontSize, quTextShapes_new())
+{
+}
+
+quPangoMeasure::quPangoMeasure(int fontSize, std::shared_ptr<quTextShapes> shapes)
     : m_surface(cairo_pdf_surface_create_for_stream(nullptr, nullptr, 612, 792)), m_cr(cairo_create(m_surface))
 {
     cairo_scale(m_cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
-    m_painter = std::make_unique<quCairoPainter>(m_cr, fontSize);
+    m_painter = std::make_unique<quCairoPainter>(m_cr, fontSize, std::move(shapes));
 }
-
 quPangoMeasure::~quPangoMeasure()
 {
     m_painter.reset();

@@ -5,11 +5,13 @@
 #include <pango/pangocairo.h>
 
 #include "labels/quLabelPainter.h"
+#include "labels/quTextShapes.h"
 
 // Paints label sheets on a cairo context whose user space is the printout's
-// logical page (850 x 1100 units), laying out text with pango: one layout
-// for the whole painter, its font size changed only where a text is drawn
-// at another size. Texts are placed as the window toolkit places them when
+// logical page (850 x 1100 units), laying out text with pango. A text is
+// measured and drawn from the same layout, kept in a store of shaped texts
+// (labels/quTextShapes.h) that a fit report of the same request may have
+// filled already. Texts are placed as the window toolkit places them when
 // it prints: from their top left corner, the vertical date turned by 90
 // degrees reading upwards from its anchor; widths are measured in whole
 // units, rounded up, as the toolkit measures them.
@@ -20,6 +22,8 @@ public:
     // context's transformation of now: a transformation added later (the
     // printer calibration) moves and stretches the drawing, not the layout.
     quCairoPainter(cairo_t* cr, int fontSize);
+    // The same, its texts shaped in `shapes`, which others may share.
+    quCairoPainter(cairo_t* cr, int fontSize, std::shared_ptr<quTextShapes> shapes);
     ~quCairoPainter() override;
     quCairoPainter(const quCairoPainter&) = delete;
     quCairoPainter& operator=(const quCairoPainter&) = delete;
@@ -34,12 +38,13 @@ public:
     static double fontUnits(double points) { return points * 96.0 / 72.0; }
 
 private:
-    void setText(const wxString& text, double points);
+    void drawRotated(const quFittedText& text);
 
     cairo_t* m_cr;
-    PangoLayout* m_layout;
     cairo_matrix_t m_layoutMatrix; // the transformation text is laid out for
-    double m_points = -1;          // the layout's font size
+    std::shared_ptr<quTextShapes> m_shapes;
+    quTextShapes::Target m_target;  // m_cr with m_layoutMatrix
+    PangoLayout* m_turned = nullptr; // the vertical date, laid out turned
 };
 
 // Measures texts as the PDF export draws them, without drawing: for the
@@ -48,6 +53,8 @@ class quPangoMeasure : public quTextMeasure
 {
 public:
     explicit quPangoMeasure(int fontSize);
+    // The same, its texts shaped in `shapes`, which a painter may share.
+    quPangoMeasure(int fontSize, std::shared_ptr<quTextShapes> shapes);
     ~quPangoMeasure() override;
     quPangoMeasure(const quPangoMeasure&) = delete;
     quPangoMeasure& operator=(const quPangoMeasure&) = delete;

@@ -4,7 +4,10 @@
 #include <cairo.h>
 #include <functional>
 
+#include <wx/filename.h>
+
 #include "core/quOutputFile.h"
+#include "core/quText.h"
 #include "labels/quCairoPainter.h"
 #include "labels/quPrintM.h"
 
@@ -26,14 +29,15 @@ using quPdfPage = std::function<void(quCairoPainter& painter, int pageIndex)>;
 // Draws `pages` pages in the logical page's units, the printer calibration
 // applied: a point (x, y) lands at (x * scale x + offset x, y * scale y +
 // offset y). Returns the cairo status after the last page.
-cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, int pages, const quPdfPage& draw)
+cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, int pages, const quPdfPage& draw,
+                         const std::shared_ptr<quTextShapes>& shapes)
 {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
     {
         // Text is laid out as on an uncalibrated page, so the calibration
         // moves and stretches exactly what would be drawn without it.
-        quCairoPainter painter(cr, paper.fontSize);
+        quCairoPainter painter(cr, paper.fontSize, shapes);
         cairo_translate(cr, paper.printOffsetX, paper.printOffsetY);
         cairo_scale(cr, paper.printScaleX / 100.0, paper.printScaleY / 100.0);
         for (int page = 0; page < pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page)
@@ -68,7 +72,7 @@ cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned 
 // Writes the document through an output file that replaces `path` only when
 // the document is complete; nothing is left of a document that fails.
 bool writePdf(const wxString& path, const wxString& title, const quPaperValues& paper, int pages,
-              const quPdfPage& draw, wxString* why)
+              const quPdfPage& draw, const std::shared_ptr<quTextShapes>& shapes, wxString* why)
 {
     PdfStream stream;
     quOutputFile& out = stream.out;
@@ -85,7 +89,7 @@ bool writePdf(const wxString& path, const wxString& title, const quPaperValues& 
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Quillon");
     cairo_status_t status = cairo_surface_status(surface);
     if (status == CAIRO_STATUS_SUCCESS)
-        status = drawPages(surface, paper, pages, draw);
+        status = drawPages(surface, paper, pages, draw, shapes);
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
@@ -135,12 +139,12 @@ bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxS
                         page.pageIndex = index;
                         quSheet_drawLabels(painter, layout, labels, page);
                     },
-                    why);
+                    request.shapes, why);
 }
 
 quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request)
 {
-    quPangoMeasure measure(request.paper.fontSize);
+    quPangoMeasure measure(request.paper.fontSize, request.shapes);
     return quSheet_fitReport(labels, quSheetLayout(request.paper), request.paper.labelLines, request.dateOrient,
                              measure);
 }
@@ -150,5 +154,6 @@ bool quPdf_exportTestSheet(const quPaperValues& paper, const wxString& path, wxS
 {
     const quSheetLayout layout(paper);
     return writePdf(path, "Quillon Test Sheet", paper, 1,
-                    [&](quCairoPainter& painter, int) { quSheet_drawTestSheet(painter, layout, printable); }, why);
+                    [&](quCairoPainter& painter, int) { quSheet_drawTestSheet(painter, layout, printable); },
+                    quTextShapes_new(), why);
 }

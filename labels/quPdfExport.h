@@ -1,10 +1,13 @@
 #pragma once
+#include <memory>
 #include <wx/string.h>
 
 #include "labels/quLabelPainter.h"
 #include "model/quPaperValues.h"
 
 class quPrintM;
+class quTextShapes;
+std::shared_ptr<quTextShapes> quTextShapes_new();
 
 // Writes label sheets into a PDF file: one US Letter page per printed sheet,
 // the labels as real text (searchable, any Unicode character), fonts
@@ -22,6 +25,9 @@ struct quPdfRequest
     int dateOrient = 0;
     bool outlines = false; // draw the cell outlines too
     wxString title = "Quillon Printout";
+    // The texts shaped for this request: the fit report and the export of
+    // one request (and of its copies) shape each text once between them.
+    std::shared_ptr<quTextShapes> shapes = quTextShapes_new();
 };
 
 bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxString& path,

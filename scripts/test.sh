@@ -6,6 +6,10 @@
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (folder
 # build-asan) and must run clean: any memory error, leak or undefined
 # behaviour fails the script. Set QU_SKIP_SANITIZE=1 to leave that out.
+#
+# After the tests, the speed report (bench/report.sh) prints each speed
+# figure beside its target, just before the closing summary line; it never
+# fails the run. QU_BENCH=0 leaves it out.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
@@ -21,7 +25,10 @@ if [ "${QU_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DQU_SANITIZE=ON -DQU_BUILD_BENCH=OFF >/dev/null
   cmake --build "$asan" --target unit_tests -j"$(nproc)"
   ran+=("sanitizer unit tests")
+  # What fontconfig keeps for the life of the process is not taken for a
+  # leak (tests/lsan.supp): the painter tests lay out text with pango.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$here/tests/lsan.supp" \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$asan/tests/unit_tests" --gtest_brief=1 || status=$?
   if [ $status -ne 0 ]; then
@@ -118,8 +125,15 @@ fi
 # The end of the output names every part that failed, also those that ran
 # before the long test run.
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "== FAILED: ${failed[*]}"
+  summary="== FAILED: ${failed[*]}"
 else
-  echo "== All passed: $(IFS=,; echo "${ran[*]}" | sed 's/,/, /g')"
+  summary="== All passed: $(IFS=,; echo "${ran[*]}" | sed 's/,/, /g')"
 fi
+# The speed figures beside their targets (bench/report.sh, about two
+# minutes): they are printed, never judged, so they change neither the
+# summary nor the exit status. QU_BENCH=0 leaves them out.
+if [ "${QU_BENCH:-1}" != 0 ]; then
+  bash "$here/bench/report.sh" "$here/build" || true
+fi
+echo "$summary"
 exit $status

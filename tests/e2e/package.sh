@@ -122,7 +122,8 @@ while read -r lib; do
         *) fail "$lib comes from $owner, which the package does not depend on" ;;
     esac
 done <"$work/needed"
-for lib in 'libwxgtk3\.2' 'libwxbase3\.2' 'libtinyxml' 'libcairo2' 'libpango-1\.0-0' 'libpangocairo-1\.0-0'; do
+# libcups2 too, which the programs load only when they print.
+for lib in 'libwxgtk3\.2' 'libwxbase3\.2' 'libtinyxml' 'libcairo2' 'libpango-1\.0-0' 'libpangocairo-1\.0-0' 'libcups2'; do
     grep -qE "(^|, )$lib" <<<"$depends" || fail "the package does not depend on $lib"
 done
 echo "ok: package fields, files and dependencies"
