@@ -1276,7 +1276,7 @@ quHistoryRecorded quHistory::record(quHistoryJob& job)
     if (inInstalledData(why))
     {
         say("This job is not on record: " + why + ".");
-        return quHISTORY_LOST;
+        return quHISTORY_NOT_KEPT;
     }
     if (!m_pDb)
         open();

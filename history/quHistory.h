@@ -165,7 +165,8 @@ enum quHistoryRecorded
 {
     quHISTORY_RECORDED, // in the database
     quHISTORY_PENDING,  // in the pending file, added at the next open
-    quHISTORY_LOST      // neither could be written; the message says so
+    quHISTORY_LOST,     // neither could be written; the message says so
+    quHISTORY_NOT_KEPT  // the installed example folder keeps no history; the message says so
 };
 
 class quHistory

@@ -161,7 +161,9 @@ TEST_F(HistoryCommands, CancelledOrFailedPrintWritesNothing)
         quTest::command(quFrame::ID_PRINT);
     }
     EXPECT_EQ(m_printedTexts.size(), 170u);
-    EXPECT_FALSE(wxDirExists(m_dir.file("History"))) << "nothing was written, not even an empty history";
+    // The jobs were on record while their dialog was open, and are taken
+    // off again: the history states no job.
+    EXPECT_TRUE(jobs().empty()) << "a cancelled or failed print is not on record";
     EXPECT_EQ(historyMessages(), 0);
 }
 

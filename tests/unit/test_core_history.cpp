@@ -681,7 +681,7 @@ TEST_F(History, NoHistoryInTheInstalledExampleFolder)
         quTest::ChangeDir in(m_dir.path());
         quHistory history;
         quHistoryJob job = makeJob("Protocols/Area/Room.xml", 3);
-        EXPECT_EQ(history.record(job), quHISTORY_LOST);
+        EXPECT_EQ(history.record(job), quHISTORY_NOT_KEPT);
         const wxString message = history.takeMessage();
         EXPECT_NE(message.Find("not on record"), wxNOT_FOUND) << message;
         EXPECT_NE(message.Find("example folder installed with Quillon"), wxNOT_FOUND) << message;
