@@ -74,3 +74,18 @@ inline std::ostream& operator<<(std::ostream& out, const quRect& r)
 {
     return out << '(' << r.x << ',' << r.y << ' ' << r.width << 'x' << r.height << ')';
 }
+
+// A rectangle of fractional units: a module of a sample code need not be a
+// whole number of units.
+struct quBox
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    bool operator==(const quBox& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};

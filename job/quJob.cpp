@@ -531,6 +531,8 @@ std::vector<quHistoryPaperValue> quPrintJob_paper(const quPaperValues& paper)
         values.push_back({f.key, paper.*f.member});
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
         values.push_back({f.key, paper.*f.member});
+    for (const quPaperCalibrationField& f : quPaper_codeFields())
+        values.push_back({f.key, paper.*f.member});
     return values;
 }
 
@@ -542,6 +544,8 @@ quPaperValues quPrintJob_paperValues(const quHistoryJob& job)
     // As in a paper file: a job recorded without the calibration was printed
     // without one; a value out of its range is held at its end.
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        paper.*f.member = f.held(job.paperValue(f.key, f.missingValue));
+    for (const quPaperCalibrationField& f : quPaper_codeFields())
         paper.*f.member = f.held(job.paperValue(f.key, f.missingValue));
     return paper;
 }

@@ -45,6 +45,16 @@ void quCairoPainter::outline(const quRect& cell)
     cairo_stroke(m_cr);
 }
 
+void quCairoPainter::fill(const std::vector<quBox>& boxes)
+{
+    if (boxes.empty())
+        return;
+    cairo_new_path(m_cr);
+    for (const quBox& b : boxes)
+        cairo_rectangle(m_cr, b.x, b.y, b.width, b.height);
+    cairo_fill(m_cr);
+}
+
 void quCairoPainter::line(const quPoint& from, const quPoint& to)
 {
     // Centred on the pixel row or column, as the toolkit draws a one-unit pen.

@@ -32,6 +32,8 @@ public:
     void outline(const quRect& cell) override;
     void line(const quPoint& from, const quPoint& to) override;
     void text(const quFittedText& text) override;
+    // One path of all the boxes, filled once.
+    void fill(const std::vector<quBox>& boxes) override;
 
     // The label font's size in logical units for a size in points: the
     // toolkit lays out a point as 1/72 inch of a 96 dpi screen.

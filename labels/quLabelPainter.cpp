@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "labels/quPrintM.h"
+#include "labels/quSampleCode.h"
 
 void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout)
 {
@@ -38,13 +39,75 @@ wxString labelName(const quPrint& label)
 }
 } // namespace
 
+namespace
+{
+// The ID of a label as it is written below its code: with its reprint mark.
+wxString writtenId(const quPrint& label)
+{
+    wxString id = label.getSampleId();
+    if (label.getReprint() > 0)
+        id += wxString::Format(" R%d", label.getReprint());
+    return id;
+}
+
+// The sample code of a label in its cell: the symbol, and the ID in writing
+// below it, on one line where it fits at a readable size, else on two.
+void drawCode(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, const quRect& cell)
+{
+    if (!layout.hasCode() || label == quPrint())
+        return;
+    const quBox square = layout.codeSquare(cell);
+    if (label.getSampleId().empty())
+    {
+        // Not printed yet: the code's place.
+        painter.outline(quRect(static_cast<int>(square.x), static_cast<int>(square.y), static_cast<int>(square.width),
+                               static_cast<int>(square.height)));
+        return;
+    }
+    quCodeSymbol symbol;
+    if (quCode_dataMatrix(std::string(label.getSampleId().utf8_str()), symbol))
+        painter.fill(quCode_place(symbol, square));
+
+    const quRect area = layout.codeTextRect(cell);
+    const wxString whole = writtenId(label);
+    const wxString id = label.getSampleId();
+    const std::vector<wxString> twoLines = {id.Left(6), whole.Mid(6)};
+    for (double points = 6; points >= 3.5; points -= 0.5)
+    {
+        for (const std::vector<wxString>& lines : {std::vector<wxString>{whole}, twoLines})
+        {
+            double width = 0, height = 0;
+            for (const wxString& line : lines)
+            {
+                const quTextExtent e = painter.measure(line, points);
+                width = std::max(width, e.width);
+                height += e.height;
+            }
+            if (width > area.width || height > area.height)
+                continue;
+            double y = area.y;
+            for (const wxString& line : lines)
+            {
+                const quTextExtent e = painter.measure(line, points);
+                const quPoint at(area.x + static_cast<int>((area.width - e.width) / 2), static_cast<int>(y));
+                painter.text({quLabelText::LEFT, line, points, at, area, 0, false, false, false});
+                y += e.height;
+            }
+            return;
+        }
+    }
+}
+} // namespace
+
 bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, int col, int row,
                        int lines, int dateOrient)
 {
-    const quRect textRect = layout.textRect(layout.cell(col, row));
+    const quRect cell = layout.cell(col, row);
+    const quRect textRect = layout.textRect(cell);
     const std::vector<quFittedText> texts = fittedTexts(label, layout, textRect, lines, dateOrient, painter);
     for (const quFittedText& text : texts)
         painter.text(text);
+    drawCode(painter, layout, label, cell);
     return quFit_anyCut(texts);
 }
 

@@ -18,6 +18,9 @@ public:
     // Draws a fitted text at its size and place; a cut text is clipped to
     // its space. An empty text draws nothing.
     virtual void text(const quFittedText& text) = 0;
+    // Fills the boxes in ink as one shape (the dark modules of a sample
+    // code).
+    virtual void fill(const std::vector<quBox>& boxes) = 0;
 };
 
 // What is drawn on one page besides the grid: the first-page offsets and the
@@ -35,7 +38,10 @@ struct quPageRequest
 // Every cell outline of the grid, column by column.
 void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout);
 // One label into cell (`col`, `row`), its texts fitted to the cell's text
-// rectangle with the painter's measures. True when a text had to be cut.
+// rectangle with the painter's measures, and on a paper with sample codes
+// the code of its sample ID with the ID written below it (a label not yet
+// printed, without an ID, shows the code's place). True when a text had to
+// be cut.
 bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, int col, int row,
                        int lines, int dateOrient);
 // The labels of one page into their cells, each label's texts fitted to its

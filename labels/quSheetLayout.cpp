@@ -1,5 +1,6 @@
 #include "labels/quSheetLayout.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "labels/quPrint.h"
@@ -10,7 +11,9 @@ quSheetLayout::quSheetLayout(const quPaperValues& paper)
       m_textBorderX(paper.textBorderX),
       m_textBorderY(paper.textBorderY),
       m_lineTextHeight(paper.lineTextHeight),
-      m_fontSize(paper.fontSize)
+      m_fontSize(paper.fontSize),
+      m_codeSide(paper.barcode == 1 ? quPaper_codeSide(paper) : 0),
+      m_codeLeft(paper.barcodeSide == 1)
 {
     if (m_rows == 0 || m_cols == 0 || !quPaper_gridProblem(paper).empty())
         m_rows = m_cols = 0;
@@ -22,9 +25,48 @@ quSheetLayout::quSheetLayout(const quPaperValues& paper)
                                   paper.rowSize);
 }
 
+namespace
+{
+// Space between the code's column and the label's texts.
+constexpr int kCodeGap = 3;
+} // namespace
+
 quRect quSheetLayout::textRect(const quRect& cell) const
 {
-    return cell.deflated(m_textBorderX, m_textBorderY);
+    quRect area = cell.deflated(m_textBorderX, m_textBorderY);
+    if (!hasCode())
+        return area;
+    const int taken = std::min(area.width, codeColumn(cell).width + kCodeGap);
+    if (!m_codeLeft)
+        area.width -= taken;
+    else
+    {
+        area.x += taken;
+        area.width -= taken;
+    }
+    return area;
+}
+
+quRect quSheetLayout::codeColumn(const quRect& cell) const
+{
+    const quRect area = cell.deflated(m_textBorderX, m_textBorderY);
+    // The column is as wide as the code, which is at most as high as the
+    // label and takes at most half its width.
+    const int side = std::max(0, std::min(m_codeSide, std::min(area.height, area.width / 2)));
+    return quRect(m_codeLeft ? area.x : area.x + area.width - side, area.y, side, area.height);
+}
+
+quBox quSheetLayout::codeSquare(const quRect& cell) const
+{
+    const quRect column = codeColumn(cell);
+    return {static_cast<double>(column.x), static_cast<double>(column.y), static_cast<double>(column.width),
+            static_cast<double>(column.width)};
+}
+
+quRect quSheetLayout::codeTextRect(const quRect& cell) const
+{
+    const quRect column = codeColumn(cell);
+    return quRect(column.x, column.y + column.width, column.width, column.height - column.width);
 }
 
 int quSheetLayout::pageCount(int labels, int offsetX, int offsetY) const

@@ -39,10 +39,19 @@ public:
 
     // Cell (col, row); the grid is indexed column first.
     const quRect& cell(int col, int row) const { return m_grid[col][row]; }
-    // The cell shrunk by the text borders on each side; where the borders
-    // eat the whole cell the text rectangle has no size and sits at the
-    // cell's centre (as the toolkit's rectangle deflation does).
+    // The cell shrunk by the text borders on each side, and by the sample
+    // code's column when the paper has codes; where the borders eat the
+    // whole cell the text rectangle has no size and sits at the cell's
+    // centre (as the toolkit's rectangle deflation does).
     quRect textRect(const quRect& cell) const;
+
+    // The sample code of a cell, when the paper has codes: the square of the
+    // symbol and its quiet zone at the top of the code's column (on the
+    // cell's right or left, inside the text borders), and below it the
+    // space for the ID in writing.
+    bool hasCode() const { return m_codeSide > 0; }
+    quBox codeSquare(const quRect& cell) const;
+    quRect codeTextRect(const quRect& cell) const;
 
     // Pages needed for `labels` labels when the first page starts at cell
     // (offsetX, offsetY): 0 without labels or without cells.
@@ -60,6 +69,10 @@ private:
     int m_textBorderY = 0;
     int m_lineTextHeight = 0;
     int m_fontSize = 0;
+    int m_codeSide = 0; // 0: no sample code
+    bool m_codeLeft = false;
+    // The code's column within the cell's bordered area.
+    quRect codeColumn(const quRect& cell) const;
     std::vector<std::vector<quRect>> m_grid;
 };
 

@@ -20,6 +20,8 @@ void keepOffsets(quPaperValues& v, quPaperValues stock)
     stock.offsetY = v.offsetY;
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
         stock.*f.member = v.*f.member;
+    for (const quPaperCalibrationField& f : quPaper_codeFields())
+        stock.*f.member = v.*f.member;
     v = stock;
 }
 } // namespace
@@ -55,6 +57,9 @@ bool quPaperValues::operator==(const quPaperValues& o) const
         if (this->*f.member != o.*f.member)
             return false;
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        if (this->*f.member != o.*f.member)
+            return false;
+    for (const quPaperCalibrationField& f : quPaper_codeFields())
         if (this->*f.member != o.*f.member)
             return false;
     return true;
@@ -100,6 +105,25 @@ const std::array<quPaperCalibrationField, quPaperCalibrationCount>& quPaper_cali
         {"Print Scale Y", "%", "print_scale_y", 80, 120, 100, &quPaperValues::printScaleY},
     }};
     return s_fields;
+}
+
+const std::array<quPaperCalibrationField, quPaperCodeCount>& quPaper_codeFields()
+{
+    static const std::array<quPaperCalibrationField, quPaperCodeCount> s_fields = {{
+        {"Sample Code", "", "barcode", 0, 1, 0, &quPaperValues::barcode},
+        {"Code Size", "1/100 inch", "barcode_size", 0, 200, 0, &quPaperValues::barcodeSize},
+        {"Code Side", "", "barcode_side", 0, 1, 0, &quPaperValues::barcodeSide},
+    }};
+    return s_fields;
+}
+
+int quPaper_codeSide(const quPaperValues& v)
+{
+    if (v.barcodeSize > 0)
+        return v.barcodeSize;
+    const int byHeight = v.rowSize * 2 / 3;
+    const int byWidth = v.colSize / 3;
+    return std::max(25, std::min(std::min(byHeight, byWidth), 80));
 }
 
 namespace
@@ -190,6 +214,10 @@ void quPaper_writeXml(const quPaperValues& values, TiXmlElement& root)
         quXmlSetFirst(f.key, root, values.*f.member);
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
         quXmlSetFirst(f.key, root, values.*f.member);
+    // A paper without a sample code is written as before codes were known.
+    if (values.barcode != 0 || values.barcodeSize != 0 || values.barcodeSide != 0)
+        for (const quPaperCalibrationField& f : quPaper_codeFields())
+            quXmlSetFirst(f.key, root, values.*f.member);
 }
 
 bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
@@ -199,6 +227,8 @@ bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
     for (const quPaperField& f : quPaper_fields())
         values.*f.member = quXmlGetFirst_S32(f.key, root, 0);
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+        values.*f.member = f.held(quXmlGetFirst_S32(f.key, root, f.missingValue));
+    for (const quPaperCalibrationField& f : quPaper_codeFields())
         values.*f.member = f.held(quXmlGetFirst_S32(f.key, root, f.missingValue));
     return true;
 }

@@ -36,6 +36,14 @@ struct quPaperValues
     int printScaleX = 100;  // percent
     int printScaleY = 100;
 
+    // The sample code on each label: 0 none, 1 a DataMatrix of the label's
+    // sample ID with the ID written below it; its side in 1/100 inch (0:
+    // the size this stock's cells take, quPaper_codeSide); the side of the
+    // label it stands on (0 right, 1 left).
+    int barcode = 0;
+    int barcodeSize = 0;
+    int barcodeSide = 0;
+
     // The three built-in stocks. Each sets the thirteen layout values and
     // leaves both first-page offsets and the printer calibration as they are.
     void use5167(); // 4 x 20 three-line labels, 1.70 x 0.50 inch
@@ -103,6 +111,15 @@ constexpr int quPaperCalibrationCount = 4;
 // Horizontal and vertical offset, horizontal and vertical scale, in page and
 // file order (the file holds them after the fifteen).
 const std::array<quPaperCalibrationField, quPaperCalibrationCount>& quPaper_calibrationFields();
+
+constexpr int quPaperCodeCount = 3;
+// The sample code's kind, side length and side, in page and file order (the
+// file holds them after the calibration, and only when a code is chosen).
+const std::array<quPaperCalibrationField, quPaperCodeCount>& quPaper_codeFields();
+// The side of the sample code in 1/100 inch: the paper's own, or for 0 a
+// size that fits the cells of this paper (two thirds of the cell's height,
+// at most a third of its width, from a quarter to four fifths of an inch).
+int quPaper_codeSide(const quPaperValues& v);
 
 // How many of a label's six lines a "Label Lines" value prints.
 int quPaper_printedLines(int labelLines);

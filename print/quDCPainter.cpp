@@ -70,3 +70,31 @@ void quDCPainter::text(const quFittedText& text)
     else
         m_dc.DrawText(text.text, text.at.x, text.at.y);
 }
+
+void quDCPainter::fill(const std::vector<quBox>& boxes)
+{
+    if (boxes.empty())
+        return;
+    // The modules of a code are fractions of a unit: drawn at a hundred
+    // times the scale, so that rounding moves none of them visibly.
+    constexpr double kFine = 100;
+    double sx = 1, sy = 1;
+    m_dc.GetUserScale(&sx, &sy);
+    const wxPoint origin = m_dc.GetLogicalOrigin();
+    const wxPen pen = m_dc.GetPen();
+    const wxBrush brush = m_dc.GetBrush();
+    m_dc.SetUserScale(sx / kFine, sy / kFine);
+    m_dc.SetLogicalOrigin(origin.x * static_cast<int>(kFine), origin.y * static_cast<int>(kFine));
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(*wxBLACK_BRUSH);
+    for (const quBox& b : boxes)
+    {
+        const wxCoord x0 = wxRound(b.x * kFine), y0 = wxRound(b.y * kFine);
+        const wxCoord x1 = wxRound((b.x + b.width) * kFine), y1 = wxRound((b.y + b.height) * kFine);
+        m_dc.DrawRectangle(x0, y0, x1 - x0, y1 - y0);
+    }
+    m_dc.SetBrush(brush);
+    m_dc.SetPen(pen);
+    m_dc.SetLogicalOrigin(origin.x, origin.y);
+    m_dc.SetUserScale(sx, sy);
+}

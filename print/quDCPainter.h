@@ -22,6 +22,8 @@ public:
     void outline(const quRect& cell) override;
     void line(const quPoint& from, const quPoint& to) override;
     void text(const quFittedText& text) override;
+    // The boxes as filled rectangles, placed to a hundredth of a unit.
+    void fill(const std::vector<quBox>& boxes) override;
 
 private:
     void useSize(double points);

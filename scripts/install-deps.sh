@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config
   libwxgtk3.2-dev libtinyxml-dev libcairo2-dev libpango1.0-dev libglib2.0-dev libsqlite3-dev libcups2-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libzint-dev libzxing-dev libgdk-pixbuf-2.0-dev libpoppler-glib-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   xdotool x11-utils

@@ -21,10 +21,12 @@ struct RecordingPainter : PlainMeasure
 {
     std::vector<quRect> outlines;
     std::vector<quFittedText> texts;
+    std::vector<std::vector<quBox>> fills;
     int lines = 0;
     void outline(const quRect& cell) override { outlines.push_back(cell); }
     void line(const quPoint&, const quPoint&) override { ++lines; }
     void text(const quFittedText& text) override { texts.push_back(text); }
+    void fill(const std::vector<quBox>& boxes) override { fills.push_back(boxes); }
 };
 
 // Counts what it is asked to draw.
@@ -33,9 +35,11 @@ struct CountingPainter : PlainMeasure
     long outlines = 0;
     long lines = 0;
     long texts = 0;
+    long fills = 0;
     void outline(const quRect&) override { ++outlines; }
     void line(const quPoint&, const quPoint&) override { ++lines; }
     void text(const quFittedText&) override { ++texts; }
+    void fill(const std::vector<quBox>&) override { ++fills; }
 };
 
 // Whether a text's top left corner lies in `rect`.

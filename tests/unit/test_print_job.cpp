@@ -182,7 +182,7 @@ TEST(PrintJob, ReprintKeepsTheOriginalsPrinterCalibration)
     std::map<wxString, int> keys;
     for (const quHistoryPaperValue& v : reprint.paper)
         ++keys[v.key];
-    EXPECT_EQ(keys.size(), 19u);
+    EXPECT_EQ(keys.size(), 22u) << "the fifteen values, the calibration and the sample code";
     for (const auto& key : keys)
         EXPECT_EQ(key.second, 1) << key.first << " is on record more than once";
 }

@@ -358,6 +358,7 @@ TEST(TextFit, DrawingAPageCountsItsCutLabels)
         void outline(const quRect&) override {}
         void line(const quPoint&, const quPoint&) override {}
         void text(const quFittedText& text) override { texts.push_back(text); }
+        void fill(const std::vector<quBox>&) override {}
     } painter;
     EXPECT_EQ(quSheet_drawLabels(painter, layout, list, {0, 0, 0, 3, quDATE_NE}), 2);
     ASSERT_EQ(painter.texts.size(), 5u);

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include <wx/string.h>
+
+// Scans of printed sheets as gray pixels, and the sample codes in them.
+// Nothing here needs a display: images are read with gdk-pixbuf, the pages
+// of a PDF are drawn with poppler, the codes are decoded with zxing-cpp.
+
+// One page of a scan.
+struct quScanImage
+{
+    int width = 0;
+    int height = 0;
+    // Pixels per inch as the file says (0: it does not say).
+    double dpiX = 0;
+    double dpiY = 0;
+    std::vector<uint8_t> gray; // width * height, a row after the other
+};
+
+// The pages of the scan at `path`: a PNG, JPEG or TIFF image (one page), or
+// a PDF, each page drawn at `pdfDpi`. False with the reason when it cannot
+// be read.
+bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString& why, double pdfDpi = 300);
+// An image from RGB(A) pixels (for tests and for images made in memory).
+quScanImage quScan_fromRgb(const uint8_t* pixels, int width, int height, int rowStride, int channels);
+
+// A point in pixels.
+struct quScanPoint
+{
+    double x = 0;
+    double y = 0;
+};
+
+// One decoded DataMatrix symbol: its text and its four corners (top left,
+// top right, bottom right, bottom left, as the symbol is read), in pixels.
+struct quScanSymbol
+{
+    std::string text;
+    std::array<quScanPoint, 4> corners;
+    quScanPoint centre() const;
+};
+
+// Every DataMatrix symbol of the image whose side is about `sidePixels`
+// (within a fifth either way). The decoder reads one symbol at a time, so
+// the symbols are found first: squares of that size as dark as a code is
+// (texts are not), each then read alone, the rest of the page left out.
+std::vector<quScanSymbol> quScan_decode(const quScanImage& image, double sidePixels);
