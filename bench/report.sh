@@ -10,7 +10,9 @@
 #   fails early open no font (with strace, when it is there);
 # - the window shown after the start of quillon-gui in the sample workspace
 #   (bench/gui_start.sh, median of 5);
-# - one page of Print Preview (the BM_PreviewPage benchmark).
+# - one page of Print Preview (the BM_PreviewPage benchmark);
+# - the export of 8,000 labels with a sample code on each against the same
+#   without (bench/codes.sh): time and bytes of PDF a label.
 #
 # Lines read "ok:   ..." or "MISS: ..." with the target in brackets, "info:"
 # for a figure without a target and "skip:" for what cannot be measured
@@ -68,6 +70,15 @@ if [ -n "${qt[100000]:-}" ]; then
             printf "100000 labels: %.2f s (plain %.2f s), %.1f us a label vs %.1f us at 8000, %+.0f %% (target: within 10 %%)",
                 q, m, a * 1e6, b * 1e6, (a / b - 1) * 100 }')"
     fi
+fi
+
+# Sample codes: the same export with a code on every label.
+if line=$(bash "$here/bench/codes.sh" "$quillon" 8000 "$runs" 2>&1 | grep '^figures '); then
+    read -r _ cs ps cb pb <<<"$line"
+    echo "info: 8000 labels with sample codes: $cs s vs $ps s without ($(awk -v a="$cs" -v b="$ps" \
+        'BEGIN { printf "%+.0f %%", (a / b - 1) * 100 }')), $cb bytes of PDF a label vs $pb without"
+else
+    echo "skip: the export with sample codes did not run"
 fi
 
 # The start of the command line.

@@ -5,6 +5,11 @@
 #include "labels/quPrintM.h"
 #include "labels/quSampleCode.h"
 
+void quLabelPainter::code(const quCodeSymbol& symbol, const quBox& square)
+{
+    fill(quCode_place(symbol, square));
+}
+
 void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout)
 {
     for (int c = 0; c < layout.cols(); ++c)
@@ -50,9 +55,43 @@ wxString writtenId(const quPrint& label)
     return id;
 }
 
+// How the ID is written below a code of this layout: the size and whether
+// on two lines. Found once for the widest ID there can be (an ID is 11
+// characters, a reprint mark up to " R99"): at most 6 points, on one line
+// where that is at least 4.5 points, else on two.
+struct CodeWriting
+{
+    double points = 0; // 0: no room for it
+    bool twoLines = false;
+};
+
+CodeWriting codeWriting(quTextMeasure& measure, const quRect& area)
+{
+    const wxString oneLine = "WWWWWWWWWWW R99", first = "WWWWWW", second = "WWWWW R99";
+    const quTextExtent whole = measure.measure(oneLine, 6);
+    const quTextExtent upper = measure.measure(first, 6), lower = measure.measure(second, 6);
+    CodeWriting w;
+    if (whole.width <= 0 || whole.height <= 0)
+        return w;
+    const double one = std::min(6.0, std::min(6.0 * area.width / whole.width, 6.0 * area.height / whole.height));
+    if (one >= 4.5)
+    {
+        w.points = one;
+        return w;
+    }
+    const double width = std::max(upper.width, lower.width), height = upper.height + lower.height;
+    const double two = std::min(6.0, std::min(6.0 * area.width / width, 6.0 * area.height / height));
+    if (two < 3)
+        return w;
+    w.points = two;
+    w.twoLines = true;
+    return w;
+}
+
 // The sample code of a label in its cell: the symbol, and the ID in writing
-// below it, on one line where it fits at a readable size, else on two.
-void drawCode(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, const quRect& cell)
+// below it.
+void drawCode(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, const quRect& cell,
+              const CodeWriting& writing)
 {
     if (!layout.hasCode() || label == quPrint())
         return;
@@ -66,55 +105,54 @@ void drawCode(quLabelPainter& painter, const quSheetLayout& layout, const quPrin
     }
     quCodeSymbol symbol;
     if (quCode_dataMatrix(std::string(label.getSampleId().utf8_str()), symbol))
-        painter.fill(quCode_place(symbol, square));
-
+        painter.code(symbol, square);
+    if (writing.points <= 0)
+        return;
     const quRect area = layout.codeTextRect(cell);
     const wxString whole = writtenId(label);
-    const wxString id = label.getSampleId();
-    const std::vector<wxString> twoLines = {id.Left(6), whole.Mid(6)};
-    for (double points = 6; points >= 3.5; points -= 0.5)
-    {
-        for (const std::vector<wxString>& lines : {std::vector<wxString>{whole}, twoLines})
-        {
-            double width = 0, height = 0;
-            for (const wxString& line : lines)
-            {
-                const quTextExtent e = painter.measure(line, points);
-                width = std::max(width, e.width);
-                height += e.height;
-            }
-            if (width > area.width || height > area.height)
-                continue;
-            double y = area.y;
-            for (const wxString& line : lines)
-            {
-                const quTextExtent e = painter.measure(line, points);
-                const quPoint at(area.x + static_cast<int>((area.width - e.width) / 2), static_cast<int>(y));
-                painter.text({quLabelText::LEFT, line, points, at, area, 0, false, false, false});
-                y += e.height;
-            }
-            return;
-        }
-    }
+    const std::vector<wxString> lines =
+        writing.twoLines ? std::vector<wxString>{whole.Left(6), whole.Mid(6)} : std::vector<wxString>{whole};
+    // Line by line from the top of the space below the code, at its left.
+    const double lineHeight = writing.points * 1.25 * 96 / 72;
+    for (size_t i = 0; i < lines.size(); ++i)
+        painter.text({quLabelText::LEFT, lines[i], writing.points,
+                      quPoint(area.x, area.y + static_cast<int>(i * lineHeight)), area, 0, false, false, false});
 }
 } // namespace
 
-bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, int col, int row,
-                       int lines, int dateOrient)
+namespace
+{
+bool drawLabel(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, int col, int row, int lines,
+               int dateOrient, const CodeWriting& writing)
 {
     const quRect cell = layout.cell(col, row);
     const quRect textRect = layout.textRect(cell);
     const std::vector<quFittedText> texts = fittedTexts(label, layout, textRect, lines, dateOrient, painter);
     for (const quFittedText& text : texts)
         painter.text(text);
-    drawCode(painter, layout, label, cell);
+    drawCode(painter, layout, label, cell, writing);
     return quFit_anyCut(texts);
+}
+
+CodeWriting writingOf(quLabelPainter& painter, const quSheetLayout& layout)
+{
+    if (!layout.hasCode() || layout.cells() == 0)
+        return CodeWriting();
+    return codeWriting(painter, layout.codeTextRect(layout.cell(0, 0)));
+}
+} // namespace
+
+bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, const quPrint& label, int col, int row,
+                       int lines, int dateOrient)
+{
+    return drawLabel(painter, layout, label, col, row, lines, dateOrient, writingOf(painter, layout));
 }
 
 int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
                        const quPageRequest& request)
 {
     int cut = 0;
+    const CodeWriting writing = writingOf(painter, layout);
     const std::vector<quSheetCell> cells =
         layout.pageCells(request.pageIndex, labels.getPrintNum(), request.offsetX, request.offsetY);
     for (const quSheetCell& cell : cells)
@@ -122,7 +160,7 @@ int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, con
         const quPrint* label = labels.get(cell.label);
         if (!label)
             continue;
-        if (quSheet_drawLabel(painter, layout, *label, cell.col, cell.row, request.lines, request.dateOrient))
+        if (drawLabel(painter, layout, *label, cell.col, cell.row, request.lines, request.dateOrient, writing))
             ++cut;
     }
     return cut;
