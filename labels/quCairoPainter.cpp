@@ -55,48 +55,6 @@ void quCairoPainter::fill(const std::vector<quBox>& boxes)
     cairo_fill(m_cr);
 }
 
-void quCairoPainter::code(const quCodeSymbol& symbol, const quBox& square)
-{
-    const int side = symbol.modules;
-    if (side <= 0)
-        return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, side, side);
-    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
-    {
-        cairo_surface_destroy(mask);
-        quLabelPainter::code(symbol, square);
-        return;
-    }
-    cairo_surface_flush(mask);
-    unsigned char* bits = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    for (const quBox& d : symbol.dark)
-        for (int y = static_cast<int>(d.y); y < static_cast<int>(d.y + d.height) && y < side; ++y)
-            for (int x = static_cast<int>(d.x); x < static_cast<int>(d.x + d.width) && x < side; ++x)
-            {
-                // A1 keeps the first pixel in the lowest bit on a
-                // little-endian machine, the highest on a big-endian one.
-                const unsigned bit = x % 8;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-                bits[y * stride + x / 8] |= static_cast<unsigned char>(0x80u >> bit);
-#else
-                bits[y * stride + x / 8] |= static_cast<unsigned char>(1u << bit);
-#endif
-            }
-    cairo_surface_mark_dirty(mask);
-
-    const double module = square.width / (side + 2 * quCodeQuietModules);
-    cairo_save(m_cr);
-    cairo_translate(m_cr, square.x + quCodeQuietModules * module, square.y + quCodeQuietModules * module);
-    cairo_scale(m_cr, module, module);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_mask(m_cr, pattern);
-    cairo_pattern_destroy(pattern);
-    cairo_restore(m_cr);
-    cairo_surface_destroy(mask);
-}
-
 void quCairoPainter::line(const quPoint& from, const quPoint& to)
 {
     // Centred on the pixel row or column, as the toolkit draws a one-unit pen.

@@ -34,9 +34,6 @@ public:
     void text(const quFittedText& text) override;
     // One path of all the boxes, filled once.
     void fill(const std::vector<quBox>& boxes) override;
-    // The modules as a one-bit mask scaled without smoothing: in a PDF a
-    // small image mask instead of a path of many rectangles.
-    void code(const quCodeSymbol& symbol, const quBox& square) override;
 
     // The label font's size in logical units for a size in points: the
     // toolkit lays out a point as 1/72 inch of a 96 dpi screen.

@@ -5,11 +5,6 @@
 #include "labels/quPrintM.h"
 #include "labels/quSampleCode.h"
 
-void quLabelPainter::code(const quCodeSymbol& symbol, const quBox& square)
-{
-    fill(quCode_place(symbol, square));
-}
-
 void quSheet_drawOutlines(quLabelPainter& painter, const quSheetLayout& layout)
 {
     for (int c = 0; c < layout.cols(); ++c)
@@ -105,7 +100,7 @@ void drawCode(quLabelPainter& painter, const quSheetLayout& layout, const quPrin
     }
     quCodeSymbol symbol;
     if (quCode_dataMatrix(std::string(label.getSampleId().utf8_str()), symbol))
-        painter.code(symbol, square);
+        painter.fill(quCode_place(symbol, square));
     if (writing.points <= 0)
         return;
     const quRect area = layout.codeTextRect(cell);

@@ -1,5 +1,4 @@
 #pragma once
-#include "labels/quSampleCode.h"
 #include "labels/quSheetLayout.h"
 #include "labels/quTextFit.h"
 
@@ -22,10 +21,6 @@ public:
     // Fills the boxes in ink as one shape (the dark modules of a sample
     // code).
     virtual void fill(const std::vector<quBox>& boxes) = 0;
-    // Draws a sample code's symbol in `square` (its side holding the symbol
-    // and its quiet zone): its dark modules filled, unless the painter has
-    // a better way to the same ink.
-    virtual void code(const quCodeSymbol& symbol, const quBox& square);
 };
 
 // What is drawn on one page besides the grid: the first-page offsets and the
