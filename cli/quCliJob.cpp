@@ -372,13 +372,12 @@ std::unique_ptr<quJobOutput> quCli_output(const quCliJobArgs& args)
 quJob::Hooks quCli_hooks(const quCliIo& io, int* cutLabels)
 {
     quJob::Hooks hooks;
-    // Labels that can only be drawn cut are named just before the pages are
-    // written; the job goes on.
-    hooks.goOnWithCut = [io, cutLabels](const quFitReport& fit) {
+    // Labels that were drawn cut are named once the pages are made, before
+    // they are sent; the job goes on.
+    hooks.tellCut = [io, cutLabels](const quFitReport& fit) {
         if (cutLabels)
             *cutLabels = fit.cutLabels;
         warn(io, fit.message() + " (cut at the label's edge)");
-        return true;
     };
     hooks.tellHistory = [io](const wxString& message, bool) { warn(io, message); };
     return hooks;
@@ -553,8 +552,10 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
 
     quJob job = quJob::ofDocuments(std::move(protocols), paper, report.paperName, report.dateOrient, args.copies,
                                    args.continueSheets);
+    // A dry run keeps the labels to show them; a print or an export counts
+    // them here and makes them again page by page.
     bool overflow = false;
-    const bool any = job.makeLabels(why, &overflow);
+    const bool any = args.dryRun ? job.makeLabels(why, &overflow) : job.countLabels(why, &overflow);
     for (size_t i = 0; i < job.protocols().size(); ++i)
     {
         const quJobProtocol& made = job.protocols()[i];
@@ -588,7 +589,8 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
         }
     if (!any)
         return quCLI_NOTHING;
-    report.labels = std::make_unique<quPrintM>(job.labels());
+    if (args.dryRun)
+        report.labels = std::make_unique<quPrintM>(job.labels());
     report.printed = job.printed();
     report.sheets = job.sheets();
 

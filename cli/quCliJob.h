@@ -56,7 +56,7 @@ struct quCliJobReport
     bool dryRun = false;
     std::vector<quCliProtocolReport> protocols;
     // Every label of the job in sheet order: every copy, the blank cells
-    // between protocols included. Null until the labels are laid out.
+    // between protocols included; kept by a dry run only.
     std::unique_ptr<quPrintM> labels;
     int printed = 0; // labels that carry text, every copy
     int sheets = 0;  // pages of the PDF or the print

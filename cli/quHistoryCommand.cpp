@@ -142,7 +142,7 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
         return fail(io, quCLI_PRINTING, "the printer " + args.printer + " did not take the job: " + why);
     }
     const int pages = job.sheets();
-    const int count = job.labels().size();
+    const int count = job.labelCount();
     wxString text = wxString::Format("Reprinted %d label%s of job %lld to %s: %d page%s", count, count == 1 ? "" : "s",
                                      original.id, args.output.empty() ? args.printer : args.output, pages,
                                      pages == 1 ? "" : "s");

@@ -974,37 +974,52 @@ bool quHistory::migrate(wxString& why)
 
 bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool announced)
 {
+    bool known = false;
+    if (!beginInsert(job, id, known, why, announced))
+        return false;
+    if (known)
+        return endInsert(*id, -1, why);
+    return insertLabels(*id, job.labels, announced, why) &&
+           endInsert(*id, static_cast<long long>(job.labels.size()), why);
+}
+
+bool quHistory::rollback(wxString& why)
+{
+    why = lastError();
+    exec(m_pDb, "ROLLBACK");
+    return false;
+}
+
+bool quHistory::beginInsert(quHistoryJob& job, long long* id, bool& known, wxString& why, bool announced)
+{
+    known = false;
     if (!exec(m_pDb, "BEGIN IMMEDIATE"))
     {
         why = lastError();
         return false;
     }
-    auto fail = [&]() {
-        why = lastError();
-        exec(m_pDb, "ROLLBACK");
-        return false;
-    };
     {
         // A job from the pending file may be in already.
-        Statement known(m_pDb, "SELECT id FROM jobs WHERE uid = ?1");
-        if (!known.ok())
-            return fail();
-        known.text(1, job.uid);
-        const int rc = known.step();
+        Statement found(m_pDb, "SELECT id FROM jobs WHERE uid = ?1");
+        if (!found.ok())
+            return rollback(why);
+        found.text(1, job.uid);
+        const int rc = found.step();
         if (rc == SQLITE_ROW)
         {
-            *id = known.columnInt(0);
-            return exec(m_pDb, "COMMIT") || fail();
+            *id = found.columnInt(0);
+            known = true;
+            return true;
         }
         if (rc != SQLITE_DONE)
-            return fail();
+            return rollback(why);
     }
     Statement add(m_pDb, "INSERT INTO jobs(uid, time_utc, user, host, command, protocol, protocol_sha256, options,"
                          " paper_name, date_orient, printer, pdf_path, first_row, first_col, copies, pages,"
                          " label_count, reprint_of, state, pid) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
                          " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
     if (!add.ok())
-        return fail();
+        return rollback(why);
     add.text(1, job.uid);
     add.text(2, job.timeUtc);
     add.text(3, job.user);
@@ -1021,7 +1036,7 @@ bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool ann
     add.integer(14, job.firstCol);
     add.integer(15, job.copies);
     add.integer(16, job.pages);
-    add.integer(17, static_cast<long long>(job.labels.size()));
+    add.integer(17, job.labelCount);
     if (job.reprintOf > 0)
         add.integer(18, job.reprintOf);
     else
@@ -1029,12 +1044,12 @@ bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool ann
     add.text(19, announced ? "intent" : "confirmed");
     add.integer(20, announced ? static_cast<long long>(::getpid()) : 0);
     if (!add.run())
-        return fail();
+        return rollback(why);
     const long long jobId = sqlite3_last_insert_rowid(m_pDb);
 
     Statement paper(m_pDb, "INSERT INTO job_paper(job_id, position, key, value) VALUES(?1, ?2, ?3, ?4)");
     if (!paper.ok())
-        return fail();
+        return rollback(why);
     for (size_t i = 0; i < job.paper.size(); ++i)
     {
         paper.integer(1, jobId);
@@ -1042,13 +1057,13 @@ bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool ann
         paper.text(3, job.paper[i].key);
         paper.integer(4, job.paper[i].value);
         if (!paper.run())
-            return fail();
+            return rollback(why);
     }
 
     Statement protocol(m_pDb, "INSERT INTO job_protocols(job_id, position, protocol, protocol_sha256, options,"
                               " first_label, labels, sampling_date) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     if (!protocol.ok())
-        return fail();
+        return rollback(why);
     for (size_t i = 0; i < job.protocols.size(); ++i)
     {
         const quHistoryProtocol& p = job.protocols[i];
@@ -1061,16 +1076,21 @@ bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool ann
         protocol.integer(7, p.labels);
         protocol.text(8, p.samplingDate);
         if (!protocol.run())
-            return fail();
+            return rollback(why);
     }
+    *id = jobId;
+    return true;
+}
 
+bool quHistory::insertLabels(long long jobId, std::vector<quHistoryLabel>& labels, bool announced, wxString& why)
+{
     // Sample IDs: a label first printed gets one that was never given (an ID
     // is kept for good in sample_ids, whether its job is confirmed or not); a
     // reprint carries the ID it had.
     Statement taken(m_pDb, "INSERT OR IGNORE INTO sample_ids(sample_id, job_id) VALUES(?1, ?2)");
     if (!taken.ok())
-        return fail();
-    for (quHistoryLabel& l : job.labels)
+        return rollback(why);
+    for (quHistoryLabel& l : labels)
     {
         if (l.reprint > 0 || (l.sampleId.empty() && (!announced || !quHistory_hasText(l))))
             continue;
@@ -1082,15 +1102,15 @@ bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool ann
             taken.text(1, l.sampleId);
             taken.integer(2, jobId);
             if (!taken.run())
-                return fail();
+                return rollback(why);
             // A label of a job kept pending elsewhere keeps its ID even in the
             // unlikely case that the ID was given meanwhile.
             if (sqlite3_changes(m_pDb) == 1 || given)
                 break;
             if (attempt > 100)
             {
+                rollback(why);
                 why = "no new sample ID could be found";
-                exec(m_pDb, "ROLLBACK");
                 return false;
             }
         }
@@ -1101,9 +1121,9 @@ bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool ann
                            " reprint, point) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
                            " ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
     if (!label.ok())
-        return fail();
+        return rollback(why);
     std::string texts[2 * quHistoryLabel::LINES + 3];
-    for (const quHistoryLabel& l : job.labels)
+    for (const quHistoryLabel& l : labels)
     {
         label.integer(1, jobId);
         label.integer(2, l.seq);
@@ -1121,12 +1141,24 @@ bool quHistory::insert(quHistoryJob& job, long long* id, wxString& why, bool ann
         label.integer(21, l.reprint);
         label.text(22, l.point, texts[2 * quHistoryLabel::LINES + 2]);
         if (!label.run())
-            return fail();
+            return rollback(why);
     }
-    if (!exec(m_pDb, "COMMIT"))
-        return fail();
-    *id = jobId;
     return true;
+}
+
+bool quHistory::endInsert(long long jobId, long long labelCount, wxString& why)
+{
+    if (labelCount >= 0)
+    {
+        Statement count(m_pDb, "UPDATE jobs SET label_count = ?2 WHERE id = ?1");
+        if (!count.ok())
+            return rollback(why);
+        count.integer(1, jobId);
+        count.integer(2, labelCount);
+        if (!count.run())
+            return rollback(why);
+    }
+    return exec(m_pDb, "COMMIT") || rollback(why);
 }
 
 // Who and when, for a job about to be written.
@@ -1140,15 +1172,22 @@ void quHistory::stamp(quHistoryJob& job)
         job.user = wxGetUserId();
     if (job.host.empty())
         job.host = wxGetHostName();
-    job.labelCount = static_cast<int>(job.labels.size());
+    if (!job.labels.empty())
+        job.labelCount = static_cast<int>(job.labels.size());
     quHistory_settleProtocols(job);
 }
 
 bool quHistory::announce(quHistoryJob& job)
 {
+    return beginAnnounce(job) && announceLabels(job, job.labels) && endAnnounce(job);
+}
+
+bool quHistory::beginAnnounce(quHistoryJob& job)
+{
     stamp(job);
     job.id = 0;
     job.confirmed = false;
+    m_announcing = 0;
     wxString why;
     if (inInstalledData(why))
         return false;
@@ -1157,20 +1196,70 @@ bool quHistory::announce(quHistoryJob& job)
     if (!m_pDb || m_bReadOnly)
         return false;
     long long id = 0;
-    if (!insert(job, &id, why, true))
+    bool known = false;
+    if (!beginInsert(job, &id, known, why, true))
     {
         say("The print history " + path() + " cannot be written (" + why + ").");
+        return false;
+    }
+    if (known)
+    {
+        // An announced job is always new: a uid on record already is
+        // another job's.
+        exec(m_pDb, "ROLLBACK");
+        say("The print history " + path() + " already has a job " + job.uid + ".");
+        return false;
+    }
+    m_announcing = id;
+    return true;
+}
+
+bool quHistory::announceLabels(quHistoryJob& job, std::vector<quHistoryLabel>& labels)
+{
+    if (m_announcing <= 0)
+        return false;
+    wxString why;
+    if (insertLabels(m_announcing, labels, true, why))
+        return true;
+    m_announcing = 0;
+    say("The print history " + path() + " cannot be written (" + why + ").");
+    job.id = 0;
+    return false;
+}
+
+bool quHistory::endAnnounce(quHistoryJob& job)
+{
+    if (m_announcing <= 0)
+        return false;
+    const long long id = m_announcing;
+    m_announcing = 0;
+    wxString why;
+    if (!endInsert(id, job.labelCount, why))
+    {
+        say("The print history " + path() + " cannot be written (" + why + ").");
+        job.id = 0;
         return false;
     }
     job.id = id;
     return true;
 }
 
+void quHistory::cancelAnnounce()
+{
+    if (m_announcing <= 0)
+        return;
+    m_announcing = 0;
+    exec(m_pDb, "ROLLBACK");
+}
+
 quHistoryRecorded quHistory::confirm(quHistoryJob& job)
 {
     if (job.id <= 0 || job.confirmed)
         return record(job);
-    job.labelCount = static_cast<int>(job.labels.size());
+    // A job made a page at a time holds no labels: it keeps them all.
+    const bool pruned = !job.labels.empty();
+    if (pruned)
+        job.labelCount = static_cast<int>(job.labels.size());
     wxString why;
     bool ok = exec(m_pDb, "BEGIN IMMEDIATE");
     if (ok)
@@ -1190,7 +1279,7 @@ quHistoryRecorded quHistory::confirm(quHistoryJob& job)
         }
     }
     // Labels of pages not printed (a print of some pages) are taken off.
-    if (ok)
+    if (ok && pruned)
     {
         Statement count(m_pDb, "SELECT COUNT(*) FROM labels WHERE job_id = ?1");
         ok = count.ok();

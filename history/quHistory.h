@@ -226,9 +226,23 @@ public:
     // confirmed. False (nothing written) when the history cannot be written;
     // the message says why.
     bool announce(quHistoryJob& job);
+    // The same in steps, for a job whose labels are made a page at a time:
+    // beginAnnounce() puts the job (its labels aside) on record within a
+    // transaction that stays open, announceLabels() gives the labels their
+    // IDs and adds them, endAnnounce() sets the job's label count from
+    // `job.labelCount` and ends the transaction: only then is the job on
+    // record. Nothing is on record after cancelAnnounce(), or after a step
+    // that failed (the message says why). Another program writing to the
+    // history meanwhile waits for the end (up to the busy timeout).
+    bool beginAnnounce(quHistoryJob& job);
+    bool announceLabels(quHistoryJob& job, std::vector<quHistoryLabel>& labels);
+    bool endAnnounce(quHistoryJob& job);
+    void cancelAnnounce();
     // The pages of an announced job were made: the job is confirmed, with
-    // where they went and the labels printed (labels no longer in `job` are
-    // taken off). A job that was not announced is recorded (record()).
+    // where they went and the labels printed (when `job` holds its labels,
+    // labels no longer in it are taken off; a job whose labels were made a
+    // page at a time holds none and keeps them all). A job that was not
+    // announced is recorded (record()).
     quHistoryRecorded confirm(quHistoryJob& job);
     // The pages of an announced job were not made (a cancelled or failed
     // print): the job is taken off the record; its sample IDs are not given
@@ -290,6 +304,16 @@ private:
     // Writes `job` in one transaction; `announced`: as not confirmed, giving
     // sample IDs to the labels with text that have none.
     bool insert(quHistoryJob& job, long long* id, wxString& why, bool announced = false);
+    // The steps of insert(), within one transaction: the job without its
+    // labels (`known`: a job of that uid is on record already, as `id`; the
+    // transaction is then open with nothing written), its labels, and the
+    // label count (-1: as it is) with the end of the transaction. A step
+    // that fails rolls the whole job back.
+    bool beginInsert(quHistoryJob& job, long long* id, bool& known, wxString& why, bool announced);
+    bool insertLabels(long long jobId, std::vector<quHistoryLabel>& labels, bool announced, wxString& why);
+    bool endInsert(long long jobId, long long labelCount, wxString& why);
+    // Rolls the transaction back; false, with the reason of the failure.
+    bool rollback(wxString& why);
     void stamp(quHistoryJob& job);
     bool keepPending(const quHistoryJob& job, wxString& why);
     void addPending();
@@ -305,6 +329,7 @@ private:
     int m_iBusyTimeout = 5000;
     wxString m_message;
     bool m_bReadFailed = false;
+    long long m_announcing = 0; // the job being announced in steps
 };
 
 // Whether `folder` lies on a network share (NFS, SMB, FUSE and the like),

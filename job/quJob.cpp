@@ -59,9 +59,32 @@ wxString absolutePath(const wxString& path)
 
 // ---- Outputs ----
 
-bool quPdfOutput::send(const quJob& job, wxString& why)
+quPdfPages* quJobOutput::startPages(const quJob&, wxString& why)
 {
-    return job.writePdf(m_path, why);
+    why.clear();
+    return nullptr;
+}
+
+quPdfPages* quPdfOutput::startPages(const quJob& job, wxString& why)
+{
+    m_pages = std::make_unique<quPdfPages>();
+    const quPdfRequest request = job.pdfRequest();
+    if (m_pages->open(m_path, request.title, request.paper, request.shapes, why))
+        return m_pages.get();
+    m_pages.reset();
+    return nullptr;
+}
+
+bool quPdfOutput::send(const quJob&, wxString& why)
+{
+    if (!m_pages)
+    {
+        why = "no pages were made";
+        return false;
+    }
+    const bool done = m_pages->commit(why);
+    m_pages.reset();
+    return done;
 }
 
 void quPdfOutput::describe(quHistoryJob& record) const
@@ -69,35 +92,75 @@ void quPdfOutput::describe(quHistoryJob& record) const
     record.pdfPath = absolutePath(m_path);
 }
 
-bool quQueueOutput::send(const quJob& job, wxString& why)
+quQueueOutput::quQueueOutput(const wxString& printer, int timeoutSeconds)
+    : m_printer(printer), m_timeout(timeoutSeconds)
 {
+}
+
+quQueueOutput::~quQueueOutput()
+{
+    removeFolder();
+}
+
+void quQueueOutput::removeFolder()
+{
+    m_pages.reset();
+    if (m_folder.empty())
+        return;
+    wxRemoveFile(m_folder + "/pages.pdf");
+    wxRmdir(m_folder);
+    m_folder.clear();
+}
+
+quPdfPages* quQueueOutput::startPages(const quJob& job, wxString& why)
+{
+    removeFolder();
     // The queue first: a print that no queue takes writes no pages.
     quPrintService service(m_timeout);
-    quPrinterInfo printer;
-    if (!service.findPrinter(m_printer, printer, why))
-        return false;
-    m_queue = printer.name;
-    if (!printer.refusal().empty())
+    m_found = std::make_unique<quPrinterInfo>();
+    if (!service.findPrinter(m_printer, *m_found, why))
+        return nullptr;
+    m_queue = m_found->name;
+    if (!m_found->refusal().empty())
     {
-        why = printer.refusal();
-        return false;
+        why = m_found->refusal();
+        return nullptr;
     }
     // The service takes the pages as a PDF file, in a folder of our own.
     std::string folder = quToFileText(wxFileName::GetTempDir() + "/quillon-print-XXXXXX");
     if (!mkdtemp(&folder[0]))
     {
         why = "no temporary folder for the pages in " + wxFileName::GetTempDir() + " (" + quErrnoText(errno) + ")";
+        return nullptr;
+    }
+    m_folder = quFromFileText(folder);
+    m_pages = std::make_unique<quPdfPages>();
+    const quPdfRequest request = job.pdfRequest();
+    wxString openWhy;
+    if (m_pages->open(m_folder + "/pages.pdf", request.title, request.paper, request.shapes, openWhy))
+        return m_pages.get();
+    why = "the pages could not be written to " + m_folder + "/pages.pdf: " + openWhy;
+    removeFolder();
+    return nullptr;
+}
+
+bool quQueueOutput::send(const quJob& job, wxString& why)
+{
+    const wxString pdf = m_folder + "/pages.pdf";
+    if (!m_pages)
+    {
+        why = "no pages were made";
         return false;
     }
-    const wxString pdf = quFromFileText(folder) + "/pages.pdf";
-    bool sent = false;
     wxString writeWhy;
-    if (!job.writePdf(pdf, writeWhy))
+    const bool written = m_pages->commit(writeWhy);
+    m_pages.reset();
+    bool sent = false;
+    if (!written)
         why = "the pages could not be written to " + pdf + ": " + writeWhy;
     else
-        sent = service.printPdf(printer, pdf, job.title, m_jobId, why);
-    wxRemoveFile(pdf);
-    wxRmdir(quFromFileText(folder));
+        sent = quPrintService(m_timeout).printPdf(*m_found, pdf, job.title, m_jobId, why);
+    removeFolder();
     return sent;
 }
 
@@ -173,9 +236,10 @@ quJob quJob::ofLabels(const quPrintM& labels, const quPaperValues& paper, int da
     job.m_dateOrient = dateOrient;
     job.m_labels = labels;
     job.m_protocolOf.assign(static_cast<size_t>(labels.size()), -1);
+    job.m_count = labels.size();
     for (int i = 0; i < labels.size(); ++i)
         job.m_printed += labels.get(i) && hasText(*labels.get(i)) ? 1 : 0;
-    job.m_made = true;
+    job.m_made = job.m_counted = true;
     return job;
 }
 
@@ -186,30 +250,29 @@ quJob quJob::testSheet(const quPaperValues& paper, const wxString& paperName)
     job.m_paper = paper;
     job.m_paperName = paperName;
     job.title = "Quillon Test Sheet";
-    job.m_made = true;
+    job.m_made = job.m_counted = true;
     return job;
 }
 
-bool quJob::makeLabels(wxString& why, bool* overflow)
+bool quJob::walk(const Sink& sink, wxString& why, bool* overflow)
 {
     if (overflow)
         *overflow = false;
+    why.clear();
     if (m_made)
     {
-        why = nothingToPrint();
-        return m_kind == Kind::TEST_SHEET || m_labels.size() > 0;
+        for (int i = 0; i < m_labels.size(); ++i)
+            sink(*m_labels.get(i), protocolOf(i));
+        return true;
     }
-    m_made = true;
-    m_labels.reset();
-    m_protocolOf.clear();
-    m_printed = 0;
     if (m_kind == Kind::REPRINT)
     {
-        quPrintJob_appendLabels(m_reprinted, m_labels);
+        quPrintM one;
         for (const quHistoryLabel& l : m_reprinted)
         {
-            m_protocolOf.push_back(l.protocol);
-            m_printed += hasText(*m_labels.get(static_cast<int>(m_protocolOf.size()) - 1)) ? 1 : 0;
+            one.reset();
+            quPrintJob_appendLabels({l}, one);
+            sink(*one.get(0), l.protocol);
         }
         return true;
     }
@@ -224,7 +287,11 @@ bool quJob::makeLabels(wxString& why, bool* overflow)
     // sheet unless continued; every copy on new sheets. The first cell
     // holds for the first sheet of the job only.
     const int skip = quPaper_firstPageSkip(m_paper);
+    long long total = 0; // labels handed on
+    const quPrint blank;
     quPrintM built;
+    for (quJobProtocol& protocol : m_protocols)
+        protocol.nothingReason.clear();
     for (int copy = 0; copy < m_copies; ++copy)
     {
         bool firstOfCopy = true;
@@ -235,13 +302,37 @@ bool quJob::makeLabels(wxString& why, bool* overflow)
                 continue;
             // A copy starts a new sheet; within it, each protocol does unless
             // the job continues on the same sheets.
-            const bool newSheet = m_labels.size() > 0 && ((copy > 0 && firstOfCopy) || !m_continue);
-            const int used = static_cast<int>((static_cast<long long>(skip) + m_labels.size()) % cells);
+            const bool newSheet = total > 0 && ((copy > 0 && firstOfCopy) || !m_continue);
+            const int used = static_cast<int>((skip + total) % cells);
             const int position = newSheet ? 0 : used;
-            built.create(protocol.document, inputsAt(protocol.document, m_paper, position));
+            const int fill = newSheet && used != 0 ? cells - used : 0;
+            // The labels go on as the rules make them. A protocol whose labels
+            // are all blank prints nothing: its leading blanks wait (they are
+            // all alike, so a count keeps them) until a label with text comes.
+            const long long start = total + fill;
             int printed = 0;
-            for (int k = 0; k < built.size(); ++k)
-                printed += hasText(*built.get(k)) ? 1 : 0;
+            long long waiting = 0;
+            built.setConsumer([&](const quPrint& label) {
+                const bool text = hasText(label);
+                if (!text && printed == 0)
+                {
+                    ++waiting;
+                    return;
+                }
+                if (printed == 0)
+                {
+                    for (int k = 0; k < fill; ++k)
+                        sink(blank, -1);
+                    for (long long k = 0; k < waiting; ++k)
+                        sink(blank, static_cast<int>(i));
+                    total += fill + waiting;
+                }
+                printed += text ? 1 : 0;
+                sink(label, static_cast<int>(i));
+                ++total;
+            });
+            built.create(protocol.document, inputsAt(protocol.document, m_paper, position));
+            built.setConsumer(nullptr);
             if (printed == 0)
             {
                 protocol.nothingReason = nothingReason(protocol.document, built.isOverflow());
@@ -250,50 +341,32 @@ bool quJob::makeLabels(wxString& why, bool* overflow)
                     if (overflow)
                         *overflow = true;
                     why = protocol.path + ": " + protocol.nothingReason;
-                    m_labels.reset();
-                    m_protocolOf.clear();
                     m_bOverflow = true;
                     return false;
                 }
                 continue;
             }
-            if (newSheet && used != 0)
-                for (int k = used; k < cells; ++k)
-                {
-                    m_labels.append(quPrint());
-                    m_protocolOf.push_back(-1);
-                }
-            if (copy == 0)
-            {
-                protocol.firstLabel = m_labels.size();
-                protocol.labels = built.size();
-                protocol.printed = printed;
-                protocol.firstSheet = static_cast<int>((static_cast<long long>(skip) + m_labels.size()) / cells + 1);
-                protocol.lastSheet =
-                    static_cast<int>((static_cast<long long>(skip) + m_labels.size() + built.size() - 1) / cells + 1);
-            }
-            for (int k = 0; k < built.size(); ++k)
-            {
-                m_labels.append(*built.get(k));
-                m_protocolOf.push_back(static_cast<int>(i));
-            }
-            if (m_labels.isOverflow())
+            if (built.isOverflow() || total > quPrintM::s_iMaxLabels)
             {
                 if (overflow)
                     *overflow = true;
                 why = wxString::Format("the job asks for more than %d labels in all", quPrintM::s_iMaxLabels);
-                m_labels.reset();
-                m_protocolOf.clear();
                 m_bOverflow = true;
                 return false;
             }
-            m_printed += printed;
+            if (copy == 0)
+            {
+                protocol.firstLabel = static_cast<int>(start);
+                protocol.labels = built.size();
+                protocol.printed = printed;
+                protocol.firstSheet = static_cast<int>((skip + start) / cells + 1);
+                protocol.lastSheet = static_cast<int>((skip + start + built.size() - 1) / cells + 1);
+            }
             firstOfCopy = false;
         }
     }
-    if (m_labels.size() == 0)
+    if (total == 0)
     {
-        why.clear();
         for (const quJobProtocol& protocol : m_protocols)
             why += (why.empty() ? "" : "; ") + (protocol.path.empty() ? wxString("the protocol") : protocol.path) +
                    ": " + protocol.nothingReason;
@@ -304,11 +377,65 @@ bool quJob::makeLabels(wxString& why, bool* overflow)
     return true;
 }
 
+bool quJob::countLabels(wxString& why, bool* overflow)
+{
+    if (m_counted)
+    {
+        if (overflow)
+            *overflow = false;
+        why = nothingToPrint();
+        return m_kind == Kind::TEST_SHEET || m_count > 0;
+    }
+    int count = 0, printed = 0;
+    m_bOverflow = false;
+    const bool any = walk(
+        [&](const quPrint& label, int) {
+            ++count;
+            printed += hasText(label) ? 1 : 0;
+        },
+        why, overflow);
+    m_counted = true;
+    m_count = any ? count : 0;
+    m_printed = any ? printed : 0;
+    return any;
+}
+
+bool quJob::makeLabels(wxString& why, bool* overflow)
+{
+    if (m_made)
+    {
+        if (overflow)
+            *overflow = false;
+        why = nothingToPrint();
+        return m_kind == Kind::TEST_SHEET || m_labels.size() > 0;
+    }
+    m_labels.reset();
+    m_protocolOf.clear();
+    int printed = 0;
+    m_bOverflow = false;
+    const bool any = walk(
+        [&](const quPrint& label, int protocol) {
+            m_labels.append(label);
+            m_protocolOf.push_back(protocol);
+            printed += hasText(label) ? 1 : 0;
+        },
+        why, overflow);
+    if (!any)
+    {
+        m_labels.reset();
+        m_protocolOf.clear();
+    }
+    m_made = m_counted = true;
+    m_count = m_labels.size();
+    m_printed = any ? printed : 0;
+    return any;
+}
+
 int quJob::sheets() const
 {
     if (m_kind == Kind::TEST_SHEET)
         return 1;
-    return quSheet_pageCount(m_labels, m_paper);
+    return quSheet_pageCount(m_count, m_paper);
 }
 
 int quJob::protocolOf(int index) const
@@ -328,7 +455,7 @@ wxString quJob::nothingToPrint() const
                                 "Lower the repeat count or the generic sample and autoclave counts on the Options "
                                 "page.",
                                 quPrintM::s_iMaxLabels);
-    return quSheet_nothingToPrintReason(m_labels, m_paper);
+    return quSheet_nothingToPrintReason(m_count, m_bOverflow, m_paper);
 }
 
 void quJob::place(int offsetX, int offsetY, int labelLines, int dateOrient)
@@ -339,11 +466,29 @@ void quJob::place(int offsetX, int offsetY, int labelLines, int dateOrient)
     m_dateOrient = dateOrient;
 }
 
-quFitReport quJob::fitReport() const
+quFitReport quJob::fitReport()
 {
-    if (m_kind == Kind::TEST_SHEET)
-        return quFitReport();
-    return quPdf_fitReport(m_labels, pdfRequest());
+    quFitReport report;
+    wxString why;
+    if (m_kind == Kind::TEST_SHEET || !countLabels(why))
+        return report;
+    const quSheetLayout layout(m_paper);
+    if (layout.cells() == 0)
+        return report;
+    quPangoMeasure measure(m_paper.fontSize, m_shapes);
+    // Every cell of a paper has the same size: where a label is does not
+    // change how it fits.
+    quPrintM one;
+    walk(
+        [&](const quPrint& label, int) {
+            one.reset();
+            one.append(label);
+            const quFitReport cut = quSheet_fitReport(one, layout, m_paper.labelLines, m_dateOrient, measure);
+            if (cut.cutLabels > 0)
+                report.add(label);
+        },
+        why, nullptr);
+    return report;
 }
 
 quPdfRequest quJob::pdfRequest() const
@@ -352,26 +497,88 @@ quPdfRequest quJob::pdfRequest() const
     request.paper = m_paper;
     request.dateOrient = m_dateOrient;
     request.title = title;
+    request.shapes = m_shapes;
     return request;
 }
 
-bool quJob::writePdf(const wxString& path, wxString& why) const
+quPageRequest quJob::pageRequest(int pageIndex) const
+{
+    quPageRequest request;
+    request.pageIndex = pageIndex;
+    request.offsetX = m_paper.offsetX;
+    request.offsetY = m_paper.offsetY;
+    request.lines = m_paper.labelLines;
+    request.dateOrient = m_dateOrient;
+    return request;
+}
+
+bool quJob::forEachPage(const std::function<bool(quJobPage& page)>& onPage)
+{
+    wxString why;
+    if (!countLabels(why) || m_count == 0)
+        return false;
+    const quSheetLayout layout(m_paper);
+    if (layout.cells() == 0)
+        return false;
+    quJobPage page;
+    int next = 0;                 // the job's index of the next label
+    int pageEnd = layout.firstLabel(1, m_paper.offsetX, m_paper.offsetY);
+    bool going = true;
+    auto flush = [&]() {
+        if (going && !page.labels.empty())
+            going = onPage(page);
+        page.labels.clear();
+        page.protocols.clear();
+    };
+    walk(
+        [&](const quPrint& label, int protocol) {
+            if (!going)
+                return;
+            while (next >= pageEnd)
+            {
+                flush();
+                ++page.index;
+                page.first = pageEnd;
+                pageEnd = layout.firstLabel(page.index + 1, m_paper.offsetX, m_paper.offsetY);
+            }
+            page.labels.push_back(label);
+            page.protocols.push_back(protocol);
+            ++next;
+        },
+        why, nullptr);
+    flush();
+    return going;
+}
+
+bool quJob::writePdf(const wxString& path, wxString& why)
 {
     if (m_kind == Kind::TEST_SHEET)
         return quPdf_exportTestSheet(m_paper, path, &why);
-    return quPdf_export(m_labels, pdfRequest(), path, &why);
+    if (!countLabels(why))
+        return false;
+    quPdfPages pdf;
+    const quPdfRequest request = pdfRequest();
+    if (!pdf.open(path, request.title, request.paper, request.shapes, why))
+        return false;
+    const quSheetLayout layout(m_paper);
+    forEachPage([&](quJobPage& page) {
+        quSheet_drawLabels(
+            pdf.painter(), layout, [&page](int i) { return page.at(i); }, m_count, pageRequest(page.index));
+        pdf.endPage();
+        return true;
+    });
+    return pdf.commit(why);
 }
 
-quHistoryJob quJob::record(const wxString& workspace) const
+quHistoryJob quJob::recordHeader(const wxString& workspace) const
 {
-    quHistoryJob rec = quPrintJob_make(m_labels, m_paper, m_dateOrient);
-    for (quHistoryLabel& label : rec.labels)
-    {
-        label.protocol = protocolOf(label.seq - 1);
-        // The sampling point is the label's first text (the surface, site,
-        // position, port or sample it was made for).
-        label.point = label.left[0];
-    }
+    quHistoryJob rec;
+    rec.paper = quPrintJob_paper(m_paper);
+    rec.dateOrient = m_dateOrient;
+    rec.firstRow = m_paper.offsetY;
+    rec.firstCol = m_paper.offsetX;
+    rec.pages = sheets();
+    rec.labelCount = m_count;
     rec.command = command;
     rec.paperName = m_paperName;
     rec.copies = m_copies;
@@ -392,70 +599,106 @@ quHistoryJob quJob::record(const wxString& workspace) const
         rec.paperName = m_original->paperName;
         rec.reprintOf = m_original->id;
         rec.copies = 1;
-        for (size_t i = 0; i < rec.labels.size() && i < m_reprinted.size(); ++i)
-        {
-            rec.labels[i].point = m_reprinted[i].point;
-            rec.labels[i].sampleId = m_reprinted[i].sampleId;
-        }
+        return rec;
     }
-    else
+    for (const quJobProtocol& p : m_protocols)
     {
-        for (const quJobProtocol& p : m_protocols)
-        {
-            quHistoryProtocol entry;
-            if (!p.path.empty())
-                entry.path = quHistory_workspacePath(p.path, workspace);
-            entry.sha256 = p.document.contentSha256();
-            entry.options = quPrintJob_optionsText(p.document.options);
-            entry.firstLabel = p.labels > 0 ? p.firstLabel + 1 : 0;
-            entry.labels = p.labels;
-            if (p.document.options.date.IsValid())
-                entry.samplingDate = p.document.options.date.FormatISODate();
-            rec.protocols.push_back(entry);
-        }
-        quHistory_settleProtocols(rec);
+        quHistoryProtocol entry;
+        if (!p.path.empty())
+            entry.path = quHistory_workspacePath(p.path, workspace);
+        entry.sha256 = p.document.contentSha256();
+        entry.options = quPrintJob_optionsText(p.document.options);
+        entry.firstLabel = p.labels > 0 ? p.firstLabel + 1 : 0;
+        entry.labels = p.labels;
+        if (p.document.options.date.IsValid())
+            entry.samplingDate = p.document.options.date.FormatISODate();
+        rec.protocols.push_back(entry);
     }
-    for (quHistoryLabel& label : rec.labels)
-        if (const quPrint* made = m_labels.get(label.seq - 1))
-            if (!made->getSampleId().empty())
-            {
-                label.sampleId = made->getSampleId();
-                label.reprint = made->getReprint();
-            }
+    quHistory_settleProtocols(rec);
     return rec;
 }
 
-quHistoryJob quJob::record(const quJobOutput& output, const wxString& workspace) const
+std::vector<quHistoryLabel> quJob::recordLabels(quJobPage& page) const
+{
+    std::vector<quHistoryLabel> placed;
+    const quSheetLayout layout(m_paper);
+    for (const quSheetCell& cell : layout.pageCells(page.index, m_count, m_paper.offsetX, m_paper.offsetY))
+    {
+        const quPrint* label = page.at(cell.label);
+        if (!label)
+            continue;
+        quHistoryLabel l = quPrintJob_label(*label, cell, page.index);
+        l.protocol = page.protocols[static_cast<size_t>(cell.label - page.first)];
+        // The sampling point is the label's first text (the surface, site,
+        // position, port or sample it was made for).
+        l.point = l.left[0];
+        const size_t index = static_cast<size_t>(cell.label);
+        if (m_kind == Kind::REPRINT && index < m_reprinted.size())
+        {
+            l.point = m_reprinted[index].point;
+            l.sampleId = m_reprinted[index].sampleId;
+            l.reprint = index < m_marks.size() ? m_marks[index] : 0;
+        }
+        else if (!label->getSampleId().empty())
+        {
+            l.sampleId = label->getSampleId();
+            l.reprint = label->getReprint();
+        }
+        placed.push_back(std::move(l));
+    }
+    return placed;
+}
+
+quHistoryJob quJob::record(const wxString& workspace)
+{
+    wxString why;
+    countLabels(why);
+    quHistoryJob rec = recordHeader(workspace);
+    forEachPage([&](quJobPage& page) {
+        std::vector<quHistoryLabel> placed = recordLabels(page);
+        rec.labels.insert(rec.labels.end(), placed.begin(), placed.end());
+        return true;
+    });
+    rec.labelCount = static_cast<int>(rec.labels.size());
+    return rec;
+}
+
+quHistoryJob quJob::record(const quJobOutput& output, const wxString& workspace)
 {
     quHistoryJob rec = record(workspace);
     output.describe(rec);
     return rec;
 }
 
-bool quJob::hasSampleIds() const
-{
-    for (int i = 0; i < m_labels.size(); ++i)
-        if (!m_labels.get(i)->getSampleId().empty())
-            return true;
-    return false;
-}
-
 quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why, quHistoryJob* recorded,
                          const wxString& workspace)
 {
-    if (!makeLabels(why))
+    if (!countLabels(why))
         return Result::NOTHING;
     why = nothingToPrint();
     if (!why.empty())
         return Result::NOTHING;
-    const quFitReport fit = fitReport();
-    if (fit.cutLabels > 0 && hooks.goOnWithCut && !hooks.goOnWithCut(fit))
-        return Result::STOPPED;
+    if (hooks.goOnWithCut)
+    {
+        const quFitReport fit = fitReport();
+        if (fit.cutLabels > 0 && !hooks.goOnWithCut(fit))
+            return Result::STOPPED;
+    }
     if (m_kind == Kind::TEST_SHEET)
+    {
+        quPdfPages* pages = output.startPages(*this, why);
+        if (!pages && !why.empty())
+            return Result::FAILED;
+        if (pages)
+        {
+            quSheet_drawTestSheet(pages->painter(), quSheetLayout(m_paper), quRect());
+            pages->endPage();
+        }
         return output.send(*this, why) ? Result::DONE : why.empty() ? Result::STOPPED : Result::FAILED;
+    }
 
     quHistory history(workspace);
-    quHistoryJob rec = record(workspace);
+    m_marks.clear();
     if (m_kind == Kind::REPRINT)
     {
         // A reprint carries the IDs its labels had, counted: the first
@@ -463,10 +706,13 @@ quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why,
         // user says so.
         std::vector<wxString> voided;
         std::map<wxString, int> reprints;
-        for (quHistoryLabel& label : rec.labels)
+        for (const quHistoryLabel& label : m_reprinted)
         {
             if (label.sampleId.empty())
+            {
+                m_marks.push_back(0);
                 continue;
+            }
             if (!reprints.count(label.sampleId))
             {
                 quHistorySample sample;
@@ -478,7 +724,7 @@ quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why,
                 if (sample.voided)
                     voided.push_back(label.sampleId);
             }
-            label.reprint = ++reprints[label.sampleId];
+            m_marks.push_back(++reprints[label.sampleId]);
         }
         if (!voided.empty() && !(hooks.goOnWithVoided && hooks.goOnWithVoided(voided)))
         {
@@ -489,34 +735,86 @@ quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why,
             return Result::STOPPED;
         }
     }
-    // On record before the pages are made: a program killed while making
-    // them leaves the job shown as not confirmed. Where the history cannot
-    // be written, the labels get their IDs here all the same.
-    const bool announced = history.announce(rec);
-    if (!announced)
-        for (quHistoryLabel& label : rec.labels)
-            if (label.sampleId.empty() && quHistory_hasText(label))
+
+    // Where the pages go, before anything is on record. An output that
+    // makes its pages itself makes them from the job's labels, kept.
+    quPdfPages* pages = output.startPages(*this, why);
+    if (!pages && !why.empty())
+        return Result::FAILED;
+    if (!pages && !makeLabels(why))
+        return Result::NOTHING;
+    auto tellHistory = [&](bool problem) {
+        const wxString message = history.takeMessage();
+        if (!message.empty() && hooks.tellHistory)
+            hooks.tellHistory(message, problem);
+    };
+
+    // The job goes on record page by page as its labels get their IDs, in
+    // one announcement that is complete before any page is sent: a program
+    // killed meanwhile leaves nothing sent and nothing on record, and one
+    // killed before it confirms leaves the job shown as not confirmed. Where
+    // the history cannot be written, the labels get their IDs here all the
+    // same and keep their record for the pending file.
+    quHistoryJob rec = recordHeader(workspace);
+    bool announced = history.beginAnnounce(rec);
+    // An output that prints from the job's kept labels says afterwards
+    // which pages it printed: it needs the whole record.
+    const bool keepRecord = !pages;
+    const quSheetLayout layout(m_paper);
+    quFitReport cut;
+    const bool made = forEachPage([&](quJobPage& page) {
+        std::vector<quHistoryLabel> placed = recordLabels(page);
+        if (announced && !history.announceLabels(rec, placed))
+            return false;
+        for (quHistoryLabel& label : placed)
+        {
+            if (!announced && label.sampleId.empty() && quHistory_hasText(label))
                 label.sampleId = quSampleId::make();
-    for (const quHistoryLabel& label : rec.labels)
-        if (quPrint* made = m_labels.get(label.seq - 1))
-            made->setSampleId(label.sampleId, label.reprint);
+            page.at(label.seq - 1)->setSampleId(label.sampleId, label.reprint);
+            if (quPrint* kept = m_labels.get(label.seq - 1))
+                kept->setSampleId(label.sampleId, label.reprint);
+        }
+        if (pages)
+        {
+            quSheet_drawLabels(
+                pages->painter(), layout, [&page](int i) { return page.at(i); }, m_count,
+                pageRequest(page.index), &cut);
+            pages->endPage();
+        }
+        if (!announced || keepRecord)
+            rec.labels.insert(rec.labels.end(), std::make_move_iterator(placed.begin()),
+                              std::make_move_iterator(placed.end()));
+        return true;
+    });
+    if (!made || (announced && !history.endAnnounce(rec)))
+    {
+        // The history failed in the middle of the job: nothing was sent and
+        // nothing is on record.
+        if (pages)
+            pages->discard();
+        why = history.takeMessage();
+        if (why.empty())
+            why = "the print history could not be written";
+        why += " Nothing was printed.";
+        return Result::FAILED;
+    }
+    if (!announced)
+        rec.labelCount = static_cast<int>(rec.labels.size());
+    if (cut.cutLabels > 0 && hooks.tellCut)
+        hooks.tellCut(cut);
 
     if (!output.send(*this, why))
     {
         if (announced)
             history.withdraw(rec);
-        const wxString message = history.takeMessage();
-        if (!message.empty() && hooks.tellHistory)
-            hooks.tellHistory(message, false);
+        tellHistory(false);
         return why.empty() ? Result::STOPPED : Result::FAILED;
     }
     output.describe(rec);
     const quHistoryRecorded where = history.confirm(rec);
-    const wxString message = history.takeMessage();
-    if (!message.empty() && hooks.tellHistory)
-        hooks.tellHistory(message, where != quHISTORY_RECORDED);
+    tellHistory(where != quHISTORY_RECORDED);
     if (recorded)
-        *recorded = rec;
+        *recorded = std::move(rec);
     if (where == quHISTORY_LOST && !announced)
         return Result::UNRECORDED;
     return Result::DONE;
@@ -563,25 +861,26 @@ quHistoryJob quPrintJob_make(const quPrintM& labels, const quPaperValues& paper,
     job.labels.reserve(count);
     for (int page = 0; page < job.pages; ++page)
         for (const quSheetCell& cell : layout.pageCells(page, count, paper.offsetX, paper.offsetY))
-        {
-            const quPrint* label = labels.get(cell.label);
-            if (!label)
-                continue;
-            quHistoryLabel l;
-            l.seq = cell.label + 1;
-            l.page = page + 1;
-            l.row = cell.row;
-            l.col = cell.col;
-            for (int i = 0; i < quHistoryLabel::LINES; ++i)
-            {
-                l.left[i] = label->getLineLeft(i);
-                l.right[i] = label->getLineRight(i);
-            }
-            l.date = label->getDate();
-            job.labels.push_back(l);
-        }
+            if (const quPrint* label = labels.get(cell.label))
+                job.labels.push_back(quPrintJob_label(*label, cell, page));
     job.labelCount = static_cast<int>(job.labels.size());
     return job;
+}
+
+quHistoryLabel quPrintJob_label(const quPrint& label, const quSheetCell& cell, int pageIndex)
+{
+    quHistoryLabel l;
+    l.seq = cell.label + 1;
+    l.page = pageIndex + 1;
+    l.row = cell.row;
+    l.col = cell.col;
+    for (int i = 0; i < quHistoryLabel::LINES; ++i)
+    {
+        l.left[i] = label.getLineLeft(i);
+        l.right[i] = label.getLineRight(i);
+    }
+    l.date = label.getDate();
+    return l;
 }
 
 void quPrintJob_appendLabels(const std::vector<quHistoryLabel>& labels, quPrintM& list)

@@ -16,12 +16,15 @@
 //
 //   documents (or recorded labels) -> labels -> pages -> one output -> one record
 //
-// The labels are made once for the whole job; the pages are the job's
-// labels laid onto the sheets of its paper from its first cell; the output
-// is a PDF file (written through the program's safe writer), a print queue,
-// or, in the window, the print dialog; the record puts the job on the print
-// history with every protocol it printed. What a guard checks on this road
-// it checks for every way to print.
+// The labels flow through the job a page at a time: the rules make them,
+// the layout places a page, the page gets its sample IDs and goes on record,
+// the painter draws it into the output's file and its labels are let go, so
+// that what a job holds does not grow with its labels. The output is a PDF
+// file (written through the program's safe writer), a print queue, or, in
+// the window, the print dialog, which prints from the job's labels made and
+// kept beforehand (makeLabels). The record puts the job on the print history
+// with every protocol it printed. What a guard checks on this road it checks
+// for every way to print.
 
 // One protocol of a job: the document as it prints (loaded, with the job's
 // options and ticks) and what it added to the job.
@@ -46,6 +49,12 @@ class quJobOutput
 {
 public:
     virtual ~quJobOutput() = default;
+    // The PDF file the job draws its pages into, one by one, before send()
+    // delivers them. Null when the output makes the pages itself in send()
+    // from the job's labels; null with a reason when it cannot take them
+    // (the target is refused, there is no such printer): the job stops
+    // there, before anything is on record.
+    virtual quPdfPages* startPages(const quJob& job, wxString& why);
     // Sends the job's pages. False with the reason, or with an empty reason
     // when the user cancelled.
     virtual bool send(const quJob& job, wxString& why) = 0;
@@ -59,24 +68,28 @@ class quPdfOutput : public quJobOutput
 {
 public:
     explicit quPdfOutput(const wxString& path) : m_path(path) {}
+    quPdfPages* startPages(const quJob& job, wxString& why) override;
     bool send(const quJob& job, wxString& why) override;
     void describe(quHistoryJob& record) const override;
     const wxString& path() const { return m_path; }
 
 private:
     wxString m_path;
+    std::unique_ptr<quPdfPages> m_pages;
 };
 
 // Pages to a queue of the system's print service, as a PDF file it takes.
+struct quPrinterInfo;
 class quQueueOutput : public quJobOutput
 {
 public:
     // `printer` empty: the service's default queue. `timeoutSeconds` bounds
     // every request to the service.
-    quQueueOutput(const wxString& printer, int timeoutSeconds = 60)
-        : m_printer(printer), m_timeout(timeoutSeconds)
-    {
-    }
+    explicit quQueueOutput(const wxString& printer, int timeoutSeconds = 60);
+    ~quQueueOutput() override;
+    // Finds the queue first (a print that no queue takes makes no pages);
+    // the pages go to a PDF file in a temporary folder of their own.
+    quPdfPages* startPages(const quJob& job, wxString& why) override;
     bool send(const quJob& job, wxString& why) override;
     void describe(quHistoryJob& record) const override;
     // The queue the pages went to and the service's job number.
@@ -84,10 +97,33 @@ public:
     int serviceJob() const { return m_jobId; }
 
 private:
+    // Removes the temporary folder and what is in it.
+    void removeFolder();
+
     wxString m_printer;
     int m_timeout;
     wxString m_queue;
     int m_jobId = 0;
+    wxString m_folder; // the temporary folder of the pages, while there is one
+    std::unique_ptr<quPdfPages> m_pages;
+    std::unique_ptr<quPrinterInfo> m_found; // the queue found for the pages
+};
+
+// The labels of one page of a job as the job makes them: its labels in
+// order and the protocol each was made from (-1: blank fill).
+struct quJobPage
+{
+    int index = 0; // page of the job, from 0
+    int first = 0; // the job's index of labels[0]
+    std::vector<quPrint> labels;
+    std::vector<int> protocols;
+
+    // The label of the job's index `i`, when it is on this page.
+    quPrint* at(int i)
+    {
+        i -= first;
+        return i >= 0 && i < static_cast<int>(labels.size()) ? &labels[i] : nullptr;
+    }
 };
 
 class quJob
@@ -124,11 +160,18 @@ public:
     // The title the PDF and the print queue show.
     wxString title = "Quillon Printout";
 
-    // Makes the labels (once; later calls keep them). False when the job
-    // has no label to print: `why` names every protocol's reason; with
-    // `overflow` set when the options ask for more labels than a job holds.
+    // Counts the labels as the rules make them, keeping none, and notes what
+    // each protocol adds (quJobProtocol). False when the job has no label
+    // to print: `why` names every protocol's reason; with `overflow` set
+    // when the options ask for more labels than a job holds.
+    bool countLabels(wxString& why, bool* overflow = nullptr);
+    // The same, keeping every label (once; later calls keep them): for the
+    // window, which shows and prints the labels themselves.
     bool makeLabels(wxString& why, bool* overflow = nullptr);
+    // The labels kept by makeLabels() (empty before).
     const quPrintM& labels() const { return m_labels; }
+    // The job's labels, every copy, blank fill included (once counted).
+    int labelCount() const { return m_count; }
     // Labels that carry text (every copy).
     int printed() const { return m_printed; }
     // Sheets the job fills (every copy); one for the test sheet.
@@ -145,30 +188,38 @@ public:
     // labels), empty when the pages can be drawn.
     wxString nothingToPrint() const;
     // The labels that can only be drawn cut at their edge, measured as the
-    // PDF export draws them.
-    quFitReport fitReport() const;
+    // PDF export draws them (once counted).
+    quFitReport fitReport();
     // Moves the job's first cell (first-page offsets), its printed label
     // lines and its date placement; the labels stay as they were made.
     void place(int offsetX, int offsetY, int labelLines, int dateOrient);
     // The PDF request of the job's pages (paper with the first cell, date
     // placement, title).
     quPdfRequest pdfRequest() const;
-    // Writes the job's pages as a PDF file through the safe writer.
-    bool writePdf(const wxString& path, wxString& why) const;
+    // Writes the job's pages as a PDF file through the safe writer (nothing
+    // on record).
+    bool writePdf(const wxString& path, wxString& why);
+    // Goes through the job's pages in order, each made from the labels as
+    // the rules give them, until `page` returns false (once counted).
+    bool forEachPage(const std::function<bool(quJobPage& page)>& page);
 
     // The record of the job: the paper, every protocol (its path relative to
     // `workspace`, empty: the working folder, its SHA-256, options and
     // sampling date), every label in its cell with its sampling point and
     // sample ID; with `output`, where the pages went.
-    quHistoryJob record(const wxString& workspace = wxString()) const;
-    quHistoryJob record(const quJobOutput& output, const wxString& workspace = wxString()) const;
+    quHistoryJob record(const wxString& workspace = wxString());
+    quHistoryJob record(const quJobOutput& output, const wxString& workspace = wxString());
 
     // ---- Running it ----
     // What a run asks of whoever started it.
     struct Hooks
     {
-        // Labels will be cut at their edge: true goes on. Unset: go on.
+        // Labels will be cut at their edge: true goes on. Asked before the
+        // pages are made (the labels are measured first). Unset: go on.
         std::function<bool(const quFitReport&)> goOnWithCut;
+        // Labels were cut at their edge: told once the pages are made and
+        // before they are sent, for whoever does not ask beforehand.
+        std::function<void(const quFitReport&)> tellCut;
         // Something about the print history the user should know (it could
         // not be written, pending jobs were added); `problem` when the job
         // is not in the history.
@@ -185,20 +236,30 @@ public:
         FAILED,    // the output failed (why says why)
         UNRECORDED // sent, but neither the history nor its pending file took it (the hook was told)
     };
-    // Makes the labels, asks about cut labels, announces the job to the
-    // print history of `workspace` (empty: the working folder), which gives
-    // every label its sample ID, sends the pages to `output` and confirms
-    // the job (or takes it off the record when nothing was sent). A history
-    // that cannot be written does not stop the print: the labels get IDs
-    // all the same and the job waits in the pending file. `recorded`, when
-    // given, receives the record (its id 0 when the history could not take
-    // it).
+    // Counts the labels, asks about cut labels, and goes through the pages:
+    // each page's labels get their sample IDs from the print history of
+    // `workspace` (empty: the working folder) and are put on record within
+    // the job's announcement, then drawn into the output's file. Once the
+    // announcement is complete the pages are sent to `output` and the job is
+    // confirmed (or taken off the record when nothing was sent): nothing
+    // leaves the program before its job is on record. A history that cannot
+    // be written does not stop the print: the labels get IDs all the same
+    // and the job waits in the pending file. `recorded`, when given,
+    // receives the record (its id 0 when the history could not take it).
     Result run(quJobOutput& output, const Hooks& hooks, wxString& why, quHistoryJob* recorded = nullptr,
                const wxString& workspace = wxString());
-    // The sample IDs of the labels, once run() gave them.
-    bool hasSampleIds() const;
 
 private:
+    // Hands every label of the job to `sink` in order, with the protocol
+    // it was made from (-1: blank fill), and notes what each protocol adds.
+    // False when the job has no label to print (see countLabels).
+    using Sink = std::function<void(const quPrint& label, int protocol)>;
+    bool walk(const Sink& sink, wxString& why, bool* overflow);
+    // The record without its labels; the labels of one page.
+    quHistoryJob recordHeader(const wxString& workspace) const;
+    std::vector<quHistoryLabel> recordLabels(quJobPage& page) const;
+    quPageRequest pageRequest(int pageIndex) const;
+
     Kind m_kind = Kind::LABELS;
     std::vector<quJobProtocol> m_protocols;
     quPaperValues m_paper;
@@ -206,14 +267,20 @@ private:
     int m_dateOrient = 0;
     int m_copies = 1;
     bool m_continue = false;
-    bool m_made = false;
+    bool m_counted = false;
+    bool m_made = false; // the labels are kept in m_labels
     bool m_bOverflow = false;
     quPrintM m_labels;
-    std::vector<int> m_protocolOf; // per label; -1 for blank fill
+    std::vector<int> m_protocolOf; // per label kept; -1 for blank fill
+    int m_count = 0;
     int m_printed = 0;
+    // The texts shaped for the job's pages: the fit report and the pages
+    // share them.
+    std::shared_ptr<quTextShapes> m_shapes = quTextShapes_new();
     // A reprint: the original and the recorded labels it prints.
     std::shared_ptr<const quHistoryJob> m_original;
     std::vector<quHistoryLabel> m_reprinted;
+    std::vector<int> m_marks; // the reprint mark of each reprinted label, once run() counted them
 };
 
 // ---- Records and the way back ----
@@ -230,6 +297,9 @@ quPaperValues quPrintJob_paperValues(const quHistoryJob& job);
 // paper values, the first cell, the page count and every label with its
 // sequence number, sheet and cell. The caller adds what printed it.
 quHistoryJob quPrintJob_make(const quPrintM& labels, const quPaperValues& paper, int dateOrient);
+// The record of `label` in `cell` of page `pageIndex` (from 0): its
+// texts, sequence number, sheet and cell.
+quHistoryLabel quPrintJob_label(const quPrint& label, const quSheetCell& cell, int pageIndex);
 // Appends the texts and dates of recorded labels, in their order, to `list`.
 void quPrintJob_appendLabels(const std::vector<quHistoryLabel>& labels, quPrintM& list);
 // The options as a protocol's "options" element, as XML text.

@@ -146,17 +146,24 @@ bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, con
 int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
                        const quPageRequest& request)
 {
+    return quSheet_drawLabels(
+        painter, layout, [&labels](int index) { return labels.get(index); }, labels.getPrintNum(), request);
+}
+
+int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quLabelAt& labelAt, int count,
+                       const quPageRequest& request, quFitReport* cutReport)
+{
     int cut = 0;
     const CodeWriting writing = writingOf(painter, layout);
-    const std::vector<quSheetCell> cells =
-        layout.pageCells(request.pageIndex, labels.getPrintNum(), request.offsetX, request.offsetY);
-    for (const quSheetCell& cell : cells)
+    for (const quSheetCell& cell : layout.pageCells(request.pageIndex, count, request.offsetX, request.offsetY))
     {
-        const quPrint* label = labels.get(cell.label);
-        if (!label)
+        const quPrint* label = labelAt(cell.label);
+        if (!label ||
+            !drawLabel(painter, layout, *label, cell.col, cell.row, request.lines, request.dateOrient, writing))
             continue;
-        if (drawLabel(painter, layout, *label, cell.col, cell.row, request.lines, request.dateOrient, writing))
-            ++cut;
+        ++cut;
+        if (cutReport)
+            cutReport->add(*label);
     }
     return cut;
 }
@@ -190,16 +197,21 @@ quFitReport quSheet_fitReport(const quPrintM& labels, const quSheetLayout& layou
         const quPrint* label = labels.get(i);
         if (!label || !quFit_anyCut(fittedTexts(*label, layout, textRect, lines, dateOrient, measure)))
             continue;
-        ++report.cutLabels;
-        const wxString name = labelName(*label);
-        if (std::find(report.names.begin(), report.names.end(), name) != report.names.end())
-            continue;
-        if (static_cast<int>(report.names.size()) < quFitReport::s_iNames)
-            report.names.push_back(name);
-        else
-            report.moreNames = true;
+        report.add(*label);
     }
     return report;
+}
+
+void quFitReport::add(const quPrint& label)
+{
+    ++cutLabels;
+    const wxString name = labelName(label);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+        return;
+    if (static_cast<int>(names.size()) < s_iNames)
+        names.push_back(name);
+    else
+        moreNames = true;
 }
 
 namespace
@@ -296,18 +308,28 @@ void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout,
 
 int quSheet_pageCount(const quPrintM& labels, const quPaperValues& paper)
 {
+    return quSheet_pageCount(labels.getPrintNum(), paper);
+}
+
+int quSheet_pageCount(int count, const quPaperValues& paper)
+{
     if (!quPaper_problem(paper).empty())
         return 0;
-    return quSheetLayout(paper).pageCount(labels.getPrintNum(), paper.offsetX, paper.offsetY);
+    return quSheetLayout(paper).pageCount(count, paper.offsetX, paper.offsetY);
 }
 
 wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValues& paper)
+{
+    return quSheet_nothingToPrintReason(labels.getPrintNum(), labels.isOverflow(), paper);
+}
+
+wxString quSheet_nothingToPrintReason(int count, bool overflow, const quPaperValues& paper)
 {
     const wxString problem = quPaper_problem(paper);
     if (!problem.empty())
         return "Nothing to print on this paper: " + problem +
                ".\nCorrect the values on the Paper page or choose another paper.";
-    if (quSheet_pageCount(labels, paper) > 0)
+    if (quSheet_pageCount(count, paper) > 0)
         return wxString();
     // What the user must change first: the paper without cells, then the
     // options, then the ticks.
@@ -315,7 +337,7 @@ wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValue
         return wxString::Format("Nothing to print: the paper has no label cells (%d rows, %d columns).\n"
                                 "Choose a paper or set Rows and Cols on the Paper page.",
                                 paper.rows, paper.cols);
-    if (labels.isOverflow())
+    if (overflow)
         return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"
                                 "Lower the repeat count or the generic sample and autoclave counts on the Options page.",
                                 quPrintM::s_iMaxLabels);

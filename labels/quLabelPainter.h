@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "labels/quSheetLayout.h"
 #include "labels/quTextFit.h"
 
@@ -49,6 +50,13 @@ bool quSheet_drawLabel(quLabelPainter& painter, const quSheetLayout& layout, con
 // empty. Returns how many labels of the page had to be cut.
 int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quPrintM& labels,
                        const quPageRequest& request);
+// The same for labels at hand one page at a time: `labelAt` gives the
+// label of a job's index (null: none at hand), `count` is how many labels
+// the job has. The labels drawn cut are added to `cut` when given.
+using quLabelAt = std::function<const quPrint*(int index)>;
+struct quFitReport;
+int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, const quLabelAt& labelAt, int count,
+                       const quPageRequest& request, quFitReport* cut = nullptr);
 
 // The labels whose texts do not fit even at the smallest size: how many, and
 // the names (a label's first text) of the first few, for the user.
@@ -61,6 +69,8 @@ struct quFitReport
 
     // "3 labels do not fit: A; B; C ...", or the empty text when all fit.
     wxString message() const;
+    // Counts `label` as cut, its name among the first few.
+    void add(const quPrint& label);
 };
 // Fits every label of the list with `measure`, as a print on `layout` with
 // `lines` label lines and date orientation `dateOrient` draws them.
@@ -73,9 +83,13 @@ quFitReport quSheet_fitReport(const quPrintM& labels, const quSheetLayout& layou
 // printable area of the printer as a dashed rectangle.
 void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout, const quRect& printable);
 
-// Pages that `labels` fill on `paper` with its first-page offsets; 0 on a
-// paper that labels cannot be printed on (quPaper_problem).
+// Pages that `labels` (or `count` labels) fill on `paper` with its
+// first-page offsets; 0 on a paper that labels cannot be printed on
+// (quPaper_problem).
 int quSheet_pageCount(const quPrintM& labels, const quPaperValues& paper);
+int quSheet_pageCount(int count, const quPaperValues& paper);
 // Why there are no pages ("Nothing to print: ...", the paper's problem
-// first), or the empty text when there are.
+// first), or the empty text when there are; for a list, or for `count`
+// labels of a build that stopped at the most labels (`overflow`) or not.
 wxString quSheet_nothingToPrintReason(const quPrintM& labels, const quPaperValues& paper);
+wxString quSheet_nothingToPrintReason(int count, bool overflow, const quPaperValues& paper);

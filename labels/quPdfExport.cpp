@@ -23,34 +23,6 @@ void setWhy(wxString* why, const wxString& text)
         *why = text;
 }
 
-// Draws one page; false stops the document.
-using quPdfPage = std::function<void(quCairoPainter& painter, int pageIndex)>;
-
-// Draws `pages` pages in the logical page's units, the printer calibration
-// applied: a point (x, y) lands at (x * scale x + offset x, y * scale y +
-// offset y). Returns the cairo status after the last page.
-cairo_status_t drawPages(cairo_surface_t* surface, const quPaperValues& paper, int pages, const quPdfPage& draw,
-                         const std::shared_ptr<quTextShapes>& shapes)
-{
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
-    {
-        // Text is laid out as on an uncalibrated page, so the calibration
-        // moves and stretches exactly what would be drawn without it.
-        quCairoPainter painter(cr, paper.fontSize, shapes);
-        cairo_translate(cr, paper.printOffsetX, paper.printOffsetY);
-        cairo_scale(cr, paper.printScaleX / 100.0, paper.printScaleY / 100.0);
-        for (int page = 0; page < pages && cairo_status(cr) == CAIRO_STATUS_SUCCESS; ++page)
-        {
-            draw(painter, page);
-            cairo_show_page(cr);
-        }
-    }
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    return status;
-}
-
 // Where cairo's PDF stream goes.
 struct PdfStream
 {
@@ -68,48 +40,140 @@ cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned 
     }
     return CAIRO_STATUS_SUCCESS;
 }
+} // namespace
 
-// Writes the document through an output file that replaces `path` only when
-// the document is complete; nothing is left of a document that fails.
-bool writePdf(const wxString& path, const wxString& title, const quPaperValues& paper, int pages,
-              const quPdfPage& draw, const std::shared_ptr<quTextShapes>& shapes, wxString* why)
+struct quPdfPages::State
 {
     PdfStream stream;
-    quOutputFile& out = stream.out;
-    wxString reason;
-    // Refused before anything is drawn: what is in the way stays as it is.
-    if (!out.open(path, quOutputKind::PDF, reason))
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    std::unique_ptr<quCairoPainter> painter;
+
+    // Ends the document; its cairo status.
+    cairo_status_t finish()
     {
-        setWhy(why, reason);
+        cairo_status_t status = cr ? cairo_status(cr) : CAIRO_STATUS_NULL_POINTER;
+        painter.reset();
+        if (cr)
+            cairo_destroy(cr);
+        cr = nullptr;
+        if (surface)
+        {
+            cairo_surface_finish(surface);
+            if (status == CAIRO_STATUS_SUCCESS)
+                status = cairo_surface_status(surface);
+            cairo_surface_destroy(surface);
+        }
+        surface = nullptr;
+        return status;
+    }
+};
+
+quPdfPages::quPdfPages() = default;
+
+quPdfPages::~quPdfPages()
+{
+    discard();
+}
+
+bool quPdfPages::open(const wxString& path, const wxString& title, const quPaperValues& paper,
+                      const std::shared_ptr<quTextShapes>& shapes, wxString& why)
+{
+    discard();
+    m = std::make_unique<State>();
+    // Refused before anything is drawn: what is in the way stays as it is.
+    if (!m->stream.out.open(path, quOutputKind::PDF, why))
+    {
+        m.reset();
         return false;
     }
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(writeToOutput, &stream, kPageWidthPt, kPageHeightPt);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.utf8_str().data());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Quillon");
-    cairo_status_t status = cairo_surface_status(surface);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = drawPages(surface, paper, pages, draw, shapes);
-    cairo_surface_finish(surface);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+    m->surface = cairo_pdf_surface_create_for_stream(writeToOutput, &m->stream, kPageWidthPt, kPageHeightPt);
+    cairo_pdf_surface_set_metadata(m->surface, CAIRO_PDF_METADATA_TITLE, title.utf8_str().data());
+    cairo_pdf_surface_set_metadata(m->surface, CAIRO_PDF_METADATA_CREATOR, "Quillon");
+    m->cr = cairo_create(m->surface);
+    cairo_scale(m->cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
+    // Text is laid out as on an uncalibrated page, so the calibration moves
+    // and stretches exactly what would be drawn without it: a point (x, y)
+    // lands at (x * scale x + offset x, y * scale y + offset y).
+    m->painter = std::make_unique<quCairoPainter>(m->cr, paper.fontSize, shapes);
+    cairo_translate(m->cr, paper.printOffsetX, paper.printOffsetY);
+    cairo_scale(m->cr, paper.printScaleX / 100.0, paper.printScaleY / 100.0);
+    return true;
+}
 
-    if (status != CAIRO_STATUS_SUCCESS && stream.failed)
+bool quPdfPages::isOpen() const
+{
+    return m && m->cr;
+}
+
+quCairoPainter& quPdfPages::painter()
+{
+    return *m->painter;
+}
+
+void quPdfPages::endPage()
+{
+    if (m && m->cr)
+        cairo_show_page(m->cr);
+}
+
+bool quPdfPages::commit(wxString& why)
+{
+    if (!m)
+    {
+        why = "no document was started";
+        return false;
+    }
+    const cairo_status_t status = m->finish();
+    bool ok = true;
+    if (status != CAIRO_STATUS_SUCCESS && m->stream.failed)
     {
         // A failed write is not committed; the message names the file and
         // the system's reason.
-        out.commit(reason);
+        m->stream.out.commit(why);
+        ok = false;
+    }
+    else if (status != CAIRO_STATUS_SUCCESS)
+    {
+        m->stream.out.discard();
+        why = wxString::Format("the file could not be written (%s)", cairo_status_to_string(status));
+        ok = false;
+    }
+    else
+        ok = m->stream.out.commit(why);
+    m.reset();
+    return ok;
+}
+
+void quPdfPages::discard()
+{
+    if (!m)
+        return;
+    m->finish();
+    m->stream.out.discard();
+    m.reset();
+}
+
+namespace
+{
+// Writes `pages` pages drawn by `draw` into `path` (see quPdfPages).
+bool writePdf(const wxString& path, const wxString& title, const quPaperValues& paper, int pages,
+              const std::function<void(quCairoPainter& painter, int pageIndex)>& draw,
+              const std::shared_ptr<quTextShapes>& shapes, wxString* why)
+{
+    quPdfPages pdf;
+    wxString reason;
+    if (!pdf.open(path, title, paper, shapes, reason))
+    {
         setWhy(why, reason);
         return false;
     }
-    if (status != CAIRO_STATUS_SUCCESS)
+    for (int page = 0; page < pages; ++page)
     {
-        out.discard();
-        setWhy(why, wxString::Format("the file could not be written (%s)", cairo_status_to_string(status)));
-        return false;
+        draw(pdf.painter(), page);
+        pdf.endPage();
     }
-    if (!out.commit(reason))
+    if (!pdf.commit(reason))
     {
         setWhy(why, reason);
         return false;

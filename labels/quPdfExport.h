@@ -33,6 +33,40 @@ struct quPdfRequest
 bool quPdf_export(const quPrintM& labels, const quPdfRequest& request, const wxString& path,
                   wxString* why = nullptr);
 
+class quCairoPainter;
+// A PDF file of label sheets written page by page, as quPdf_export writes
+// it: each page is drawn on painter() and ended with endPage(), and goes to
+// the temporary file at once, so that what is held does not grow with the
+// pages. The file takes the target's place on commit() only.
+class quPdfPages
+{
+public:
+    quPdfPages();
+    ~quPdfPages(); // not committed: nothing is left
+    quPdfPages(const quPdfPages&) = delete;
+    quPdfPages& operator=(const quPdfPages&) = delete;
+
+    // Opens the temporary file for `path` (refused, with the reason, when
+    // `path` may not be written as a PDF) and starts the document of
+    // `title` on `paper` with its printer calibration; texts are shaped in
+    // `shapes`.
+    bool open(const wxString& path, const wxString& title, const quPaperValues& paper,
+              const std::shared_ptr<quTextShapes>& shapes, wxString& why);
+    bool isOpen() const;
+    // The painter of the current page, in the logical page's units.
+    quCairoPainter& painter();
+    void endPage();
+    // Ends the document and puts the file in place of the target; false,
+    // with the reason, when something failed (nothing is left then).
+    bool commit(wxString& why);
+    // Drops the document; the target stays as it was.
+    void discard();
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
 // The labels that the export (and Print) can only draw cut, measured as the
 // export draws them.
 quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request);

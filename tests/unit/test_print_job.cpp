@@ -98,7 +98,8 @@ TEST(PrintJob, PaperValuesByKeyAndBack)
     paper.printOffsetY = -5;
     paper.printScaleX = 101;
     const std::vector<quHistoryPaperValue> values = quPrintJob_paper(paper);
-    ASSERT_EQ(values.size(), 19u);
+    // The fifteen, the four of the calibration and the three of the code.
+    ASSERT_EQ(values.size(), 22u);
     EXPECT_EQ(values[0].key, "page_1_col_offset");
     EXPECT_EQ(values[0].value, 2);
     EXPECT_EQ(values[14].key, "cols");
@@ -112,6 +113,9 @@ TEST(PrintJob, PaperValuesByKeyAndBack)
     EXPECT_EQ(values[17].value, 101);
     EXPECT_EQ(values[18].key, "print_scale_y");
     EXPECT_EQ(values[18].value, 100);
+    // Then the sample code, off here.
+    EXPECT_EQ(values[19].key, "barcode");
+    EXPECT_EQ(values[19].value, 0);
 
     quHistoryJob job;
     job.paper = values;
