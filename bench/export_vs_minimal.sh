@@ -5,6 +5,10 @@
 # plain cairo + pango program that draws the same four texts into the same
 # cells, shaping every text of every label once.
 #
+# With POINTS (a multiple of 80 that divides LABELS), the round has POINTS
+# sampling points and is exported LABELS / POINTS times over (--copies): a
+# large job from a protocol of a usual size.
+#
 # The two run pair by pair (Quillon, then the plain program, RUNS times,
 # default 5) with no display, each export in a fresh print history. It
 # prints the median time and the largest peak memory (resident set) of each,
@@ -12,11 +16,17 @@
 #   figures LABELS RUNS QUILLON_SECONDS QUILLON_KIB PLAIN_SECONDS PLAIN_KIB
 # It only measures: the exit status says whether the runs worked, not how
 # fast they were.
-#   bash bench/export_vs_minimal.sh path/to/quillon [LABELS] [RUNS]
+#   bash bench/export_vs_minimal.sh path/to/quillon [LABELS] [RUNS] [POINTS]
 set -euo pipefail
 quillon=$(realpath "$1")
 labels=${2:-8000}
 runs=${3:-5}
+points=${4:-$labels}
+if [ $((labels % points)) -ne 0 ] || { [ "$points" -ne "$labels" ] && [ $((points % 80)) -ne 0 ]; }; then
+    echo "POINTS must divide LABELS and be a multiple of 80" >&2
+    exit 2
+fi
+copies=$((labels / points))
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +40,7 @@ today=$(date +%-m/%-d/%y)
 
 # A protocol of N ticked surfaces, a quarter in each column, in label order:
 # label i is record i of the round; the whole date is printed.
-awk -v n="$labels" -v per="$(( (labels + 3) / 4 ))" 'BEGIN {
+awk -v n="$points" -v per="$(( (points + 3) / 4 ))" 'BEGIN {
     printf "<quSample>\n"
     for (c = 0; c < 4; ++c)
         for (k = 0; k < per && c * per + k < n; ++k) {
@@ -57,16 +67,16 @@ measure() {
 qt=() mt=() qm=0 mm=0
 for _ in $(seq "$runs"); do
     rm -rf History out.pdf plain.pdf
-    read -r t m < <(measure "$quillon" --export-pdf out.pdf round.xml)
+    read -r t m < <(measure "$quillon" export --copies "$copies" out.pdf round.xml)
     qt+=("$t"); [ "$m" -gt "$qm" ] && qm=$m
-    read -r t m < <(measure ./minimal plain.pdf "$labels" "$today")
+    read -r t m < <(measure ./minimal plain.pdf "$labels" "$today" "$points")
     mt+=("$t"); [ "$m" -gt "$mm" ] && mm=$m
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 qmed=$(median "${qt[@]}")
 mmed=$(median "${mt[@]}")
 
-echo "labels: $labels, median of $runs runs pair by pair, no display"
-echo "quillon --export-pdf: ${qmed} s, peak ${qm} KiB (runs: ${qt[*]})"
+echo "labels: $labels ($copies x $points points), median of $runs runs pair by pair, no display"
+echo "quillon export:       ${qmed} s, peak ${qm} KiB (runs: ${qt[*]})"
 echo "plain cairo+pango:    ${mmed} s, peak ${mm} KiB (runs: ${mt[*]})"
 echo "figures $labels $runs $qmed $qm $mmed $mm"

@@ -2,9 +2,11 @@
  * same texts into the same cells as Quillon's export of a round of
  * three-line labels on the 5167 stock (4 x 20 cells a sheet), one pango
  * layout for the whole file, each text shaped once.
- *   minimal_export OUT.pdf LABELS [DATE]
- * Label i reads "S<i>" / "Room <i>" / "Col <c> Row <r>", left-aligned, with
- * the date (default "12/17/26") right-aligned on its first line. */
+ *   minimal_export OUT.pdf LABELS [DATE [POINTS]]
+ * Label i reads "S<k>" / "Room <k>" / "Col <c> Row <r>" with k = i modulo
+ * POINTS (default: LABELS), left-aligned, with the date (default "12/17/26")
+ * right-aligned on its first line: the same labels as POINTS sampling points
+ * printed LABELS / POINTS times over. */
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 #include <stdio.h>
@@ -12,13 +14,14 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4)
+    if (argc < 3 || argc > 5)
     {
-        fprintf(stderr, "usage: minimal_export OUT.pdf LABELS [DATE]\n");
+        fprintf(stderr, "usage: minimal_export OUT.pdf LABELS [DATE [POINTS]]\n");
         return 2;
     }
     const int labels = atoi(argv[2]);
-    const char* date = argc == 4 ? argv[3] : "12/17/26";
+    const char* date = argc >= 4 ? argv[3] : "12/17/26";
+    const int points = argc == 5 && atoi(argv[4]) > 0 ? atoi(argv[4]) : labels;
     cairo_surface_t* surface = cairo_pdf_surface_create(argv[1], 612, 792);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, 612.0 / 850, 792.0 / 1100);
@@ -38,9 +41,9 @@ int main(int argc, char** argv)
         for (int line = 0; line < 3; ++line)
         {
             if (line == 0)
-                snprintf(text, sizeof text, "S%d", i);
+                snprintf(text, sizeof text, "S%d", i % points);
             else if (line == 1)
-                snprintf(text, sizeof text, "Room %d", i);
+                snprintf(text, sizeof text, "Room %d", i % points);
             else
                 snprintf(text, sizeof text, "Col %d Row %d", col, row);
             pango_layout_set_text(layout, text, -1);

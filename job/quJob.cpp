@@ -756,6 +756,9 @@ quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why,
     // the history cannot be written, the labels get their IDs here all the
     // same and keep their record for the pending file.
     quHistoryJob rec = recordHeader(workspace);
+    // Where the pages will go, as far as the output knows it beforehand:
+    // a job that is never confirmed still names its file or printer.
+    output.describe(rec);
     bool announced = history.beginAnnounce(rec);
     // An output that prints from the job's kept labels says afterwards
     // which pages it printed: it needs the whole record.

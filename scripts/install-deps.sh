@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
   xdotool x11-utils
-  strace
+  strace sqlite3
   clang libclang-rt-14-dev
   # The Debian package and its checks (tests/e2e/package.sh): dpkg-shlibdeps
   # finds the package's dependencies, the validators check the desktop entry
@@ -20,7 +20,8 @@ packages=(
 # The window start test (tests/e2e/gui_start.sh) drives the program with
 # xdotool and reads its window's size hints with xprop (x11-utils). The speed
 # report (bench/report.sh) sees the window mapped with xev (x11-utils) and
-# which files the command line opens with strace.
+# which files the command line opens with strace. The test of killed
+# exports (tests/e2e/killed_exports.sh) reads the history with sqlite3.
 # The print system test (tests/e2e/print_cups.sh) prints through a private
 # CUPS server into a PDF queue and answers the print dialog with xdotool.
 # QU_PRINT_TEST=0 turns that test off and leaves these packages out.
