@@ -4,7 +4,10 @@
 #
 # - the command-line PDF export of 80, 8,000 and 100,000 three-line labels
 #   against the plain cairo + pango program (bench/export_vs_minimal.sh, pair
-#   by pair, median time, largest peak memory; 5 runs, the 100,000 labels 3);
+#   by pair, median time, largest peak memory; 5 runs, the 100,000 labels 3):
+#   80 and 8,000 labels of as many points, 100,000 labels as 25 copies of a
+#   round of 4,000 points; and, for information, a protocol of 100,000
+#   points (1 run);
 # - the start of the command line: what `quillon --version` and
 #   `quillon --help` take, and that a help, a dry run and an export that
 #   fails early open no font (with strace, when it is there);
@@ -44,7 +47,10 @@ declare -A qt qm mt mm
 for labels in 80 8000 100000; do
     n=$runs
     [ "$labels" = 100000 ] && n=$large_runs
-    if line=$(bash "$here/bench/export_vs_minimal.sh" "$quillon" "$labels" "$n" 2>&1 | grep '^figures '); then
+    # 100,000 labels: a round of 4,000 points exported 25 times over.
+    points=$labels
+    [ "$labels" = 100000 ] && points=4000
+    if line=$(bash "$here/bench/export_vs_minimal.sh" "$quillon" "$labels" "$n" "$points" 2>&1 | grep '^figures '); then
         read -r _ _ _ qt[$labels] qm[$labels] mt[$labels] mm[$labels] <<<"$line"
     else
         echo "skip: the export of $labels labels did not run"
@@ -70,6 +76,16 @@ if [ -n "${qt[100000]:-}" ]; then
             printf "100000 labels: %.2f s (plain %.2f s), %.1f us a label vs %.1f us at 8000, %+.0f %% (target: within 10 %%)",
                 q, m, a * 1e6, b * 1e6, (a / b - 1) * 100 }')"
     fi
+fi
+
+# A protocol of 100,000 points: the protocol itself is held while its labels
+# are made, so memory follows its size.
+if line=$(bash "$here/bench/export_vs_minimal.sh" "$quillon" 100000 1 2>&1 | grep '^figures '); then
+    read -r _ _ _ hq hm pq pm <<<"$line"
+    echo "info: a protocol of 100000 points: $(printf '%.2f' "$hq") s vs $(printf '%.2f' "$pq") s plain," \
+        "peak $(mib "$hm") MiB vs $(mib "$pm") MiB plain"
+else
+    echo "skip: the export of a protocol of 100000 points did not run"
 fi
 
 # Sample codes: the same export with a code on every label.
