@@ -29,6 +29,7 @@ quCairoPainter::quCairoPainter(cairo_t* cr, int, std::shared_ptr<quTextShapes> s
 
 quCairoPainter::~quCairoPainter()
 {
+    flush();
     if (m_turned)
         g_object_unref(m_turned);
 }
@@ -40,6 +41,7 @@ quTextExtent quCairoPainter::measure(const wxString& text, double points)
 
 void quCairoPainter::outline(const quRect& cell)
 {
+    flush();
     // A one-unit pen drawn along the inside of the cell's edges.
     cairo_rectangle(m_cr, cell.x + 0.5, cell.y + 0.5, cell.width - 1, cell.height - 1);
     cairo_stroke(m_cr);
@@ -49,6 +51,7 @@ void quCairoPainter::fill(const std::vector<quBox>& boxes)
 {
     if (boxes.empty())
         return;
+    flush();
     cairo_new_path(m_cr);
     for (const quBox& b : boxes)
         cairo_rectangle(m_cr, b.x, b.y, b.width, b.height);
@@ -57,6 +60,7 @@ void quCairoPainter::fill(const std::vector<quBox>& boxes)
 
 void quCairoPainter::line(const quPoint& from, const quPoint& to)
 {
+    flush();
     // Centred on the pixel row or column, as the toolkit draws a one-unit pen.
     cairo_move_to(m_cr, from.x + 0.5, from.y + 0.5);
     cairo_line_to(m_cr, to.x + 0.5, to.y + 0.5);
@@ -74,6 +78,9 @@ void quCairoPainter::text(const quFittedText& text)
     }
     // The shape the text was measured with.
     const quTextShapes::Shape& shape = m_shapes->shape(m_target, text.text, text.points);
+    if (!text.cut && shape.run && queue(shape, text.at.x, text.at.y))
+        return;
+    flush();
     cairo_save(m_cr);
     if (text.cut)
     {
@@ -84,8 +91,82 @@ void quCairoPainter::text(const quFittedText& text)
     cairo_restore(m_cr);
 }
 
+bool quCairoPainter::queue(const quTextShapes::Shape& shape, double x, double y)
+{
+    const PangoGlyphItem* run = shape.run;
+    const PangoItem* item = run->item;
+    if (item->analysis.level & 1)
+        return false;
+    cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
+    if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS)
+        return false;
+    if (font != m_waiting.font)
+    {
+        flush();
+        m_waiting.font = cairo_scaled_font_reference(font);
+    }
+    // Where pango starts the glyphs: the current point after a move to the
+    // text's corner, as the context keeps it.
+    cairo_move_to(m_cr, x, y);
+    double baseX = 0, baseY = 0;
+    cairo_get_current_point(m_cr, &baseX, &baseY);
+    cairo_new_path(m_cr);
+
+    // The clusters as pango gives them to cairo, without empty glyphs.
+    const PangoGlyphString* glyphs = run->glyphs;
+    PangoGlyphItemIter iter;
+    const char* text = shape.utf8.c_str();
+    if (pango_glyph_item_iter_init_start(&iter, const_cast<PangoGlyphItem*>(run), text))
+        do
+        {
+            int count = iter.end_glyph - iter.start_glyph;
+            for (int i = iter.start_glyph; i < iter.end_glyph; ++i)
+                if (glyphs->glyphs[i].glyph == PANGO_GLYPH_EMPTY || (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+                    --count;
+            m_waiting.clusters.push_back({iter.end_index - iter.start_index, count});
+        } while (pango_glyph_item_iter_next_cluster(&iter));
+    m_waiting.utf8.append(text + item->offset, static_cast<size_t>(item->length));
+
+    int position = 0;
+    for (int i = 0; i < glyphs->num_glyphs; ++i)
+    {
+        const PangoGlyphInfo& g = glyphs->glyphs[i];
+        if (g.glyph != PANGO_GLYPH_EMPTY && !(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+        {
+            const double gx = baseX + static_cast<double>(position + g.geometry.x_offset) / PANGO_SCALE;
+            const double gy = g.geometry.y_offset == 0 ? baseY
+                                                       : baseY + static_cast<double>(g.geometry.y_offset) / PANGO_SCALE;
+            m_waiting.glyphs.push_back({g.glyph, gx, gy});
+        }
+        position += g.geometry.width;
+    }
+    return true;
+}
+
+void quCairoPainter::flush()
+{
+    if (!m_waiting.font)
+        return;
+    if (!m_waiting.glyphs.empty())
+    {
+        cairo_save(m_cr);
+        cairo_set_scaled_font(m_cr, m_waiting.font);
+        cairo_show_text_glyphs(m_cr, m_waiting.utf8.data(), static_cast<int>(m_waiting.utf8.size()),
+                               m_waiting.glyphs.data(), static_cast<int>(m_waiting.glyphs.size()),
+                               m_waiting.clusters.data(), static_cast<int>(m_waiting.clusters.size()),
+                               static_cast<cairo_text_cluster_flags_t>(0));
+        cairo_restore(m_cr);
+    }
+    cairo_scaled_font_destroy(m_waiting.font);
+    m_waiting.font = nullptr;
+    m_waiting.glyphs.clear();
+    m_waiting.utf8.clear();
+    m_waiting.clusters.clear();
+}
+
 void quCairoPainter::drawRotated(const quFittedText& text)
 {
+    flush();
     cairo_save(m_cr);
     if (text.cut)
     {

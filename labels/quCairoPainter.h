@@ -8,7 +8,8 @@
 #include "labels/quTextShapes.h"
 
 // Paints label sheets on a cairo context whose user space is the printout's
-// logical page (850 x 1100 units), laying out text with pango. A text is
+// logical page (850 x 1100 units), laying out text with pango. Texts may
+// wait to be drawn together until flush() (or the painter's end). A text is
 // measured and drawn from the same layout, kept in a store of shaped texts
 // (labels/quTextShapes.h) that a fit report of the same request may have
 // filled already. Texts are placed as the window toolkit places them when
@@ -34,6 +35,8 @@ public:
     void text(const quFittedText& text) override;
     // One path of all the boxes, filled once.
     void fill(const std::vector<quBox>& boxes) override;
+    // Draws the texts still waiting (see text()); before a page ends.
+    void flush();
 
     // The label font's size in logical units for a size in points: the
     // toolkit lays out a point as 1/72 inch of a 96 dpi screen.
@@ -41,6 +44,23 @@ public:
 
 private:
     void drawRotated(const quFittedText& text);
+    // Adds a text shaped as one run to the texts waiting; false when it
+    // cannot wait (its font has no cairo font, it runs right to left).
+    bool queue(const quTextShapes::Shape& shape, double x, double y);
+
+    // Texts of one font that wait to be drawn together, as one show of
+    // glyphs with their text and clusters: each glyph where pango would draw
+    // it, so that a page of labels is a few operations instead of one a
+    // text. They are drawn before anything else is and when the font
+    // changes.
+    struct Waiting
+    {
+        cairo_scaled_font_t* font = nullptr; // referenced while texts wait
+        std::vector<cairo_glyph_t> glyphs;
+        std::string utf8;
+        std::vector<cairo_text_cluster_t> clusters;
+    };
+    Waiting m_waiting;
 
     cairo_t* m_cr;
     cairo_matrix_t m_layoutMatrix; // the transformation text is laid out for

@@ -113,8 +113,10 @@ quCairoPainter& quPdfPages::painter()
 
 void quPdfPages::endPage()
 {
-    if (m && m->cr)
-        cairo_show_page(m->cr);
+    if (!m || !m->cr)
+        return;
+    m->painter->flush();
+    cairo_show_page(m->cr);
 }
 
 bool quPdfPages::commit(wxString& why)
