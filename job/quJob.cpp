@@ -190,6 +190,32 @@ quJob quJob::testSheet(const quPaperValues& paper, const wxString& paperName)
     return job;
 }
 
+quJob quJob::calibrationSheet(const quPaperValues& paper, const wxString& paperName)
+{
+    quJob job;
+    job.m_kind = Kind::CALIBRATION_SHEET;
+    job.m_paper = paper;
+    job.m_paper.offsetX = job.m_paper.offsetY = 0;
+    job.m_paper.barcode = 1;
+    job.m_paperName = paperName;
+    job.title = "Quillon Calibration Sheet";
+    // Cells fill column by column, as labels do.
+    const int cells = job.m_paper.cells(), rows = std::max(job.m_paper.rows, 1);
+    for (int i = 0; i < cells && quPaper_gridProblem(job.m_paper).empty(); ++i)
+    {
+        quPrint label;
+        label.setLineLeft(0, "Calibration");
+        label.setLineLeft(1, wxString::Format("Row %d, Col %d", i % rows + 1, i / rows + 1));
+        label.setLineLeft(2, paperName);
+        label.setSampleId(quSampleId::makeCalibrationCode());
+        job.m_labels.append(label);
+        job.m_protocolOf.push_back(-1);
+    }
+    job.m_printed = job.m_labels.size();
+    job.m_made = true;
+    return job;
+}
+
 bool quJob::makeLabels(wxString& why, bool* overflow)
 {
     if (overflow)
