@@ -12,7 +12,9 @@
 #   (bench/gui_start.sh, median of 5);
 # - one page of Print Preview (the BM_PreviewPage benchmark);
 # - the export of 8,000 labels with a sample code on each against the same
-#   without (bench/codes.sh): time and bytes of PDF a label.
+#   without (bench/codes.sh): time and bytes of PDF a label;
+# - a scanned sheet checked against the print history (the BM_VerifySheet
+#   benchmark): seconds a sheet of 80 codes, scanned at 150 and 300 dpi.
 #
 # Lines read "ok:   ..." or "MISS: ..." with the target in brackets, "info:"
 # for a figure without a target and "skip:" for what cannot be measured
@@ -145,6 +147,18 @@ if [ -x "$bench" ]; then
     fi
 else
     echo "skip: Print Preview: the benchmarks are not built"
+fi
+# A scanned sheet checked.
+if [ -x "$bench" ]; then
+    while IFS=, read -r name _ ms _ _ found; do
+        dpi=${name##*/}
+        dpi=${dpi%\"}
+        echo "info: a scanned sheet checked: $(awk -v m="$ms" 'BEGIN { printf "%.2f", m / 1000 }') s at $dpi dpi" \
+            "(80 codes of the 5167 stock, PNG; $found found)"
+    done < <("$bench" --benchmark_filter='^BM_VerifySheet' --benchmark_format=csv 2>/dev/null |
+             grep '^"BM_VerifySheet' | awk -F, '{ print $1 "," $2 "," $3 "," $4 "," $5 "," $NF }')
+else
+    echo "skip: a scanned sheet checked: the benchmarks are not built"
 fi
 echo "== End of the speed report (load average $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
 exit 0

@@ -27,24 +27,10 @@ double rounded(double value, int decimals)
     return std::round(value * f) / f;
 }
 
-wxString cellText(int row, int col)
-{
-    return row < 0 ? wxString("outside every cell") : wxString::Format("row %d, col %d", row + 1, col + 1);
-}
-
 // "scan.png" or "scan.pdf, page 2".
 wxString sheetName(const wxString& file, const quSheetCheck& sheet, bool pages)
 {
     return pages ? wxString::Format("%s, page %d", file, sheet.scanPage) : file;
-}
-
-wxString fitText(const quSheetFit& fit)
-{
-    return wxString::Format("printed %+.3f inch right and %+.3f inch down of the paper file's places, at %.2f %% x "
-                            "%.2f %% of its size, turned %+.2f degrees; %.3f inch left over (%d codes",
-                            fit.offsetX / 100, fit.offsetY / 100, fit.scaleX, fit.scaleY, fit.rotation,
-                            fit.residual / 100, fit.points) +
-           (fit.leftOut > 0 ? wxString::Format(", %d left out", fit.leftOut) : wxString()) + ")";
 }
 
 void sayText(const quCliIo& io, const wxString& name, const quSheetCheck& sheet)
@@ -53,36 +39,14 @@ void sayText(const quCliIo& io, const wxString& name, const quSheetCheck& sheet)
     {
         say(io.out, name + ": " + sheet.problem);
         for (const quCheckedLabel& l : sheet.labels)
-            say(io.out, "  " + l.id + "  " + cellText(l.row, l.col) + ": " + l.why);
+            say(io.out, "  " + quCheckedLabel_text(l));
         return;
     }
-    const wxString what = sheet.calibration ? wxString::Format("calibration sheet (job %lld)", sheet.job)
-                                            : wxString::Format("job %lld, sheet %d", sheet.job, sheet.sheet);
-    say(io.out, wxString::Format("%s: %s of \"%s\": %d found, %d missing, %d in the wrong cell, %d foreign, %d "
-                                 "duplicate%s -> %s",
-                                 name, what, sheet.paperName, sheet.count(quCheckedLabel::FOUND),
-                                 sheet.count(quCheckedLabel::MISSING), sheet.count(quCheckedLabel::WRONG_CELL),
-                                 sheet.count(quCheckedLabel::FOREIGN), sheet.count(quCheckedLabel::DUPLICATE),
-                                 sheet.count(quCheckedLabel::DUPLICATE) == 1 ? "" : "s",
-                                 sheet.holdsItsLabels() ? "as printed" : "DIFFERS"));
+    say(io.out, name + ": " + quSheetCheck_summary(sheet) + (sheet.holdsItsLabels() ? " -> as printed" : " -> DIFFERS"));
     for (const quCheckedLabel& l : sheet.labels)
-    {
-        wxString line = wxString::Format("  %-10s %s  ", quCheckedLabel_statusName(l.status), l.id);
-        switch (l.status)
-        {
-        case quCheckedLabel::FOUND: continue;
-        case quCheckedLabel::MISSING: line += "on record in " + cellText(l.recordedRow, l.recordedCol); break;
-        case quCheckedLabel::WRONG_CELL:
-            line += "read in " + cellText(l.row, l.col) + ", on record in " + cellText(l.recordedRow, l.recordedCol);
-            break;
-        case quCheckedLabel::FOREIGN: line += "read in " + cellText(l.row, l.col) + ": " + l.why; break;
-        case quCheckedLabel::DUPLICATE: line += "read again in " + cellText(l.row, l.col); break;
-        }
-        say(io.out, line);
-    }
-    say(io.out, sheet.fit.ok ? "  fit: " + fitText(sheet.fit)
-                             : wxString("  fit: too few codes, or all in one row or column, to tell where the "
-                                        "printer puts the labels"));
+        if (l.status != quCheckedLabel::FOUND)
+            say(io.out, "  " + quCheckedLabel_text(l));
+    say(io.out, "  fit: " + quSheetFit_text(sheet.fit));
 }
 
 json calibrationJson(const quPaperValues& values)
@@ -91,12 +55,6 @@ json calibrationJson(const quPaperValues& values)
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
         out[f.key] = values.*f.member;
     return out;
-}
-
-wxString calibrationText(const quPaperValues& values)
-{
-    return wxString::Format("offset %d, %d (1/100 inch), scale %d %%, %d %%", values.printOffsetX,
-                            values.printOffsetY, values.printScaleX, values.printScaleY);
 }
 
 // --calibrate and --apply on the first sheet with a fit; the exit status
@@ -135,7 +93,7 @@ int calibrate(const quCliJobArgs& args, const quCliIo& io, const std::vector<quS
     {
         say(io.out, "Calibration of \"" + fitted->paperName + "\" proposed from " +
                         (sheets.size() > 1 ? wxString::Format("page %d", fitted->scanPage) : wxString("the sheet")) +
-                        ", which was printed with " + calibrationText(fitted->paper) + ":");
+                        ", which was printed with " + quSheet_calibrationText(fitted->paper) + ":");
         for (int i = 0; i < quPaperCalibrationCount; ++i)
         {
             const quPaperCalibrationField& f = quPaper_calibrationFields()[i];
@@ -164,7 +122,7 @@ int calibrate(const quCliJobArgs& args, const quCliIo& io, const std::vector<quS
         for (const quPaperCalibrationField& f : quPaper_calibrationFields())
             calibrationChanged = calibrationChanged || before.*f.member != fitted->paper.*f.member;
         if (calibrationChanged)
-            say(io.err, "quillon verify: warning: " + path + " held " + calibrationText(before) +
+            say(io.err, "quillon verify: warning: " + path + " held " + quSheet_calibrationText(before) +
                             ", not the calibration the sheet was printed with; the proposal starts from the sheet's");
     }
     if (record)
@@ -173,7 +131,7 @@ int calibrate(const quCliJobArgs& args, const quCliIo& io, const std::vector<quS
         (*record)["paper_file_before"] = calibrationJson(before);
     }
     else
-        say(io.out, "Wrote " + path + ": " + calibrationText(before) + " -> " + calibrationText(proposal.values));
+        say(io.out, "Wrote " + path + ": " + quSheet_calibrationText(before) + " -> " + quSheet_calibrationText(proposal.values));
     return quCLI_OK;
 }
 } // namespace

@@ -344,10 +344,14 @@ int quJob::protocolOf(int index) const
 
 wxString quJob::nothingToPrint() const
 {
-    if (m_kind == Kind::TEST_SHEET)
+    if (m_kind == Kind::TEST_SHEET || m_kind == Kind::CALIBRATION_SHEET)
     {
-        const wxString problem = quPaper_gridProblem(m_paper);
-        return problem.empty() ? wxString() : "the test sheet cannot be laid out on this paper: " + problem;
+        wxString problem = quPaper_gridProblem(m_paper);
+        if (problem.empty() && m_kind == Kind::CALIBRATION_SHEET && m_paper.cells() == 0)
+            problem = "it has no label cells";
+        return problem.empty() ? wxString()
+                               : wxString(m_kind == Kind::TEST_SHEET ? "the test sheet" : "the calibration sheet") +
+                                     " cannot be laid out on this paper: " + problem;
     }
     if (m_bOverflow && quPaper_problem(m_paper).empty())
         return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"

@@ -387,3 +387,56 @@ const char* quCheckedLabel_statusName(quCheckedLabel::Status status)
     }
     return "";
 }
+
+namespace
+{
+wxString cellText(int row, int col)
+{
+    return row < 0 ? wxString("outside every cell") : wxString::Format("row %d, col %d", row + 1, col + 1);
+}
+} // namespace
+
+wxString quSheetCheck_summary(const quSheetCheck& sheet)
+{
+    if (sheet.job == 0)
+        return sheet.problem;
+    const wxString what = sheet.calibration ? wxString::Format("calibration sheet (job %lld)", sheet.job)
+                                            : wxString::Format("job %lld, sheet %d", sheet.job, sheet.sheet);
+    const int duplicates = sheet.count(quCheckedLabel::DUPLICATE);
+    return wxString::Format("%s of \"%s\": %d found, %d missing, %d in the wrong cell, %d foreign, %d duplicate%s",
+                            what, sheet.paperName, sheet.count(quCheckedLabel::FOUND),
+                            sheet.count(quCheckedLabel::MISSING), sheet.count(quCheckedLabel::WRONG_CELL),
+                            sheet.count(quCheckedLabel::FOREIGN), duplicates, duplicates == 1 ? "" : "s");
+}
+
+wxString quCheckedLabel_text(const quCheckedLabel& l)
+{
+    wxString line = wxString::Format("%-10s %s  ", quCheckedLabel_statusName(l.status), l.id);
+    switch (l.status)
+    {
+    case quCheckedLabel::FOUND: return line + "in " + cellText(l.row, l.col);
+    case quCheckedLabel::MISSING: return line + "on record in " + cellText(l.recordedRow, l.recordedCol);
+    case quCheckedLabel::WRONG_CELL:
+        return line + "read in " + cellText(l.row, l.col) + ", on record in " + cellText(l.recordedRow, l.recordedCol);
+    case quCheckedLabel::FOREIGN: return line + "read in " + cellText(l.row, l.col) + ": " + l.why;
+    case quCheckedLabel::DUPLICATE: return line + "read again in " + cellText(l.row, l.col);
+    }
+    return line;
+}
+
+wxString quSheetFit_text(const quSheetFit& fit)
+{
+    if (!fit.ok)
+        return "too few codes, or all in one row or column, to tell where the printer puts the labels";
+    return wxString::Format("printed %+.3f inch right and %+.3f inch down of the paper file's places, at %.2f %% x "
+                            "%.2f %% of its size, turned %+.2f degrees; %.3f inch left over (%d codes",
+                            fit.offsetX / 100, fit.offsetY / 100, fit.scaleX, fit.scaleY, fit.rotation,
+                            fit.residual / 100, fit.points) +
+           (fit.leftOut > 0 ? wxString::Format(", %d left out", fit.leftOut) : wxString()) + ")";
+}
+
+wxString quSheet_calibrationText(const quPaperValues& values)
+{
+    return wxString::Format("offset %d, %d (1/100 inch), scale %d %%, %d %%", values.printOffsetX,
+                            values.printOffsetY, values.printScaleX, values.printScaleY);
+}

@@ -101,3 +101,15 @@ bool quSheet_checkScan(const wxString& path, quHistory& history, const std::vect
 // The status as the report names it ("found", "missing", "wrong cell",
 // "foreign", "duplicate").
 const char* quCheckedLabel_statusName(quCheckedLabel::Status status);
+
+// The sheet in words, as the command line and the window say it: "job 12,
+// sheet 1 of "5167 Zudiz": 78 found, 1 missing, 1 in the wrong cell, 0
+// foreign, 0 duplicates", or the problem.
+wxString quSheetCheck_summary(const quSheetCheck& sheet);
+// A label that differs, in words: "missing  7KX4M2PQRZ9  on record in row
+// 3, col 1" (rows and columns from 1).
+wxString quCheckedLabel_text(const quCheckedLabel& label);
+// Where the printer put the labels, in words (or why no fit).
+wxString quSheetFit_text(const quSheetFit& fit);
+// A paper's printer calibration in words.
+wxString quSheet_calibrationText(const quPaperValues& values);
