@@ -42,6 +42,7 @@ void BM_VerifySheet(benchmark::State& state)
     Workspace workspace;
     quPaperValues paper = quBench::paper();
     paper.barcode = 1;
+    paper.labelLines = 3; // the stock's own three lines
     quPrintM labels;
     for (int i = 0; i < paper.cells(); ++i)
         labels.append(*quBench::labels().get(i));

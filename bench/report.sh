@@ -150,13 +150,8 @@ else
 fi
 # A scanned sheet checked.
 if [ -x "$bench" ]; then
-    while IFS=, read -r name _ ms _ _ found; do
-        dpi=${name##*/}
-        dpi=${dpi%\"}
-        echo "info: a scanned sheet checked: $(awk -v m="$ms" 'BEGIN { printf "%.2f", m / 1000 }') s at $dpi dpi" \
-            "(80 codes of the 5167 stock, PNG; $found found)"
-    done < <("$bench" --benchmark_filter='^BM_VerifySheet' --benchmark_format=csv 2>/dev/null |
-             grep '^"BM_VerifySheet' | awk -F, '{ print $1 "," $2 "," $3 "," $4 "," $5 "," $NF }')
+    "$bench" --benchmark_filter='^BM_VerifySheet' --benchmark_format=csv 2>/dev/null |
+        awk -F, '/^"BM_VerifySheet/ { split($1, part, "/"); printf "info: a scanned sheet checked: %.2f s at %s dpi (%.2f s of processor time; 80 codes of the 5167 stock, PNG, %d found)\n", $3 / 1000, part[2], $4 / 1000, $NF }'
 else
     echo "skip: a scanned sheet checked: the benchmarks are not built"
 fi

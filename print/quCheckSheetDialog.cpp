@@ -132,7 +132,7 @@ quCheckSheetDialog::quCheckSheetDialog(wxWindow* parent, std::function<void(cons
     }
     side->Add(legend, 0, wxBOTTOM, 6);
     m_pDetails = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(460, 380),
-                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP, wxDefaultValidator, "details");
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP, wxDefaultValidator, "details");
     m_pDetails->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
     side->Add(m_pDetails, 1, wxEXPAND);
     body->Add(side, 1, wxEXPAND);

@@ -261,15 +261,22 @@ bool readAlone(const quScanImage& image, double cx, double cy, int keep, quScanS
         for (int x = 0; x < w; ++x)
             if (std::abs(x0 + x - cx) <= keep && std::abs(y0 + y - cy) <= keep)
                 window[static_cast<size_t>(y) * w + x] = image.gray[static_cast<size_t>(y0 + y) * image.width + x0 + x];
-    if (!decodeWindow(window, w, h, symbol))
-        return false;
-    // About 160 pixels a side at most four times larger.
+    // About 160 pixels a side at most four times larger. A symbol of few
+    // pixels that the decoder misses at its own size it may read enlarged.
     const int factor = std::min(4, std::max(1, static_cast<int>(std::lround(240.0 / keep))));
+    const bool read = decodeWindow(window, w, h, symbol);
+    if (!read && factor == 1)
+        return false;
     quScanSymbol fine;
     if (factor > 1 && decodeWindow(enlarged(window, w, h, factor), w * factor, h * factor, fine) &&
-        fine.text == symbol.text)
+        (!read || fine.text == symbol.text))
+    {
+        symbol.text = fine.text;
         for (int i = 0; i < 4; ++i)
             symbol.corners[i] = {(fine.corners[i].x + 0.5) / factor - 0.5, (fine.corners[i].y + 0.5) / factor - 0.5};
+    }
+    else if (!read)
+        return false;
     for (quScanPoint& corner : symbol.corners)
     {
         corner.x += x0;

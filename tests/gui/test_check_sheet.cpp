@@ -99,7 +99,8 @@ TEST_F(CheckSheetWindow, ScanShowsEveryCellsMarkAndApplyWritesThePaperFile)
     paper.barcode = 1;
     const quSheetLayout layout(paper);
     quTest::fillBox(page, dpi, layout.codeSquare(layout.cell(1, 2)), 255);
-    const quTest::ScanChange printer{7, -9, 101.3, 98.8, 0.4, 1, 8};
+    // Moved by what 7 and 9 hundredths of an inch of calibration undo.
+    const quTest::ScanChange printer{7 * 1.013, -9 * 0.988, 101.3, 98.8, 0.4, 1, 8};
     wxString why;
     ASSERT_TRUE(quTest::saveScan(quTest::changed(page, dpi, printer), "scan.png", why)) << why;
     m_scan = m_dir.path() + "/scan.png";

@@ -429,8 +429,12 @@ TEST_F(SheetCheck, CalibrationSheetProposalPutsTheNextSheetInPlace)
     // Codes off in this paper file: the calibration sheet has them anyway.
     dir.write("Paper/5160 Air.xml", quTest::readFile(quTest::sourceDir() + "/sample/Paper/5160 Air.xml"));
     const double dpi = 150;
-    // The printer's own error, the same on every sheet.
-    const quTest::ScanChange printer{7, -9, 101.3, 98.8, 0.4, 1, 8};
+    // The printer's own error, the same on every sheet: an offset that the
+    // paper file's hundredths of an inch undo (7 / 1.013 and 9 / 0.988 of
+    // them), so that what is left after the calibration is the fit's own
+    // error, not the rounding to the paper file's unit (up to half a
+    // hundredth, times the scale).
+    const quTest::ScanChange printer{7 * 1.013, -9 * 0.988, 101.3, 98.8, 0.4, 1, 8};
 
     struct Round
     {
@@ -463,8 +467,8 @@ TEST_F(SheetCheck, CalibrationSheetProposalPutsTheNextSheetInPlace)
     EXPECT_EQ(before.line["calibration_sheet"], true);
     EXPECT_EQ(before.line["printed_with"]["print_scale_x"], 100);
     const quPaperValues applied = paper(stock);
-    EXPECT_EQ(applied.printOffsetX, std::lround(-7 / 1.013));
-    EXPECT_EQ(applied.printOffsetY, std::lround(9 / 0.988));
+    EXPECT_EQ(applied.printOffsetX, -7);
+    EXPECT_EQ(applied.printOffsetY, 9);
     EXPECT_EQ(applied.printScaleX, std::lround(100 / 1.013));
     EXPECT_EQ(applied.printScaleY, std::lround(100 / 0.988));
     EXPECT_EQ(before.line["proposed"]["print_offset_x"], applied.printOffsetX);
