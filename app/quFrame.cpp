@@ -111,10 +111,11 @@ void quFrame::createMenuBar()
     print->Append(ID_EXPORT_PDF, "Export PDF...", "");
     print->Append(ID_HISTORY, "Print History...", "");
     print->AppendSeparator();
-    print->Append(ID_PRINT_TEST_SHEET, "Print Test Sheet", "");
-    print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet PDF...", "");
     print->Append(ID_PRINT_CALIBRATION_SHEET, "Print Calibration Sheet", "");
     print->Append(ID_CHECK_SHEET, "Check Printed Sheet...", "");
+    print->AppendSeparator();
+    print->Append(ID_PRINT_TEST_SHEET, "Print Test Sheet", "");
+    print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet PDF...", "");
 
     wxMenu* help = new wxMenu;
     help->Append(wxID_ABOUT, "About Quillon", "");

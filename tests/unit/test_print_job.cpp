@@ -98,7 +98,7 @@ TEST(PrintJob, PaperValuesByKeyAndBack)
     paper.printOffsetY = -5;
     paper.printScaleX = 101;
     const std::vector<quHistoryPaperValue> values = quPrintJob_paper(paper);
-    ASSERT_EQ(values.size(), 19u);
+    ASSERT_EQ(values.size(), 22u);
     EXPECT_EQ(values[0].key, "page_1_col_offset");
     EXPECT_EQ(values[0].value, 2);
     EXPECT_EQ(values[14].key, "cols");
@@ -112,6 +112,11 @@ TEST(PrintJob, PaperValuesByKeyAndBack)
     EXPECT_EQ(values[17].value, 101);
     EXPECT_EQ(values[18].key, "print_scale_y");
     EXPECT_EQ(values[18].value, 100);
+    // The sample code after them: a scan of the sheet finds its codes' size
+    // and place from the record.
+    EXPECT_EQ(values[19].key, "barcode");
+    EXPECT_EQ(values[20].key, "barcode_size");
+    EXPECT_EQ(values[21].key, "barcode_side");
 
     quHistoryJob job;
     job.paper = values;
