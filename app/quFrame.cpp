@@ -29,6 +29,7 @@
 #include "panels/plEvents.h"
 #include "panels/plOptions.h"
 #include "panels/plPaper.h"
+#include "print/quCheckSheetDialog.h"
 #include "print/quDialogs.h"
 #include "print/quHistoryWindow.h"
 #include "print/quPrintCommands.h"
@@ -51,6 +52,8 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_HISTORY, quFrame::PrintHistory)
     EVT_MENU(quFrame::ID_PRINT_TEST_SHEET, quFrame::PrintTestSheet)
     EVT_MENU(quFrame::ID_EXPORT_TEST_SHEET, quFrame::ExportTestSheet)
+    EVT_MENU(quFrame::ID_PRINT_CALIBRATION_SHEET, quFrame::PrintCalibrationSheet)
+    EVT_MENU(quFrame::ID_CHECK_SHEET, quFrame::CheckPrintedSheet)
     EVT_MENU(quFrame::ID_OPEN_WORKSPACE, quFrame::OpenWorkspace)
     EVT_MENU(wxID_ABOUT, quFrame::About)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
@@ -107,6 +110,9 @@ void quFrame::createMenuBar()
     print->AppendSeparator();
     print->Append(ID_EXPORT_PDF, "Export PDF...", "");
     print->Append(ID_HISTORY, "Print History...", "");
+    print->AppendSeparator();
+    print->Append(ID_PRINT_CALIBRATION_SHEET, "Print Calibration Sheet", "");
+    print->Append(ID_CHECK_SHEET, "Check Printed Sheet...", "");
     print->AppendSeparator();
     print->Append(ID_PRINT_TEST_SHEET, "Print Test Sheet", "");
     print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet PDF...", "");
@@ -497,6 +503,21 @@ void quFrame::PrintTestSheet(wxCommandEvent&)
 void quFrame::ExportTestSheet(wxCommandEvent&)
 {
     quPrintCommand_exportTestSheet(this);
+}
+
+void quFrame::PrintCalibrationSheet(wxCommandEvent&)
+{
+    quPrintCommand_printCalibrationSheet(this);
+}
+
+void quFrame::CheckPrintedSheet(wxCommandEvent&)
+{
+    // A paper file that took a new calibration is shown again on the Paper
+    // page when it is the one chosen there.
+    quCheckSheet_run(this, [](const wxString& paperName) {
+        if (plPaper::instance() && plPaper::instance()->getPaperChoiceStr() == paperName)
+            plPaper::instance()->setPaperChoiceStr(paperName);
+    });
 }
 
 int quFrame_getNotebookPage()

@@ -22,7 +22,8 @@ public:
     // Menu command ids.
     enum { ID_NEW = 0, ID_OPEN = 1, ID_SAVE = 2, ID_SAVEAS = 3, ID_PRINT = 4, ID_PREVIEW = 5,
            ID_PAGESETUP = 6, ID_NOTEBOOK = 7, ID_EXPORT_PDF = 8, ID_HISTORY = 9, ID_PRINT_TEST_SHEET = 10,
-           ID_EXPORT_TEST_SHEET = 11, ID_OPEN_WORKSPACE = 12 };
+           ID_EXPORT_TEST_SHEET = 11, ID_OPEN_WORKSPACE = 12, ID_PRINT_CALIBRATION_SHEET = 13,
+           ID_CHECK_SHEET = 14 };
     // The window's minimum height: it fits a 1366 x 768 laptop screen with
     // the desktop's panel and the window's title bar.
     static constexpr int s_iMinHeight = 600;
@@ -72,6 +73,10 @@ public:
     // The test sheet of the current paper, printed or exported to PDF.
     void PrintTestSheet(wxCommandEvent& event);
     void ExportTestSheet(wxCommandEvent& event);
+    // A calibration code in every cell of the current paper, printed; a
+    // scan of a printed sheet checked (print/quCheckSheetDialog.h).
+    void PrintCalibrationSheet(wxCommandEvent& event);
+    void CheckPrintedSheet(wxCommandEvent& event);
     void OpenWorkspace(wxCommandEvent& event);
     void OnNotebookPage(wxNotebookEvent& event);
     void OnClose(wxCloseEvent& event);

@@ -15,7 +15,9 @@
 #   (bench/gui_start.sh, median of 5);
 # - one page of Print Preview (the BM_PreviewPage benchmark);
 # - the export of 8,000 labels with a sample code on each against the same
-#   without (bench/codes.sh): time and bytes of PDF a label.
+#   without (bench/codes.sh): time and bytes of PDF a label;
+# - a scanned sheet checked against the print history (the BM_VerifySheet
+#   benchmark): seconds a sheet of 80 codes, scanned at 150 and 300 dpi.
 #
 # Lines read "ok:   ..." or "MISS: ..." with the target in brackets, "info:"
 # for a figure without a target and "skip:" for what cannot be measured
@@ -161,6 +163,13 @@ if [ -x "$bench" ]; then
     fi
 else
     echo "skip: Print Preview: the benchmarks are not built"
+fi
+# A scanned sheet checked.
+if [ -x "$bench" ]; then
+    "$bench" --benchmark_filter='^BM_VerifySheet' --benchmark_format=csv 2>/dev/null |
+        awk -F, '/^"BM_VerifySheet/ { split($1, part, "/"); printf "info: a scanned sheet checked: %.2f s at %s dpi (%.2f s of processor time; 80 codes of the 5167 stock, PNG, %d found)\n", $3 / 1000, part[2], $4 / 1000, $NF }'
+else
+    echo "skip: a scanned sheet checked: the benchmarks are not built"
 fi
 echo "== End of the speed report (load average $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
 exit 0

@@ -38,8 +38,9 @@ constexpr unsigned HISTORY = bit(quCliAction::HISTORY);
 constexpr unsigned REPRINT = bit(quCliAction::REPRINT);
 constexpr unsigned VOID = bit(quCliAction::VOID);
 constexpr unsigned RECONCILE = bit(quCliAction::RECONCILE);
+constexpr unsigned VERIFY = bit(quCliAction::VERIFY);
 constexpr unsigned JOBS = EXPORT | PRINT;
-constexpr unsigned ALL = JOBS | HISTORY | REPRINT | VOID | RECONCILE;
+constexpr unsigned ALL = JOBS | HISTORY | REPRINT | VOID | RECONCILE | VERIFY;
 
 // The range the Options page offers for an option key's number.
 void keyRange(const wxString& key, int& low, int& high)
@@ -382,6 +383,15 @@ const std::vector<OptionDef>& optionDefs()
              p.out().testSheet = true;
              return true;
          }},
+        {{"--calibration-sheet", nullptr,
+          "Instead of labels, one sheet of the paper with a calibration code in every cell, kept in the print "
+          "history; quillon verify --calibrate reads its scan and proposes the printer calibration.",
+          JOBS},
+         false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().calibrationSheet = true;
+             return true;
+         }},
         {{"--protocol", "PATH", "Only the jobs that printed this protocol file.", HISTORY}, false,
          [](Parser& p, const wxString&, const wxString& v) {
              p.out().protocolFilter = v;
@@ -418,7 +428,23 @@ const std::vector<OptionDef>& optionDefs()
              p.out().csv = true;
              return true;
          }},
-        {{"--json", nullptr, "Write the jobs (or the counts) as JSON, one object per line.", HISTORY | RECONCILE},
+        {{"--calibrate", nullptr,
+          "Also propose the printer calibration of the sheet's paper (Print Offset X and Y, Print Scale X and Y) "
+          "from where the codes lie, taking the calibration the sheet was printed with into account.",
+          VERIFY},
+         false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().calibrate = true;
+             return true;
+         }},
+        {{"--apply", nullptr, "With --calibrate: write the proposed calibration into the paper file.", VERIFY}, false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().apply = true;
+             return true;
+         }},
+        {{"--json", nullptr,
+          "Write the jobs (or the counts, or the sheets checked) as JSON, one object per line.",
+          HISTORY | RECONCILE | VERIFY},
          false,
          [](Parser& p, const wxString&, const wxString&) {
              p.out().json = true;
@@ -458,6 +484,7 @@ wxString commandName(quCliAction action)
     case quCliAction::REPRINT: return "reprint";
     case quCliAction::VOID: return "void";
     case quCliAction::RECONCILE: return "reconcile";
+    case quCliAction::VERIFY: return "verify";
     }
     return wxString();
 }
@@ -467,7 +494,7 @@ wxString commandsOf(const quCliOptionInfo& info)
 {
     wxString names;
     for (quCliAction a : {quCliAction::EXPORT, quCliAction::PRINT, quCliAction::HISTORY, quCliAction::REPRINT,
-                          quCliAction::VOID, quCliAction::RECONCILE})
+                          quCliAction::VOID, quCliAction::RECONCILE, quCliAction::VERIFY})
         if (info.takes(a))
             names += (names.empty() ? "quillon " : " or quillon ") + commandName(a);
     return names;
@@ -609,22 +636,40 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
     switch (action)
     {
     case quCliAction::EXPORT:
+        if (out.testSheet && out.calibrationSheet)
+            return p.fail("conflicting options: --test-sheet and --calibration-sheet");
         if (p.positional.empty())
             return p.fail(out.testSheet ? wxString("the PDF file to write is missing: quillon export --test-sheet OUT.pdf")
-                                        : wxString("the PDF file to write and the protocols are missing: quillon "
-                                                   "export OUT.pdf PROTOCOL..."));
+                          : out.calibrationSheet
+                              ? wxString("the PDF file to write is missing: quillon export --calibration-sheet OUT.pdf")
+                              : wxString("the PDF file to write and the protocols are missing: quillon "
+                                         "export OUT.pdf PROTOCOL..."));
         out.output = p.positional.front();
         p.positional.erase(p.positional.begin());
         if (out.output.Lower().EndsWith(".xml"))
             return p.fail("the PDF file comes first: quillon export OUT.pdf PROTOCOL... (not writing a PDF over " +
                           out.output + ")");
-        if (p.positional.empty() && !out.testSheet)
+        if (p.positional.empty() && !out.testSheet && !out.calibrationSheet)
             return p.fail("no protocol to export: quillon export OUT.pdf PROTOCOL...");
         break;
     case quCliAction::PRINT:
-        if (p.positional.empty() && !out.listPrinters && !out.testSheet)
+        if (out.testSheet && out.calibrationSheet)
+            return p.fail("conflicting options: --test-sheet and --calibration-sheet");
+        if (p.positional.empty() && !out.listPrinters && !out.testSheet && !out.calibrationSheet)
             return p.fail("no protocol to print: quillon print PROTOCOL...");
         break;
+    case quCliAction::VERIFY:
+        if (p.positional.empty())
+            return p.fail("no scan to check: quillon verify SCAN...");
+        if (out.apply && !out.calibrate)
+            return p.fail("--apply writes what --calibrate proposes: give both");
+        if (out.calibrate && p.positional.size() > 1)
+            return p.fail("--calibrate takes one scan");
+        for (const wxString& scan : p.positional)
+            if (wxFileName::DirExists(scan))
+                return p.fail(scan + " is a folder, not a scan");
+        out.scans = p.positional;
+        return true;
     case quCliAction::HISTORY:
     case quCliAction::RECONCILE:
         if (!p.positional.empty())
@@ -659,8 +704,8 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
         return checkFiles(p);
     }
     }
-    if (out.testSheet && !p.positional.empty())
-        return p.fail("the test sheet takes no protocol file");
+    if ((out.testSheet || out.calibrationSheet) && !p.positional.empty())
+        return p.fail(wxString(out.testSheet ? "the test sheet" : "the calibration sheet") + " takes no protocol file");
     out.protocols = p.positional;
     return checkCombinations(p) && checkFiles(p);
 }

@@ -14,6 +14,7 @@
 //   quillon reprint [OPTION...] JOB
 //   quillon void --reason TEXT ID...
 //   quillon reconcile [--date YYYY-MM-DD] [--json | --csv]
+//   quillon verify [--json] [--calibrate [--apply]] SCAN...
 // Options may stand anywhere; "--name=value" and "--name value" are alike;
 // "--" ends the options. Dates are read by quInput_date, cells by
 // quInput_cell (counted from 1), label numbers by quInput_labelNumbers
@@ -26,7 +27,8 @@ enum class quCliAction
     HISTORY,
     REPRINT,
     VOID,
-    RECONCILE
+    RECONCILE,
+    VERIFY
 };
 
 // Which points of a kind print: as the protocol has them ticked, every
@@ -56,6 +58,7 @@ struct quCliJobArgs
     wxString output;                 // export: the PDF file; reprint: --export OUT.pdf
     std::vector<wxString> protocols; // in printing order
     bool testSheet = false;          // export, print: the paper's test sheet instead of labels
+    bool calibrationSheet = false;   // export, print: the paper's calibration sheet instead of labels
 
     bool hasDate = false; // --date (else today)
     wxDateTime date;
@@ -105,6 +108,10 @@ struct quCliJobArgs
     wxString reason;                 // --reason TEXT
     // reconcile (--date is the sampling date, --json as for history)
     bool csv = false;
+    // verify (--json as for history)
+    std::vector<wxString> scans; // SCAN...
+    bool calibrate = false;      // --calibrate: propose the printer calibration
+    bool apply = false;          // --apply: write it into the paper file
 
     // The value set for `key`, or null.
     const quCliSetting* setting(const wxString& key) const;

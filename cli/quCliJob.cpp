@@ -408,8 +408,10 @@ wxString quCli_terminalText(const wxString& message)
 
 namespace
 {
-// The test sheet of the call's paper, to a PDF file or a printer.
-int runTestSheet(const quCliJobArgs& args, quCliJobReport& report, const quCliIo& io)
+// The test sheet or the calibration sheet of the call's paper, to a PDF
+// file or a printer. The calibration sheet goes on record (its codes lead a
+// scan back to it), the test sheet does not.
+int runSheet(const quCliJobArgs& args, quCliJobReport& report, const quCliIo& io)
 {
     quPaperValues paper;
     paper.use5167();
@@ -422,34 +424,43 @@ int runTestSheet(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
             return error(io, quCLI_USAGE, why);
     }
     report.paper = paper;
-    quJob job = quJob::testSheet(paper, report.paperName);
+    const wxString what = args.testSheet ? "test sheet" : "calibration sheet";
+    quJob job = args.testSheet ? quJob::testSheet(paper, report.paperName)
+                               : quJob::calibrationSheet(paper, report.paperName);
     const wxString problem = job.nothingToPrint();
     if (!problem.empty())
         return error(io, quCLI_USAGE, problem);
     report.sheets = 1;
     if (args.dryRun)
     {
-        say(io.out, wxString::Format("Test sheet of \"%s\": %d cells. Dry run: nothing was %s", report.paperName,
+        say(io.out, wxString::Format("The %s of \"%s\": %d cells. Dry run: nothing was %s", what, report.paperName,
                                      paper.cells(), args.action == quCliAction::PRINT ? "sent." : "written."));
         return quCLI_OK;
     }
     std::unique_ptr<quJobOutput> output = quCli_output(args);
-    const quJob::Result result = job.run(*output, quJob::Hooks(), why);
+    job.command = args.commandLine;
+    quHistoryJob recorded;
+    const quJob::Result result = job.run(*output, quCli_hooks(io, &report.cutLabels), why, &recorded);
+    if (result == quJob::Result::UNRECORDED)
+        return error(io, quCLI_UNRECORDED, "the " + what + " was made, but it is not on record");
     if (result != quJob::Result::DONE)
         return error(io, args.action == quCliAction::PRINT ? quCLI_PRINTING : quCLI_USAGE,
                      (args.action == quCliAction::PRINT ? "cannot print: " : "cannot write " + args.output + ": ") +
                          why);
+    report.historyJob = recorded.id;
+    const wxString onRecord = recorded.id > 0 ? wxString::Format("; print history job %lld", recorded.id) : wxString();
     if (auto* queue = dynamic_cast<quQueueOutput*>(output.get()))
     {
         report.printer = queue->queue();
         report.jobId = queue->serviceJob();
-        say(io.out, wxString::Format("Sent the test sheet of \"%s\" to the printer \"%s\" as job %d",
-                                     report.paperName, report.printer, report.jobId));
+        sayNamed(io.out, wxString::Format("Sent the %s of \"%s\" to the printer \"%s\" as job %d", what,
+                                          report.paperName, report.printer, report.jobId) +
+                             onRecord);
     }
     else
     {
         report.output = args.output;
-        sayNamed(io.out, wxString::Format("Wrote %s: test sheet of %d cells", args.output, paper.cells()));
+        sayNamed(io.out, wxString::Format("Wrote %s: %s of %d cells", args.output, what, paper.cells()) + onRecord);
     }
     return quCLI_OK;
 }
@@ -461,8 +472,8 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
     report.action = args.action;
     report.dryRun = args.dryRun;
     report.copies = args.copies;
-    if (args.testSheet)
-        return runTestSheet(args, report, io);
+    if (args.testSheet || args.calibrationSheet)
+        return runSheet(args, report, io);
 
     // Every protocol once, into a document of its own.
     std::vector<quJobProtocol> protocols;

@@ -1,6 +1,7 @@
 #include "cli/quCommandLine.h"
 
 #include "cli/quHistoryCommand.h"
+#include "cli/quVerifyCommand.h"
 #include "history/quHistory.h"
 #include <climits>
 #include <unistd.h>
@@ -114,6 +115,7 @@ int runCommand(quCliAction action, const std::vector<wxString>& args, const quCl
     case quCliAction::REPRINT: return quCli_reprint(parsed, io);
     case quCliAction::VOID: return quCli_void(parsed, io);
     case quCliAction::RECONCILE: return quCli_reconcile(parsed, io);
+    case quCliAction::VERIFY: return quCli_verify(parsed, io);
     }
     return quCLI_USAGE;
 }
@@ -190,6 +192,18 @@ const std::vector<quCliCommand>& quCli_commands()
          "Lists per protocol and sampling date the labels with sample IDs printed, printed again and voided, and "
          "those of jobs not confirmed; --date keeps one sampling date.\nExit status: 0 done; 2 bad usage or a "
          "history that cannot be read."},
+        {"verify", "[--json] [--calibrate [--apply]] SCAN...",
+         "check printed sheets from their scans against the print history", &run<quCliAction::VERIFY>,
+         "Reads the sample code of every label on scans of printed sheets (PNG, JPEG or TIFF images, or a PDF "
+         "from the scanner, 150 dots per inch or more, each page the whole sheet) and checks each sheet against "
+         "the job and sheet the print history has for its codes: the labels in their cell, missing, in another "
+         "cell, not of this sheet (not on record, voided, of another job or sheet) and read twice. Where the codes "
+         "allow, it fits where the printer put the labels against the paper file: offset (inch, right and down), "
+         "scale (percent), turn (degrees) and what the fit leaves over. A calibration sheet (export or print "
+         "--calibration-sheet) is checked the same way. --calibrate proposes the paper's printer calibration from "
+         "the fit and the calibration the sheet was printed with; --apply writes it into the paper file.\nExit "
+         "status: 0 every sheet holds exactly its job's labels; 1 something differs, or no code is on record; 2 "
+         "bad usage, a scan that cannot be read, or a calibration that cannot be proposed or written."},
     };
     return s_commands;
 }

@@ -62,6 +62,23 @@ std::string make()
     return body + checkCharacter(body);
 }
 
+std::string makeCalibrationCode()
+{
+    const std::string prefix = CALIBRATION_PREFIX;
+    return prefix + make().substr(0, LENGTH - prefix.size());
+}
+
+bool isCalibrationCode(const std::string& text)
+{
+    const std::string prefix = CALIBRATION_PREFIX;
+    if (text.size() != static_cast<size_t>(LENGTH) || text.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < text.size(); ++i)
+        if (valueOf(text[i]) < 0)
+            return false;
+    return true;
+}
+
 std::string normalize(const wxString& text)
 {
     std::string id;

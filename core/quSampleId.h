@@ -36,4 +36,15 @@ Shape shapeOf(const wxString& text);
 // `text` as an ID is written (capitals, nothing between), or empty when it
 // is not 11 characters of the alphabet.
 std::string normalize(const wxString& text);
+
+// The codes of a calibration sheet (a code in every cell of one sheet, to
+// measure where a printer puts the labels): "CAL0" and seven random
+// characters of the alphabet. The zero is no character of the alphabet, so
+// a calibration code is never a sample ID, yet it is as long as one and
+// makes a symbol of the same size. The history keeps the sheet as a job of
+// its own, so each code leads to its cell and to the paper and calibration
+// the sheet was printed with.
+constexpr const char* CALIBRATION_PREFIX = "CAL0";
+std::string makeCalibrationCode();
+bool isCalibrationCode(const std::string& text);
 } // namespace quSampleId

@@ -254,6 +254,32 @@ quJob quJob::testSheet(const quPaperValues& paper, const wxString& paperName)
     return job;
 }
 
+quJob quJob::calibrationSheet(const quPaperValues& paper, const wxString& paperName)
+{
+    quJob job;
+    job.m_kind = Kind::CALIBRATION_SHEET;
+    job.m_paper = paper;
+    job.m_paper.offsetX = job.m_paper.offsetY = 0;
+    job.m_paper.barcode = 1;
+    job.m_paperName = paperName;
+    job.title = "Quillon Calibration Sheet";
+    // Cells fill column by column, as labels do.
+    const int cells = job.m_paper.cells(), rows = std::max(job.m_paper.rows, 1);
+    for (int i = 0; i < cells && quPaper_gridProblem(job.m_paper).empty(); ++i)
+    {
+        quPrint label;
+        label.setLineLeft(0, "Calibration");
+        label.setLineLeft(1, wxString::Format("Row %d, Col %d", i % rows + 1, i / rows + 1));
+        label.setLineLeft(2, paperName);
+        label.setSampleId(quSampleId::makeCalibrationCode());
+        job.m_labels.append(label);
+        job.m_protocolOf.push_back(-1);
+    }
+    job.m_printed = job.m_count = job.m_labels.size();
+    job.m_made = job.m_counted = true;
+    return job;
+}
+
 bool quJob::walk(const Sink& sink, wxString& why, bool* overflow)
 {
     if (overflow)
@@ -445,10 +471,14 @@ int quJob::protocolOf(int index) const
 
 wxString quJob::nothingToPrint() const
 {
-    if (m_kind == Kind::TEST_SHEET)
+    if (m_kind == Kind::TEST_SHEET || m_kind == Kind::CALIBRATION_SHEET)
     {
-        const wxString problem = quPaper_gridProblem(m_paper);
-        return problem.empty() ? wxString() : "the test sheet cannot be laid out on this paper: " + problem;
+        wxString problem = quPaper_gridProblem(m_paper);
+        if (problem.empty() && m_kind == Kind::CALIBRATION_SHEET && m_paper.cells() == 0)
+            problem = "it has no label cells";
+        return problem.empty() ? wxString()
+                               : wxString(m_kind == Kind::TEST_SHEET ? "the test sheet" : "the calibration sheet") +
+                                     " cannot be laid out on this paper: " + problem;
     }
     if (m_bOverflow && quPaper_problem(m_paper).empty())
         return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"

@@ -133,7 +133,8 @@ public:
     {
         LABELS,    // the labels of documents
         REPRINT,   // recorded labels again
-        TEST_SHEET // the paper's test sheet
+        TEST_SHEET,       // the paper's test sheet
+        CALIBRATION_SHEET // a calibration code in every cell of one sheet
     };
 
     // The labels of `protocols` on `paper` (its first-page offsets are the
@@ -153,6 +154,14 @@ public:
     // One sheet of `paper` with every cell's outline and number and the
     // rulers (no labels, nothing recorded).
     static quJob testSheet(const quPaperValues& paper, const wxString& paperName);
+    // One sheet of `paper` with a label in every cell, each with a
+    // calibration code (quSampleId::makeCalibrationCode) whatever the paper
+    // says of codes, its row and column and the paper's name. It goes on
+    // record like labels do, with the paper values and calibration it was
+    // printed with, so that a scan of it (scan/quSheetCheck.h) finds every
+    // code's cell and proposes the printer's calibration without any other
+    // job.
+    static quJob calibrationSheet(const quPaperValues& paper, const wxString& paperName);
 
     Kind kind() const { return m_kind; }
     // What started it, for the record ("Print", the command line as typed).

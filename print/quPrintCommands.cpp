@@ -423,6 +423,16 @@ void quPrintCommand_exportTestSheet(wxWindow* parent)
                      parent);
 }
 
+void quPrintCommand_printCalibrationSheet(wxWindow* parent)
+{
+    const quDocument& document = quDocument_window();
+    quJob job = quJob::calibrationSheet(document.paper, document.options.paperChoice);
+    job.command = "Print Calibration Sheet";
+    quDialogOutput output(parent);
+    if (runFromWindow(job, output, "Printing", "Print it anyway?", parent))
+        status("Printed the calibration sheet");
+}
+
 void quPrintCommand_addPendingJobs(wxWindow* parent)
 {
     quHistory history;

@@ -32,6 +32,8 @@ void quPrintCommand_exportPdf(wxWindow* parent);
 // The test sheet of the current paper, printed or exported.
 void quPrintCommand_printTestSheet(wxWindow* parent);
 void quPrintCommand_exportTestSheet(wxWindow* parent);
+// The calibration sheet of the current paper, printed and on record.
+void quPrintCommand_printCalibrationSheet(wxWindow* parent);
 // At start: adds the jobs that waited in the pending file, when there are.
 void quPrintCommand_addPendingJobs(wxWindow* parent);
 

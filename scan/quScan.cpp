@@ -38,7 +38,8 @@ quScanImage fromCairo(cairo_surface_t* surface, double dpi)
     return image;
 }
 
-bool loadPdf(const wxString& path, std::vector<quScanImage>& pages, wxString& why, double dpi)
+bool eachPdfPage(const wxString& path, const std::function<bool(quScanImage&)>& use, wxString& why, double dpi,
+                 int maxPages)
 {
     GError* error = nullptr;
     gchar* absolute = g_canonicalize_filename(quToFileText(path).c_str(), nullptr);
@@ -54,29 +55,39 @@ bool loadPdf(const wxString& path, std::vector<quScanImage>& pages, wxString& wh
         return false;
     }
     const int count = poppler_document_get_n_pages(document);
-    for (int i = 0; i < count; ++i)
+    if (count <= 0 || count > maxPages)
+    {
+        why = count <= 0 ? wxString("the PDF has no pages")
+                         : wxString::Format("the PDF has %d pages; at most %d are read from one file", count, maxPages);
+        g_object_unref(document);
+        return false;
+    }
+    bool going = true;
+    for (int i = 0; i < count && going; ++i)
     {
         PopplerPage* page = poppler_document_get_page(document, i);
         double w = 0, h = 0;
         poppler_page_get_size(page, &w, &h);
-        const int width = static_cast<int>(w * dpi / 72 + 0.5), height = static_cast<int>(h * dpi / 72 + 0.5);
+        // A page too large at `dpi` is drawn at what fits.
+        double pageDpi = dpi;
+        const double pixels = std::max(w, 1.0) * std::max(h, 1.0) * (dpi / 72) * (dpi / 72);
+        if (pixels > quScanMaxPixels)
+            pageDpi = dpi * std::sqrt(quScanMaxPixels / pixels);
+        const int width = std::max(1, static_cast<int>(w * pageDpi / 72 + 0.5));
+        const int height = std::max(1, static_cast<int>(h * pageDpi / 72 + 0.5));
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
-        cairo_scale(cr, dpi / 72, dpi / 72);
+        cairo_scale(cr, pageDpi / 72, pageDpi / 72);
         poppler_page_render_for_printing(page, cr);
         cairo_destroy(cr);
-        pages.push_back(fromCairo(surface, dpi));
+        quScanImage image = fromCairo(surface, pageDpi);
         cairo_surface_destroy(surface);
         g_object_unref(page);
+        going = use(image);
     }
     g_object_unref(document);
-    if (pages.empty())
-    {
-        why = "the PDF has no pages";
-        return false;
-    }
     return true;
 }
 
@@ -103,13 +114,22 @@ quScanImage quScan_fromRgb(const uint8_t* pixels, int width, int height, int row
     return image;
 }
 
-bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString& why, double pdfDpi)
+bool quScan_eachPage(const wxString& path, const std::function<bool(quScanImage&)>& page, wxString& why,
+                     double pdfDpi, int maxPages)
 {
-    pages.clear();
     if (path.Lower().EndsWith(".pdf"))
-        return loadPdf(path, pages, why, pdfDpi);
+        return eachPdfPage(path, page, why, pdfDpi, maxPages);
+    const std::string file = quToFileText(path);
+    int width = 0, height = 0;
+    if (gdk_pixbuf_get_file_info(file.c_str(), &width, &height) &&
+        static_cast<long long>(width) * height > quScanMaxPixels)
+    {
+        why = wxString::Format("the image of %d x %d pixels is larger than a sheet scanned at 700 dots per inch",
+                               width, height);
+        return false;
+    }
     GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(quToFileText(path).c_str(), &error);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), &error);
     if (!pixbuf)
     {
         why = error ? wxString::FromUTF8(error->message) : wxString("it is not an image that can be read");
@@ -123,8 +143,20 @@ bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString
     image.dpiX = dpiOption(pixbuf, "x-dpi");
     image.dpiY = dpiOption(pixbuf, "y-dpi");
     g_object_unref(pixbuf);
-    pages.push_back(std::move(image));
+    page(image);
     return true;
+}
+
+bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString& why, double pdfDpi)
+{
+    pages.clear();
+    return quScan_eachPage(
+        path,
+        [&pages](quScanImage& image) {
+            pages.push_back(std::move(image));
+            return true;
+        },
+        why, pdfDpi);
 }
 
 quScanPoint quScanSymbol::centre() const
@@ -166,8 +198,55 @@ private:
     std::vector<int> m_sum;
 };
 
+// The symbol in a gray window of w x h pixels, its corners in the
+// window's pixels; false when none is read.
+bool decodeWindow(const std::vector<uint8_t>& window, int w, int h, quScanSymbol& symbol)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    hints.setTryHarder(true);
+    hints.setTryRotate(false);
+    const ZXing::Result result = ZXing::ReadBarcode(ZXing::ImageView(window.data(), w, h, ZXing::ImageFormat::Lum), hints);
+    if (!result.isValid())
+        return false;
+    symbol.text = result.text();
+    const ZXing::Position& p = result.position();
+    for (int i = 0; i < 4; ++i)
+        symbol.corners[i] = {static_cast<double>(p[i].x), static_cast<double>(p[i].y)};
+    return true;
+}
+
+// The window `factor` times larger, drawn between its pixels.
+std::vector<uint8_t> enlarged(const std::vector<uint8_t>& window, int w, int h, int factor)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(w) * factor * h * factor);
+    auto at = [&](int x, int y) {
+        return window[static_cast<size_t>(std::min(std::max(y, 0), h - 1)) * w + std::min(std::max(x, 0), w - 1)];
+    };
+    for (int v = 0; v < h * factor; ++v)
+    {
+        const double fy = (v + 0.5) / factor - 0.5;
+        const int iy = static_cast<int>(std::floor(fy));
+        const double wy = fy - iy;
+        for (int u = 0; u < w * factor; ++u)
+        {
+            const double fx = (u + 0.5) / factor - 0.5;
+            const int ix = static_cast<int>(std::floor(fx));
+            const double wx = fx - ix;
+            const double value = (1 - wy) * ((1 - wx) * at(ix, iy) + wx * at(ix + 1, iy)) +
+                                 wy * ((1 - wx) * at(ix, iy + 1) + wx * at(ix + 1, iy + 1));
+            out[static_cast<size_t>(v) * w * factor + u] = static_cast<uint8_t>(value + 0.5);
+        }
+    }
+    return out;
+}
+
 // One symbol read from a copy of the window around `centre`, everything
-// beyond `keep` pixels from the centre made white.
+// beyond `keep` pixels from the centre made white. The decoder places the
+// corners to a whole pixel; a symbol of few pixels is read again from the
+// window enlarged, which places them to a fraction of one, so that the
+// centres of many symbols tell where a printer put them within a
+// thousandth of an inch or so.
 bool readAlone(const quScanImage& image, double cx, double cy, int keep, quScanSymbol& symbol)
 {
     const int margin = keep + keep / 2;
@@ -182,17 +261,27 @@ bool readAlone(const quScanImage& image, double cx, double cy, int keep, quScanS
         for (int x = 0; x < w; ++x)
             if (std::abs(x0 + x - cx) <= keep && std::abs(y0 + y - cy) <= keep)
                 window[static_cast<size_t>(y) * w + x] = image.gray[static_cast<size_t>(y0 + y) * image.width + x0 + x];
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    hints.setTryHarder(true);
-    hints.setTryRotate(false);
-    const ZXing::Result result = ZXing::ReadBarcode(ZXing::ImageView(window.data(), w, h, ZXing::ImageFormat::Lum), hints);
-    if (!result.isValid())
+    // About 160 pixels a side at most four times larger. A symbol of few
+    // pixels that the decoder misses at its own size it may read enlarged.
+    const int factor = std::min(4, std::max(1, static_cast<int>(std::lround(240.0 / keep))));
+    const bool read = decodeWindow(window, w, h, symbol);
+    if (!read && factor == 1)
         return false;
-    symbol.text = result.text();
-    const ZXing::Position& p = result.position();
-    for (int i = 0; i < 4; ++i)
-        symbol.corners[i] = {static_cast<double>(x0 + p[i].x), static_cast<double>(y0 + p[i].y)};
+    quScanSymbol fine;
+    if (factor > 1 && decodeWindow(enlarged(window, w, h, factor), w * factor, h * factor, fine) &&
+        (!read || fine.text == symbol.text))
+    {
+        symbol.text = fine.text;
+        for (int i = 0; i < 4; ++i)
+            symbol.corners[i] = {(fine.corners[i].x + 0.5) / factor - 0.5, (fine.corners[i].y + 0.5) / factor - 0.5};
+    }
+    else if (!read)
+        return false;
+    for (quScanPoint& corner : symbol.corners)
+    {
+        corner.x += x0;
+        corner.y += y0;
+    }
     return true;
 }
 } // namespace

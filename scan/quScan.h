@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include <wx/string.h>
@@ -20,9 +21,19 @@ struct quScanImage
     std::vector<uint8_t> gray; // width * height, a row after the other
 };
 
-// The pages of the scan at `path`: a PNG, JPEG or TIFF image (one page), or
-// a PDF, each page drawn at `pdfDpi`. False with the reason when it cannot
-// be read.
+// The largest page read, in pixels: a US Letter sheet at 700 dots per inch.
+// An image above it is refused before it is decoded; a PDF page that would
+// be larger is drawn at fewer dots per inch.
+constexpr long long quScanMaxPixels = 46000000;
+
+// Hands the pages of the scan at `path` to `page` one at a time: a PNG,
+// JPEG or TIFF image (one page), or a PDF, each page drawn at `pdfDpi`;
+// `page` returns false to stop. False with the reason when the file cannot
+// be read, is larger than quScanMaxPixels, or has more than `maxPages`
+// pages (told before any page is drawn).
+bool quScan_eachPage(const wxString& path, const std::function<bool(quScanImage& image)>& page, wxString& why,
+                     double pdfDpi = 300, int maxPages = 1000);
+// Every page of the scan at `path`, as quScan_eachPage reads them.
 bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString& why, double pdfDpi = 300);
 // An image from RGB(A) pixels (for tests and for images made in memory).
 quScanImage quScan_fromRgb(const uint8_t* pixels, int width, int height, int rowStride, int channels);

@@ -12,10 +12,11 @@ declare -A may=(
   [history]="core history"
   [service]="core service"
   [job]="core model labels history service job"
-  [cli]="core model labels history service job cli"
-  [print]="core model labels history service job print"
-  [panels]="core model labels history service job print panels"
-  [app]="core model labels history service job print panels app"
+  [scan]="core model labels history service job scan"
+  [cli]="core model labels history service job scan cli"
+  [print]="core model labels history service job scan print"
+  [panels]="core model labels history service job scan print panels"
+  [app]="core model labels history service job scan print panels app"
 )
 bad=0
 for folder in "${!may[@]}"; do

@@ -113,9 +113,12 @@ TEST(PrintJob, PaperValuesByKeyAndBack)
     EXPECT_EQ(values[17].value, 101);
     EXPECT_EQ(values[18].key, "print_scale_y");
     EXPECT_EQ(values[18].value, 100);
-    // Then the sample code, off here.
+    // The sample code after them, off here: a scan of the sheet finds its
+    // codes' size and place from the record.
     EXPECT_EQ(values[19].key, "barcode");
     EXPECT_EQ(values[19].value, 0);
+    EXPECT_EQ(values[20].key, "barcode_size");
+    EXPECT_EQ(values[21].key, "barcode_side");
 
     quHistoryJob job;
     job.paper = values;
