@@ -10,23 +10,8 @@
 #include <unistd.h>
 
 #include "cli/quCommandLine.h"
+#include "core/quFileIo.h"
 #include "quInstallLayout.h"
-
-namespace
-{
-// The folder of this program's file.
-std::string ownFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return std::string();
-    path[n] = '\0';
-    std::string folder(path);
-    const size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,7 +22,7 @@ int main(int argc, char** argv)
     // Beside this program in its build folder; where the package or
     // `cmake --install` put it, found from this program's folder whatever the
     // prefix; where the configured prefix puts it.
-    const std::string candidates[] = {ownFolder() + "/quillon-gui", ownFolder() + "/" QU_GUI_FROM_PROGRAM,
+    const std::string candidates[] = {quProgramFolder() + "/quillon-gui", quProgramFolder() + "/" QU_GUI_FROM_PROGRAM,
                                       QU_GUI_PROGRAM};
     for (const std::string& program : candidates)
     {

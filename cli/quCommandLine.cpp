@@ -2,6 +2,7 @@
 
 #include "cli/quHistoryCommand.h"
 #include "cli/quVerifyCommand.h"
+#include "core/quFileIo.h"
 #include "history/quHistory.h"
 #include <climits>
 #include <unistd.h>
@@ -343,13 +344,10 @@ namespace
 // installed path relative to this program.
 void keepNoHistoryInInstalledData()
 {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
+    const std::string folder = quProgramFolder();
+    if (folder.empty())
         return;
-    self[n] = '\0';
-    const wxFileName program(quFromFileText(self));
-    const wxFileName gui(program.GetPath() + "/" + QU_GUI_FROM_PROGRAM);
+    const wxFileName gui(quFromFileText(folder) + "/" + QU_GUI_FROM_PROGRAM);
     const wxString data = gui.GetPath() + "/" + QU_DATA_FROM_GUI_PROGRAM;
     if (quWorkspace_isWorkspace(quToFileText(data)))
         quHistory::setInstalledDataFolder(data);

@@ -49,6 +49,8 @@ add_custom_target(quillon_man ALL DEPENDS ${PROJECT_BINARY_DIR}/data/quillon.1.g
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS quillon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quillon-gui RUNTIME DESTINATION ${QU_GUI_INSTALL_DIR})
+# The scan reader beside the window program: both programs find it there.
+install(TARGETS quillon-scanreader LIBRARY DESTINATION ${QU_GUI_INSTALL_DIR})
 install(FILES ${PROJECT_BINARY_DIR}/data/quillon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/data/quillon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/org.quillon.Quillon.metainfo.xml
@@ -84,7 +86,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries (wxWidgets, TinyXML, cairo, pango and whatever is
-# linked later) are found by dpkg-shlibdeps from the two programs themselves;
+# linked later) are found by dpkg-shlibdeps from the two programs and the
+# scan reader's module themselves;
 # the CUPS library, which the programs load only when they print, is named
 # here.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")

@@ -1,6 +1,7 @@
 #include "core/quFileIo.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,4 +58,16 @@ bool quMakeFolder(const wxString& path, wxString& why)
         if (end == std::string::npos)
             return true;
     }
+}
+
+std::string quProgramFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return std::string();
+    path[n] = '\0';
+    const std::string file(path);
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }

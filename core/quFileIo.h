@@ -14,3 +14,6 @@ wxString quErrnoText(int err);
 // fine. False with the system's reason (naming the folder that could not be
 // made) otherwise.
 bool quMakeFolder(const wxString& path, wxString& why);
+// The folder of the running program's file, as the system names it (empty
+// when it does not say).
+std::string quProgramFolder();

@@ -3,98 +3,88 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <poppler.h>
-// The decoded text as UTF-8 (zxing-cpp 1.4 gives a wide string otherwise).
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
+#include <dlfcn.h>
 
+#include <wx/filename.h>
+
+#include "core/quFileIo.h"
 #include "core/quText.h"
+#include "quInstallLayout.h"
+#include "scanreader/quScanReader.h"
+
+// A program that has the reader itself (the tests) takes it; any other loads
+// the module.
+extern "C" const quScanReader* quillon_scan_reader() __attribute__((weak));
 
 namespace
 {
-quScanImage fromCairo(cairo_surface_t* surface, double dpi)
+// The module's file: beside the program (the build folder; the installed
+// window program), or beside the installed window program.
+std::vector<std::string> readerModules()
 {
-    cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const std::string folder = quProgramFolder();
+    if (folder.empty())
+        return {};
+    const wxFileName gui(quFromFileText(folder) + "/" + QU_GUI_FROM_PROGRAM);
+    return {folder + "/quillon-scanreader.so", quToFileText(gui.GetPath()) + "/quillon-scanreader.so"};
+}
+
+struct LoadedReader
+{
+    const quScanReader* reader = nullptr;
+    wxString why;
+    LoadedReader()
+    {
+        if (quillon_scan_reader)
+        {
+            reader = quillon_scan_reader();
+            return;
+        }
+        wxString tried;
+        for (const std::string& module : readerModules())
+        {
+            void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle)
+            {
+                const char* error = dlerror();
+                tried += (tried.empty() ? "" : "; ") + quFromFileText(error ? error : module.c_str());
+                continue;
+            }
+            using Entry = const quScanReader* (*)();
+            const Entry entry = reinterpret_cast<Entry>(dlsym(handle, "quillon_scan_reader"));
+            if (entry)
+            {
+                reader = entry();
+                return;
+            }
+            tried += (tried.empty() ? "" : "; ") + quFromFileText(module) + " has no reader";
+        }
+        why = "the program's scan reader cannot be loaded (" + (tried.empty() ? wxString("not found") : tried) + ")";
+    }
+};
+
+// The reader, loaded once; null with the reason when it cannot be.
+const quScanReader* reader(wxString& why)
+{
+    static const LoadedReader s_loaded;
+    why = s_loaded.why;
+    return s_loaded.reader;
+}
+
+struct PageContext
+{
+    const std::function<bool(quScanImage&)>* use;
+};
+
+bool takePage(void* context, std::vector<uint8_t>& gray, int width, int height, double dpiX, double dpiY)
+{
     quScanImage image;
     image.width = width;
     image.height = height;
-    image.dpiX = image.dpiY = dpi;
-    image.gray.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-    {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t p = row[x];
-            const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            image.gray[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((r * 299 + g * 587 + b * 114) / 1000);
-        }
-    }
-    return image;
-}
-
-bool eachPdfPage(const wxString& path, const std::function<bool(quScanImage&)>& use, wxString& why, double dpi,
-                 int maxPages)
-{
-    GError* error = nullptr;
-    gchar* absolute = g_canonicalize_filename(quToFileText(path).c_str(), nullptr);
-    gchar* uri = g_filename_to_uri(absolute, nullptr, &error);
-    g_free(absolute);
-    PopplerDocument* document = uri ? poppler_document_new_from_file(uri, nullptr, &error) : nullptr;
-    g_free(uri);
-    if (!document)
-    {
-        why = error ? wxString::FromUTF8(error->message) : wxString("it is not a PDF file that can be read");
-        if (error)
-            g_error_free(error);
-        return false;
-    }
-    const int count = poppler_document_get_n_pages(document);
-    if (count <= 0 || count > maxPages)
-    {
-        why = count <= 0 ? wxString("the PDF has no pages")
-                         : wxString::Format("the PDF has %d pages; at most %d are read from one file", count, maxPages);
-        g_object_unref(document);
-        return false;
-    }
-    bool going = true;
-    for (int i = 0; i < count && going; ++i)
-    {
-        PopplerPage* page = poppler_document_get_page(document, i);
-        double w = 0, h = 0;
-        poppler_page_get_size(page, &w, &h);
-        // A page too large at `dpi` is drawn at what fits.
-        double pageDpi = dpi;
-        const double pixels = std::max(w, 1.0) * std::max(h, 1.0) * (dpi / 72) * (dpi / 72);
-        if (pixels > quScanMaxPixels)
-            pageDpi = dpi * std::sqrt(quScanMaxPixels / pixels);
-        const int width = std::max(1, static_cast<int>(w * pageDpi / 72 + 0.5));
-        const int height = std::max(1, static_cast<int>(h * pageDpi / 72 + 0.5));
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_scale(cr, pageDpi / 72, pageDpi / 72);
-        poppler_page_render_for_printing(page, cr);
-        cairo_destroy(cr);
-        quScanImage image = fromCairo(surface, pageDpi);
-        cairo_surface_destroy(surface);
-        g_object_unref(page);
-        going = use(image);
-    }
-    g_object_unref(document);
-    return true;
-}
-
-double dpiOption(GdkPixbuf* pixbuf, const char* key)
-{
-    const gchar* value = gdk_pixbuf_get_option(pixbuf, key);
-    return value ? std::atof(value) : 0;
+    image.dpiX = dpiX;
+    image.dpiY = dpiY;
+    image.gray = std::move(gray);
+    return (*static_cast<PageContext*>(context)->use)(image);
 }
 } // namespace
 
@@ -103,48 +93,23 @@ quScanImage quScan_fromRgb(const uint8_t* pixels, int width, int height, int row
     quScanImage image;
     image.width = width;
     image.height = height;
-    image.gray.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const uint8_t* p = pixels + static_cast<size_t>(y) * rowStride + static_cast<size_t>(x) * channels;
-            image.gray[static_cast<size_t>(y) * width + x] =
-                channels >= 3 ? static_cast<uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000) : p[0];
-        }
+    image.gray = quScanReader_grayOf(pixels, width, height, rowStride, channels);
     return image;
 }
 
 bool quScan_eachPage(const wxString& path, const std::function<bool(quScanImage&)>& page, wxString& why,
                      double pdfDpi, int maxPages)
 {
-    if (path.Lower().EndsWith(".pdf"))
-        return eachPdfPage(path, page, why, pdfDpi, maxPages);
-    const std::string file = quToFileText(path);
-    int width = 0, height = 0;
-    if (gdk_pixbuf_get_file_info(file.c_str(), &width, &height) &&
-        static_cast<long long>(width) * height > quScanMaxPixels)
-    {
-        why = wxString::Format("the image of %d x %d pixels is larger than a sheet scanned at 700 dots per inch",
-                               width, height);
+    const quScanReader* scans = reader(why);
+    if (!scans)
         return false;
-    }
-    GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), &error);
-    if (!pixbuf)
-    {
-        why = error ? wxString::FromUTF8(error->message) : wxString("it is not an image that can be read");
-        if (error)
-            g_error_free(error);
-        return false;
-    }
-    quScanImage image =
-        quScan_fromRgb(gdk_pixbuf_read_pixels(pixbuf), gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
-                       gdk_pixbuf_get_rowstride(pixbuf), gdk_pixbuf_get_n_channels(pixbuf));
-    image.dpiX = dpiOption(pixbuf, "x-dpi");
-    image.dpiY = dpiOption(pixbuf, "y-dpi");
-    g_object_unref(pixbuf);
-    page(image);
-    return true;
+    PageContext context{&page};
+    std::string reason;
+    if (scans->eachPage(quToFileText(path).c_str(), path.Lower().EndsWith(".pdf"), pdfDpi, maxPages, quScanMaxPixels,
+                        takePage, &context, reason))
+        return true;
+    why = wxString::FromUTF8(reason.c_str());
+    return false;
 }
 
 bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString& why, double pdfDpi)
@@ -202,17 +167,13 @@ private:
 // window's pixels; false when none is read.
 bool decodeWindow(const std::vector<uint8_t>& window, int w, int h, quScanSymbol& symbol)
 {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    hints.setTryHarder(true);
-    hints.setTryRotate(false);
-    const ZXing::Result result = ZXing::ReadBarcode(ZXing::ImageView(window.data(), w, h, ZXing::ImageFormat::Lum), hints);
-    if (!result.isValid())
+    wxString why;
+    const quScanReader* scans = reader(why);
+    double corners[8];
+    if (!scans || !scans->decode(window.data(), w, h, symbol.text, corners))
         return false;
-    symbol.text = result.text();
-    const ZXing::Position& p = result.position();
     for (int i = 0; i < 4; ++i)
-        symbol.corners[i] = {static_cast<double>(p[i].x), static_cast<double>(p[i].y)};
+        symbol.corners[i] = {corners[2 * i], corners[2 * i + 1]};
     return true;
 }
 

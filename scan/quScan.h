@@ -8,7 +8,9 @@
 
 // Scans of printed sheets as gray pixels, and the sample codes in them.
 // Nothing here needs a display: images are read with gdk-pixbuf, the pages
-// of a PDF are drawn with poppler, the codes are decoded with zxing-cpp.
+// of a PDF are drawn with poppler, the codes are decoded with zxing-cpp, all
+// in the module the first read loads (scanreader/quScanReader.h); a program
+// without the module reads no scan and says why.
 
 // One page of a scan.
 struct quScanImage

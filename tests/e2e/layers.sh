@@ -12,11 +12,12 @@ declare -A may=(
   [history]="core history"
   [service]="core service"
   [job]="core model labels history service job"
-  [scan]="core model labels history service job scan"
-  [cli]="core model labels history service job scan cli"
-  [print]="core model labels history service job scan print"
-  [panels]="core model labels history service job scan print panels"
-  [app]="core model labels history service job scan print panels app"
+  [scanreader]="scanreader"
+  [scan]="core model labels history service job scanreader scan"
+  [cli]="core model labels history service job scanreader scan cli"
+  [print]="core model labels history service job scanreader scan print"
+  [panels]="core model labels history service job scanreader scan print panels"
+  [app]="core model labels history service job scanreader scan print panels app"
 )
 bad=0
 for folder in "${!may[@]}"; do

@@ -60,6 +60,7 @@ dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }
 expected=(
     ./usr/bin/quillon
     ./usr/libexec/quillon/quillon-gui
+    ./usr/libexec/quillon/quillon-scanreader.so
     ./usr/share/man/man1/quillon.1.gz
     ./usr/share/applications/quillon.desktop
     ./usr/share/metainfo/org.quillon.Quillon.metainfo.xml
@@ -94,12 +95,18 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # --- Dependencies ----------------------------------------------------------------
-# Each shared library the two programs need belongs to a package the package
-# depends on.
-for program in "$installed" "$gui"; do
+# Each shared library the two programs and the scan reader need belongs to a
+# package the package depends on.
+for program in "$installed" "$gui" "$root/usr/libexec/quillon/quillon-scanreader.so"; do
     readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
 done | sort -u >"$work/needed"
 [ -s "$work/needed" ] || fail "the programs need no shared library?"
+# The imaging libraries come with the scan reader, not with a program's start.
+for program in "$installed" "$gui"; do
+    if readelf -d "$program" | grep -E 'NEEDED.*(libpoppler|libZXing)'; then
+        fail "$program loads the imaging libraries when it starts"
+    fi
+done
 dep_names=" $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (|].*//' | tr '\n' ' ') "
 # The package that owns a library file, under either of the names that a
 # merged /usr gives it.
@@ -165,6 +172,17 @@ done
 [ -z "$(ls -A "$root/usr/share/quillon" | grep -v -e '^Paper$' -e '^Protocols$')" ] \
     || fail "the export left files in the data folder"
 echo "ok: $msg"
+
+# A calibration sheet exported and checked from its PDF in a workspace of
+# the user's: the installed program loads the installed scan reader.
+mkdir -p "$work/checks"
+cp -r "$root/usr/share/quillon/Paper" "$work/checks/Paper"
+msg=$(cd "$work/checks" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$installed" export --calibration-sheet \
+      --paper "5167 Zudiz" sheet.pdf 2>&1 &&
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$installed" verify sheet.pdf 2>&1) \
+    || fail "the installed program cannot check a sheet it printed: $msg"
+grep -q "80 found, 0 missing" <<<"$msg" || fail "unexpected check of the calibration sheet: $msg"
+echo "ok: the installed program checks a printed sheet"
 
 # First start from the desktop: HOME is an empty folder, the working folder
 # holds no workspace. The program must make ~/Quillon from the installed
