@@ -13,6 +13,7 @@
 #include "app/quSettings.h"
 #include "core/CXLog.h"
 #include "model/quDocState.h"
+#include "model/quDocument.h"
 #include "core/quText.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
@@ -57,6 +58,27 @@ bool writeTo(const wxString& path, quFileStamp* stamp = nullptr)
              ".\n\nNothing was changed: the file on disk is as it was and the edits are still open.",
          "Save Protocol", wxICON_ERROR);
     return false;
+}
+
+// The loaded file held elements this program does not know, which a save
+// leaves out: asked first, "No" (nothing lost) the default. True to save.
+bool confirmDroppingUnknown(const wxString& target)
+{
+    const quDocument& document = quDocument_window();
+    const int count = document.unknownElementCount();
+    if (count == 0)
+        return true;
+    wxString list;
+    for (const wxString& element : document.unknownElements())
+        list += "\n" + element;
+    if (count > static_cast<int>(document.unknownElements().size()))
+        list += wxString::Format("\nand %d more", count - static_cast<int>(document.unknownElements().size()));
+    const wxString text =
+        wxString::Format("The protocol as it was opened holds %d element%s this program does not know:\n", count,
+                         count == 1 ? "" : "s") +
+        list + "\n\nSaving to\n" + target + "\nwrites the protocol without " + (count == 1 ? "it" : "them") +
+        ". Save anyway?";
+    return quDialog_message(text, "Save Protocol", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parentWindow()) == wxYES;
 }
 
 wxString chooseOpenFile(wxWindow* parent)
@@ -167,7 +189,8 @@ bool quDoc_load(const wxString& path, bool report)
         tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
              "Open Protocol", wxICON_ERROR);
     else if (loaded && !why.empty())
-        tell("The protocol\n" + path + "\nwas opened, but " + why + ".", "Open Protocol", wxICON_WARNING);
+        tell("The protocol\n" + path + "\nwas opened, but" + (why.Contains("\n") ? ":\n" : " ") + why + ".",
+             "Open Protocol", wxICON_WARNING);
     return loaded;
 }
 
@@ -191,6 +214,8 @@ bool quDoc_save()
         if (answer != wxYES)
             return false;
     }
+    if (!confirmDroppingUnknown(file))
+        return false;
     quFileStamp stamp;
     if (!writeTo(file, &stamp))
         return false;
@@ -225,6 +250,8 @@ bool quDoc_saveAs()
     // Protocols are ".xml" files; the tree shows no others.
     if (!wxFileName(path).HasExt())
         path += ".xml";
+    if (!confirmDroppingUnknown(path))
+        return false;
     quFileStamp stamp;
     if (!writeTo(path, &stamp))
         return false;
