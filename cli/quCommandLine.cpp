@@ -78,19 +78,25 @@ quCliAction actionOf(const quCliCommand& command)
     return static_cast<quCliAction>(&command - all.data());
 }
 
+// A usage error: the message and one line on where to find help.
+int usageError(const quCliIo& io, const wxString& message)
+{
+    const wxString help = io.command ? wxString("quillon ") + io.command + " --help" : wxString("quillon --help");
+    say(io.err, quCli_who(io) + ": " + quCli_terminalText(message) + "\nTry '" + help + "'.\n");
+    return quCLI_USAGE;
+}
+
 // Every command: its arguments read by the one grammar, then run.
-int runCommand(quCliAction action, const std::vector<wxString>& args, const quCliIo& io,
+int runCommand(quCliAction action, const std::vector<wxString>& args, const quCliIo& callerIo,
                const std::vector<wxString>& typed)
 {
     const quCliCommand& command = quCli_commands()[static_cast<size_t>(action)];
+    quCliIo io = callerIo;
+    io.command = command.name;
     quCliJobArgs parsed;
     wxString error;
     if (!quCli_parseJob(action, args, parsed, error))
-    {
-        say(io.err, wxString("quillon ") + command.name + ": " + quCli_terminalText(error) + "\nTry 'quillon " +
-                        command.name + " --help'.\n");
-        return quCLI_USAGE;
-    }
+        return usageError(io, error);
     if (parsed.help)
     {
         say(io.out, quCli_commandHelp(command));
@@ -133,6 +139,19 @@ const quCliCommand* findCommand(const wxString& name)
     return nullptr;
 }
 
+// The options the window program takes: the run log, and the toolkit's own
+// (GTK's) that choose the display and name the window's class.
+bool isWindowOption(const wxString& arg)
+{
+    static const char* const s_options[] = {"--log", "--display", "--class", "--name", "--gtk-module",
+                                            "--g-fatal-warnings", "--sync"};
+    const wxString name = arg.BeforeFirst('=');
+    for (const char* option : s_options)
+        if (name == option)
+            return true;
+    return false;
+}
+
 bool isJobOption(const wxString& arg)
 {
     const wxString name = arg.BeforeFirst('=');
@@ -163,16 +182,19 @@ const std::vector<quCliCommand>& quCli_commands()
          "send the label sheets of the protocols to a printer, without a dialog", &run<quCliAction::PRINT>},
         {"history", "[--protocol PATH] [--since DATE] [--json]", "list the print jobs on record",
          &run<quCliAction::HISTORY>,
-         "Lists the jobs of the print history of the working folder (History/history.sqlite), newest first, with "
-         "their number, local time, user, computer, label and sheet count, protocols and where they were printed.\n"
+         "Lists the jobs of the print history (History/history.sqlite) of the workspace the window would open: "
+         "the working folder when it is a workspace or holds a history, else the workspace opened last, else "
+         "~/Quillon. Newest first, with their number, local time, user, computer, label and sheet count, protocols "
+         "and where they were printed.\n"
          "Exit status: 0 done; 2 bad usage or a history that cannot be read."},
         {"reprint", "JOB [--labels 3-5,9] [--first-cell ROW,COL] (--printer NAME | --export OUT.pdf)",
          "print recorded labels again, with the same texts and date", &run<quCliAction::REPRINT>,
          "Prints labels of job JOB of the print history again, with the texts and date they had, on the paper "
          "the job was printed on, from the top left cell or --first-cell. --printer NAME sends the pages to that "
          "print queue and ends when it has taken them; --export OUT.pdf writes them to a PDF file. The reprint is "
-         "kept as a new job that names the original.\nExit status: 0 done; 1 the PDF could not be written; 2 bad "
-         "usage or input (no such job, labels or cell); 3 the print service cannot be reached or refuses the job."},
+         "kept as a new job that names the original. The print history is the one history lists.\nExit status: 0 "
+         "done; 2 bad usage or input (no such job, labels or cell, a PDF that cannot be written); 3 the print "
+         "service cannot be reached or refuses the job."},
     };
     return s_commands;
 }
@@ -235,9 +257,13 @@ bool quCli_isCommandLine(const std::vector<wxString>& args)
     const size_t i = firstWord(args);
     if (i >= args.size())
         return false;
+    // The window program is started only with options it takes; anything
+    // else is refused here, with the command line's usage.
+    for (size_t k = i; k < args.size(); ++k)
+        if (args[k].StartsWith("-") && !isWindowOption(args[k]))
+            return true;
     const wxString& word = args[i];
-    // Other options (the toolkit's own, such as --display) go to the window.
-    return !word.StartsWith("-") || word == "--help" || word == "-h" || word == "--version" || isJobOption(word);
+    return !word.StartsWith("-");
 }
 
 int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
@@ -257,8 +283,9 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
             wxString error;
             if (!quCli_exportPdfArgs(args, exportArgs, error))
             {
-                say(io.err, "quillon export: " + error + "\nTry 'quillon export --help'.\n");
-                return quCLI_USAGE;
+                quCliIo exportIo = io;
+                exportIo.command = "export";
+                return usageError(exportIo, error);
             }
             return runCommand(quCliAction::EXPORT, exportArgs, io, args);
         }
@@ -293,15 +320,38 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
         return command->run(rest, io);
     }
     wxString names;
+    std::vector<wxString> commandNames;
     for (const quCliCommand& c : quCli_commands())
+    {
         names += (names.empty() ? "" : ", ") + wxString(c.name);
+        commandNames.push_back(c.name);
+    }
     if (isJobOption(word))
-        say(io.err, "quillon: " + word.BeforeFirst('=') + " goes after a command: quillon export|print [OPTION...] ...\n" +
-                        "Try 'quillon --help'.\n");
-    else
-        say(io.err, "quillon: unknown command \"" + word + "\" (commands: " + names +
-                        ")\nTry 'quillon --help'.\n");
-    return quCLI_USAGE;
+        return usageError(io, word.BeforeFirst('=') + " goes after a command: quillon export|print [OPTION...] ...");
+    if (word.StartsWith("-"))
+    {
+        // An option neither the command line nor the window program takes.
+        wxString unknown = word.BeforeFirst('=');
+        for (size_t k = i; k < args.size(); ++k)
+            if (args[k].StartsWith("-") && !isWindowOption(args[k]))
+            {
+                unknown = args[k].BeforeFirst('=');
+                break;
+            }
+        std::vector<wxString> options = {"--help", "--version", "--export-pdf", "--log"};
+        for (const quCliOptionInfo& o : quCli_options())
+            options.push_back(o.name);
+        const wxString match = quCli_didYouMean(unknown, options);
+        wxString hint;
+        if (!match.empty())
+            hint = isJobOption(match) ? " (did you mean " + match + "? It goes after a command)"
+                                      : " (did you mean " + match + "?)";
+        return usageError(io, "unknown option " + unknown + hint);
+    }
+    const wxString match = quCli_didYouMean(word, commandNames);
+    return usageError(io, "unknown command \"" + word + "\"" +
+                              (match.empty() ? wxString() : "; did you mean \"" + match + "\"?") +
+                              " (commands: " + names + ")");
 }
 
 namespace

@@ -1,10 +1,17 @@
 #include "cli/quHistoryCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/wxcrt.h>
 
+#include "core/quText.h"
 #include "core/quUserInput.h"
+#include "core/quWorkspace.h"
 #include "history/quHistory.h"
 #include "history/quHistoryFormat.h"
 #include "history/quHistoryJson.h"
@@ -18,14 +25,33 @@ void say(FILE* stream, const wxString& message)
 
 int fail(const quCliIo& io, int status, const wxString& message)
 {
-    say(io.err, "quillon: " + message);
+    say(io.err, quCli_who(io) + ": " + message);
     return status;
 }
 
 void warn(const quCliIo& io, const wxString& message)
 {
     if (!message.empty())
-        say(io.err, "quillon: warning: " + message);
+        say(io.err, quCli_who(io) + ": warning: " + message);
+}
+
+std::string fileText(const wxString& path)
+{
+    return quToFileText(path);
+}
+
+bool holdsHistory(const wxString& dir)
+{
+    quHistory history(dir);
+    return wxFileExists(history.path()) || wxFileExists(history.pendingPath());
+}
+
+wxString absolute(const wxString& dir)
+{
+    wxFileName name = wxFileName::DirName(dir);
+    name.MakeAbsolute();
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetPath();
 }
 
 // A column of the listing: at most `width` characters, padded to it.
@@ -36,10 +62,41 @@ wxString column(const wxString& text, size_t width)
 }
 } // namespace
 
+wxString quCli_rememberedWorkspace(const wxString& configFile)
+{
+    wxString file = configFile;
+    if (file.empty())
+    {
+        // Where the window's settings are: the desktop's configuration folder.
+        const char* xdg = getenv("XDG_CONFIG_HOME");
+        const wxString folder = xdg && *xdg == '/' ? quFromFileText(xdg) : wxGetHomeDir() + "/.config";
+        file = folder + "/Quillon.conf";
+    }
+    if (!wxFileExists(file))
+        return wxString();
+    wxFileConfig config("Quillon", wxString(), file, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    return config.Read("/Workspace", wxString());
+}
+
+wxString quCli_historyWorkspace(const wxString& workingDir, const wxString& configFile, const wxString& home)
+{
+    if (quWorkspace_isWorkspace(fileText(workingDir)) || holdsHistory(workingDir))
+        return absolute(workingDir);
+    const wxString homeDir = home.empty() ? wxGetHomeDir() : home;
+    const quWorkspaceChoice choice = quWorkspace_choose(fileText(workingDir),
+                                                        fileText(quCli_rememberedWorkspace(configFile)),
+                                                        fileText(homeDir));
+    const wxString chosen = quFromFileText(choice.dir);
+    return absolute(quWorkspace_isWorkspace(choice.dir) ? chosen : workingDir);
+}
+
 int quCli_history(const quCliJobArgs& args, const quCliIo& io)
 {
-    quHistory history;
+    const wxString workspace = quCli_historyWorkspace(wxGetCwd());
+    quHistory history(workspace);
     std::vector<quHistoryJob> jobs;
+    std::vector<wxString> onRecord;
+    wxString protocol;
     // Listing creates nothing: without a history there are no jobs.
     if (wxFileExists(history.path()) || history.pendingCount() > 0)
     {
@@ -47,10 +104,20 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
             return fail(io, quCLI_USAGE, history.takeMessage());
         quHistoryFilter filter;
         if (!args.protocolFilter.empty())
-            filter.protocol = quHistory_workspacePath(args.protocolFilter, wxGetCwd());
+        {
+            // A relative path is of the working folder inside the workspace,
+            // of the workspace from outside it.
+            wxFileName typed(args.protocolFilter);
+            if (!typed.IsAbsolute() && absolute(wxGetCwd()) != workspace)
+                typed.MakeAbsolute(workspace);
+            protocol = quHistory_workspacePath(typed.GetFullPath(), workspace);
+            filter.protocol = protocol;
+        }
         if (args.hasSince)
             filter.fromUtc = quHistory_dayStartUtc(args.since);
         jobs = history.query(filter);
+        if (jobs.empty() && !protocol.empty())
+            onRecord = history.protocols();
         warn(io, history.takeMessage());
     }
     if (args.json)
@@ -59,11 +126,28 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
         fwrite(json.data(), 1, json.size(), io.out);
         return quCLI_OK;
     }
+    const wxString of = "Print history of " + workspace + ": ";
     if (jobs.empty())
     {
-        say(io.out, "No print jobs on record.");
+        if (!protocol.empty())
+        {
+            wxString list;
+            for (const wxString& p : onRecord)
+                list += (list.empty() ? "" : ", ") + p;
+            const bool printed = std::find(onRecord.begin(), onRecord.end(), protocol) != onRecord.end();
+            if (!printed)
+            {
+                say(io.out, of + "no job printed " + protocol + "; protocols on record: " +
+                                (list.empty() ? wxString("none") : list) + ".");
+                return quCLI_OK;
+            }
+        }
+        say(io.out, of + (args.hasSince || !protocol.empty() ? "no print jobs on record that match."
+                                                              : "no print jobs on record."));
         return quCLI_OK;
     }
+    say(io.out, of + wxString::Format("%d job%s", static_cast<int>(jobs.size()), jobs.size() == 1 ? "" : "s") +
+                    (args.hasSince || !protocol.empty() ? " that match." : "."));
     fprintf(io.out, "%6s  %-19s  %-10s  %-12s  %6s  %5s  %s\n", "JOB", "TIME", "USER", "HOST", "LABELS", "PAGES",
             "PROTOCOL -> PRINTED TO");
     for (const quHistoryJob& job : jobs)
@@ -89,9 +173,10 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
 
 int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
 {
-    quHistory history;
+    const wxString workspace = quCli_historyWorkspace(wxGetCwd());
+    quHistory history(workspace);
     if (!wxFileExists(history.path()))
-        return fail(io, quCLI_USAGE, "there is no print history in this folder (" + history.path() + ")");
+        return fail(io, quCLI_USAGE, "there is no print history in " + workspace + " (" + history.path() + ")");
     if (!history.open())
         return fail(io, quCLI_USAGE, history.takeMessage());
     warn(io, history.takeMessage());
@@ -113,11 +198,11 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
 
     std::unique_ptr<quJobOutput> output = quCli_output(args);
     quHistoryJob recorded;
-    const quJob::Result result = job.run(*output, quCli_hooks(io), why, &recorded);
+    const quJob::Result result = job.run(*output, quCli_hooks(io), why, &recorded, workspace);
     if (result != quJob::Result::DONE)
     {
         if (!args.output.empty())
-            return fail(io, 1, "cannot export " + args.output + ": " + why);
+            return fail(io, quCLI_USAGE, "cannot write " + args.output + ": " + why);
         return fail(io, quCLI_PRINTING, "the printer " + args.printer + " did not take the job: " + why);
     }
     const int pages = job.sheets();

@@ -31,7 +31,7 @@ grep -q -- "--printer NAME" <<<"$help" || fail "print --help lists no --printer"
 echo "ok: help and version"
 
 # ---- Nothing ticked: the user is told so and no PDF is written ----
-expect_text 1 "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point unticked and no extra, autoclave or form labels are asked for" \
+expect_text 1 "quillon export: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point unticked and no extra, autoclave or form labels are asked for" \
     export --tick none none.pdf "Protocols/Water System/Loop 1.xml"
 [ ! -e none.pdf ] || fail "nothing to print, yet a PDF was written"
 

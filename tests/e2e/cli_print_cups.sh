@@ -137,15 +137,15 @@ expect_refused() {
     echo "refused as expected: $msg"
 }
 round=Protocols/Round/CliRound85.xml
-expect_refused 'quillon: cannot print: there is no printer "Nowhere" (printers: "PDF")' print --printer Nowhere "$round"
+expect_refused 'quillon print: cannot print: there is no printer "Nowhere" (printers: "PDF")' print --printer Nowhere "$round"
 
 cupsdisable -r "out of label stock" PDF
-expect_refused 'quillon: cannot print: the printer "PDF" is stopped: out of label stock' print --printer PDF "$round"
+expect_refused 'quillon print: cannot print: the printer "PDF" is stopped: out of label stock' print --printer PDF "$round"
 expect_refused 'the printer "PDF" is stopped' print "$round" # the default queue, stopped
 expect_refused 'the printer "PDF" is stopped: out of label stock' reprint "$recorded" --labels 1 --printer PDF
 cupsenable PDF
 
 cupsreject -r "maintenance" PDF
-expect_refused 'quillon: cannot print: the printer "PDF" is not accepting jobs: maintenance' print --printer PDF "$round"
+expect_refused 'quillon print: cannot print: the printer "PDF" is not accepting jobs: maintenance' print --printer PDF "$round"
 cupsaccept PDF
 echo "ok: unknown, stopped and rejecting queues"
