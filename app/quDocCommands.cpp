@@ -1,7 +1,9 @@
 #include "app/quDocCommands.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -12,6 +14,7 @@
 #include "app/quFrame.h"
 #include "app/quSettings.h"
 #include "core/CXLog.h"
+#include "core/quFileIo.h"
 #include "model/quDocState.h"
 #include "model/quDocument.h"
 #include "core/quText.h"
@@ -279,9 +282,10 @@ bool quDoc_openWorkspace()
     }
     if (!quDoc_confirmDiscard())
         return false;
-    if (!wxSetWorkingDirectory(folder))
+    if (::chdir(folder.fn_str()) != 0)
     {
-        tell("The folder\n" + folder + "\ncannot be opened.", "Open Workspace", wxICON_ERROR);
+        tell("The folder\n" + folder + "\ncannot be opened (" + quErrnoText(errno) + ").", "Open Workspace",
+             wxICON_ERROR);
         return false;
     }
     g_cLog.line("Workspace: %s", quLogText(folder).c_str());
