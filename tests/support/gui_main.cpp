@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
@@ -53,6 +54,45 @@ void yield()
             wxTheApp->ProcessPendingEvents();
         wxYield();
     }
+}
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    for (;;)
+    {
+        yield();
+        if (done())
+            return true;
+        if (wxGetLocalTimeMillis() > end)
+            return false;
+        wxMilliSleep(5);
+    }
+}
+
+bool settleLayout(int milliseconds)
+{
+    wxWindow* top = frame();
+    const bool laidOut = waitUntil(
+        [top] {
+            const wxSizer* sizer = top->GetSizer();
+            return !sizer || sizer->GetSize() == top->GetClientSize();
+        },
+        milliseconds);
+    return settle(milliseconds) && laidOut;
+}
+
+bool settle(int milliseconds)
+{
+    // Idle twice in a row: what one round of events started (a relayout, a
+    // repaint) is done too.
+    int quiet = 0;
+    return waitUntil(
+        [&quiet] {
+            quiet = wxTheApp && !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() ? quiet + 1 : 0;
+            return quiet >= 2;
+        },
+        milliseconds);
 }
 } // namespace quTest
 
