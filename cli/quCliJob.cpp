@@ -193,8 +193,10 @@ bool choosePaper(const quCliJobArgs& args, const std::vector<wxString>& choices,
     const std::vector<wxString> names = quPaper_names();
     if (std::find(names.begin(), names.end(), chosen) == names.end())
     {
+        const wxString match = quCli_didYouMean(chosen, names);
         why = chosenBy + " names the paper \"" + chosen + "\", which is not in the Paper folder (papers: " +
-              paperList() + "); choose one with --paper";
+              paperList() + "); choose one with --paper" +
+              (match.empty() ? wxString() : ", such as --paper \"" + match + "\"");
         return false;
     }
     name = chosen;
