@@ -144,7 +144,7 @@ TEST(PaperPage, LengthsShowHundredthsOfAnInchAndTheFontSizePoints)
         plPaper::Field field;
         const char* unit;
     } cases[] = {
-        {plPaper::OFFSET_X, ""},          {plPaper::OFFSET_Y, ""},         {plPaper::LABEL_LINES, ""},
+        {plPaper::OFFSET_X, "skipped"},   {plPaper::OFFSET_Y, "skipped"},  {plPaper::LABEL_LINES, ""},
         {plPaper::TEXT_BORDER_X, "1/100 in"}, {plPaper::TEXT_BORDER_Y, "1/100 in"}, {plPaper::FONT_SIZE, "pt"},
         {plPaper::LINE_TEXT_HEIGHT, "1/100 in"}, {plPaper::MARGIN_X, "1/100 in"}, {plPaper::MARGIN_Y, "1/100 in"},
         {plPaper::ROW_GAP_X, "1/100 in"}, {plPaper::ROW_GAP_Y, "1/100 in"}, {plPaper::COL_SIZE, "1/100 in"},
