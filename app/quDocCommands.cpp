@@ -1,7 +1,9 @@
 #include "app/quDocCommands.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -12,7 +14,9 @@
 #include "app/quFrame.h"
 #include "app/quSettings.h"
 #include "core/CXLog.h"
+#include "core/quFileIo.h"
 #include "model/quDocState.h"
+#include "model/quDocument.h"
 #include "core/quText.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
@@ -57,6 +61,27 @@ bool writeTo(const wxString& path, quFileStamp* stamp = nullptr)
              ".\n\nNothing was changed: the file on disk is as it was and the edits are still open.",
          "Save Protocol", wxICON_ERROR);
     return false;
+}
+
+// The loaded file held elements this program does not know, which a save
+// leaves out: asked first, "No" (nothing lost) the default. True to save.
+bool confirmDroppingUnknown(const wxString& target)
+{
+    const quDocument& document = quDocument_window();
+    const int count = document.unknownElementCount();
+    if (count == 0)
+        return true;
+    wxString list;
+    for (const wxString& element : document.unknownElements())
+        list += "\n" + element;
+    if (count > static_cast<int>(document.unknownElements().size()))
+        list += wxString::Format("\nand %d more", count - static_cast<int>(document.unknownElements().size()));
+    const wxString text =
+        wxString::Format("The protocol as it was opened holds %d element%s this program does not know:\n", count,
+                         count == 1 ? "" : "s") +
+        list + "\n\nSaving to\n" + target + "\nwrites the protocol without " + (count == 1 ? "it" : "them") +
+        ". Save anyway?";
+    return quDialog_message(text, "Save Protocol", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parentWindow()) == wxYES;
 }
 
 wxString chooseOpenFile(wxWindow* parent)
@@ -167,7 +192,8 @@ bool quDoc_load(const wxString& path, bool report)
         tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
              "Open Protocol", wxICON_ERROR);
     else if (loaded && !why.empty())
-        tell("The protocol\n" + path + "\nwas opened, but " + why + ".", "Open Protocol", wxICON_WARNING);
+        tell("The protocol\n" + path + "\nwas opened, but" + (why.Contains("\n") ? ":\n" : " ") + why + ".",
+             "Open Protocol", wxICON_WARNING);
     return loaded;
 }
 
@@ -191,6 +217,8 @@ bool quDoc_save()
         if (answer != wxYES)
             return false;
     }
+    if (!confirmDroppingUnknown(file))
+        return false;
     quFileStamp stamp;
     if (!writeTo(file, &stamp))
         return false;
@@ -225,6 +253,8 @@ bool quDoc_saveAs()
     // Protocols are ".xml" files; the tree shows no others.
     if (!wxFileName(path).HasExt())
         path += ".xml";
+    if (!confirmDroppingUnknown(path))
+        return false;
     quFileStamp stamp;
     if (!writeTo(path, &stamp))
         return false;
@@ -252,9 +282,10 @@ bool quDoc_openWorkspace()
     }
     if (!quDoc_confirmDiscard())
         return false;
-    if (!wxSetWorkingDirectory(folder))
+    if (::chdir(folder.fn_str()) != 0)
     {
-        tell("The folder\n" + folder + "\ncannot be opened.", "Open Workspace", wxICON_ERROR);
+        tell("The folder\n" + folder + "\ncannot be opened (" + quErrnoText(errno) + ").", "Open Workspace",
+             wxICON_ERROR);
         return false;
     }
     g_cLog.line("Workspace: %s", quLogText(folder).c_str());

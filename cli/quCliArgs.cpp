@@ -1,5 +1,6 @@
 #include "cli/quCliArgs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +19,79 @@ const quCliSetting* quCliJobArgs::setting(const wxString& key) const
         if (s.key == key)
             return &s;
     return nullptr;
+}
+
+namespace
+{
+// Edits between a and b: letters added, left out, changed, or two next to
+// each other swapped.
+size_t editDistance(const wxString& a, const wxString& b)
+{
+    const size_t n = a.length(), m = b.length();
+    std::vector<std::vector<size_t>> d(n + 1, std::vector<size_t>(m + 1, 0));
+    for (size_t i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= n; ++i)
+        for (size_t j = 1; j <= m; ++j)
+        {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[n][m];
+}
+} // namespace
+
+wxString quCli_didYouMean(const wxString& typed, const std::vector<wxString>& known)
+{
+    // Names typed by a person are short; a long text is no slip of a name.
+    if (typed.empty() || typed.length() > 200)
+        return wxString();
+    const wxString lower = typed.Lower();
+    for (const wxString& k : known)
+        if (k.Lower() == lower)
+            return k;
+    const wxString bare = lower.StartsWith("--") ? lower.Mid(2) : lower;
+    const size_t allowed = std::max<size_t>(1, bare.length() / 3);
+    size_t best = allowed + 1;
+    wxString nearest;
+    bool tie = false;
+    for (const wxString& k : known)
+    {
+        const size_t distance = editDistance(lower, k.Lower());
+        if (distance < best)
+        {
+            best = distance;
+            nearest = k;
+            tie = false;
+        }
+        else if (distance == best)
+            tie = true;
+    }
+    if (!nearest.empty() && !tie)
+        return nearest;
+    if (bare.length() < 3)
+        return wxString();
+    wxString holder;
+    for (const wxString& k : known)
+        if (k.Lower().Contains(bare))
+        {
+            if (!holder.empty())
+                return wxString();
+            holder = k;
+        }
+    return holder;
+}
+
+wxString quCli_didYouMeanText(const wxString& typed, const std::vector<wxString>& known, bool quoted)
+{
+    const wxString match = quCli_didYouMean(typed, known);
+    if (match.empty())
+        return wxString();
+    return " (did you mean " + (quoted ? "\"" + match + "\"" : match) + "?)";
 }
 
 const char* quCli_kindName(quKind kind)
@@ -108,9 +182,15 @@ public:
         if (!k)
         {
             wxString keys;
+            std::vector<wxString> names;
             for (const quOptionKey& known : quOptions_keys())
+            {
                 keys += (keys.empty() ? "" : ", ") + wxString(known.key);
-            return fail("--set: unknown option key \"" + key + "\" (keys: " + keys + ")");
+                names.push_back(known.key);
+            }
+            const wxString match = quCli_didYouMean(key, names);
+            return fail("--set: unknown option key \"" + key + "\"" +
+                        (match.empty() ? wxString() : "; did you mean \"" + match + "\"?") + " (keys: " + keys + ")");
         }
         quOptions scratch;
         wxString why;
@@ -160,7 +240,15 @@ public:
         if (colon == wxNOT_FOUND)
             return fail("--tick-kind takes KIND:all (or KIND:none, KIND:stored), not \"" + value + "\"");
         if (kind < 0)
-            return fail("--tick-kind: unknown kind \"" + kindName + "\" (kinds: " + quKind_names() + ")");
+        {
+            std::vector<wxString> names;
+            for (const quKindInfo& info : quKinds())
+                names.push_back(info.cliName);
+            const wxString match = quCli_didYouMean(kindName, names);
+            return fail("--tick-kind: unknown kind \"" + kindName + "\"" +
+                        (match.empty() ? wxString() : "; did you mean \"" + match + "\"?") + " (kinds: " +
+                        quKind_names() + ")");
+        }
         quTickMode mode = quTickMode::UNSET;
         if (!tickMode("--tick-kind " + kindName, value.Mid(colon + 1), mode))
             return false;
@@ -209,13 +297,17 @@ public:
     bool datePosition(const wxString& value)
     {
         wxString names;
+        std::vector<wxString> captions;
         for (int i = 0; i < quDateOrientCount; ++i)
         {
             names += (names.empty() ? "\"" : ", \"") + wxString(quDateOrientCaptions[i]) + "\"";
+            captions.push_back(quDateOrientCaptions[i]);
             if (value.IsSameAs(quDateOrientCaptions[i], false))
                 return set("date_orient", wxString::Format("%d", i), "--date-position");
         }
-        return fail("--date-position takes one of " + names + ", not \"" + value + "\"");
+        const wxString match = quCli_didYouMean(value, captions);
+        return fail("--date-position takes one of " + names + ", not \"" + value + "\"" +
+                    (match.empty() ? wxString() : "; did you mean \"" + match + "\"?"));
     }
 
     quCliAction action() const { return m_action; }
@@ -466,6 +558,16 @@ const std::vector<OptionDef>& optionDefs()
     return s_defs;
 }
 
+// The options a command takes, by name.
+std::vector<wxString> optionNames(quCliAction action)
+{
+    std::vector<wxString> names;
+    for (const OptionDef& d : optionDefs())
+        if (d.info.takes(action))
+            names.push_back(d.info.name);
+    return names;
+}
+
 const OptionDef* findOption(const wxString& name)
 {
     for (const OptionDef& d : optionDefs())
@@ -607,7 +709,7 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
             name = "--help";
         const OptionDef* def = findOption(name);
         if (!def)
-            return p.fail("unknown option " + name);
+            return p.fail("unknown option " + name + quCli_didYouMeanText(name, optionNames(action)));
         if (!def->info.takes(action))
             return p.fail(name + " is an option of " + commandsOf(def->info));
         if (def->info.value)

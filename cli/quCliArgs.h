@@ -140,6 +140,15 @@ struct quCliOptionInfo
 };
 const std::vector<quCliOptionInfo>& quCli_options();
 
+// The one of `known` that `typed` is most likely a slip for, or empty: the
+// same but for case; else the nearest by edits (a letter added, left out,
+// changed or two swapped), at most one edit in three letters and nearer than
+// any other; else the only one that holds `typed` (3 letters or more) but
+// for case, as "zudiz" is part of "5167 Zudiz".
+wxString quCli_didYouMean(const wxString& typed, const std::vector<wxString>& known);
+// " (did you mean X?)" for that, or empty.
+wxString quCli_didYouMeanText(const wxString& typed, const std::vector<wxString>& known, bool quoted = false);
+
 // Sample kinds by their command-line names (the kind table's: "surface",
 // "gown", "air", "water", "sample").
 const char* quCli_kindName(quKind kind);

@@ -33,13 +33,13 @@ void sayNamed(FILE* stream, const wxString& message)
 
 int error(const quCliIo& io, int status, const wxString& message)
 {
-    sayNamed(io.err, "quillon: " + message);
+    sayNamed(io.err, quCli_who(io) + ": " + message);
     return status;
 }
 
 void warn(const quCliIo& io, const wxString& message)
 {
-    sayNamed(io.err, "quillon: warning: " + message);
+    sayNamed(io.err, quCli_who(io) + ": warning: " + message);
 }
 
 wxString plural(int n, const char* one, const char* many)
@@ -87,8 +87,7 @@ bool prepareProtocol(const wxString& path, const quCliJobArgs& args, quJobProtoc
         return false;
     }
     document.setFile(path, stamp);
-    if (!reason.empty())
-        warning = path + ": " + reason;
+    warning = reason;
 
     quOptions& options = document.options;
     if (args.hasDate)
@@ -195,8 +194,10 @@ bool choosePaper(const quCliJobArgs& args, const std::vector<wxString>& choices,
     const std::vector<wxString> names = quPaper_names();
     if (std::find(names.begin(), names.end(), chosen) == names.end())
     {
+        const wxString match = quCli_didYouMean(chosen, names);
         why = chosenBy + " names the paper \"" + chosen + "\", which is not in the Paper folder (papers: " +
-              paperList() + "); choose one with --paper";
+              paperList() + "); choose one with --paper" +
+              (match.empty() ? wxString() : ", such as --paper \"" + match + "\"");
         return false;
     }
     name = chosen;
@@ -309,7 +310,9 @@ bool quCli_findPaper(const wxString& name, quPaperValues& paper, wxString& why)
         why = "the paper file " + name + " cannot be read: " + reason;
         return false;
     }
-    why = "there is no paper \"" + name + "\" (papers in the Paper folder: " + paperList() + ")";
+    const wxString match = quCli_didYouMean(name, names);
+    why = "there is no paper \"" + name + "\"" + (match.empty() ? wxString() : "; did you mean \"" + match + "\"?") +
+          " (papers in the Paper folder: " + paperList() + ")";
     return false;
 }
 
@@ -342,7 +345,7 @@ int quCli_listPrinters(const quCliJobArgs& args, const quCliIo& io)
         return error(io, quCLI_PRINTING, why);
     if (printers.empty())
     {
-        say(io.err, "quillon: the print service at " + quPrintService::serverName() + " has no printers");
+        sayNamed(io.err, quCli_who(io) + ": the print service at " + quPrintService::serverName() + " has no printers");
         return quCLI_OK;
     }
     size_t width = 0;
@@ -356,7 +359,7 @@ int quCli_listPrinters(const quCliJobArgs& args, const quCliIo& io)
         line += p.accepting ? "accepting jobs" : "rejecting jobs";
         if (!p.info.empty() && p.info != p.name)
             line += "  " + p.info;
-        say(io.out, line);
+        sayNamed(io.out, line);
     }
     return quCLI_OK;
 }
@@ -381,6 +384,11 @@ quJob::Hooks quCli_hooks(const quCliIo& io, int* cutLabels)
     };
     hooks.tellHistory = [io](const wxString& message, bool) { warn(io, message); };
     return hooks;
+}
+
+wxString quCli_who(const quCliIo& io)
+{
+    return io.command ? wxString("quillon ") + io.command : wxString("quillon");
 }
 
 wxString quCli_terminalText(const wxString& message)
@@ -433,7 +441,7 @@ int runSheet(const quCliJobArgs& args, quCliJobReport& report, const quCliIo& io
     report.sheets = 1;
     if (args.dryRun)
     {
-        say(io.out, wxString::Format("The %s of \"%s\": %d cells. Dry run: nothing was %s", what, report.paperName,
+        sayNamed(io.out, wxString::Format("The %s of \"%s\": %d cells. Dry run: nothing was %s", what, report.paperName,
                                      paper.cells(), args.action == quCliAction::PRINT ? "sent." : "written."));
         return quCLI_OK;
     }
@@ -485,8 +493,10 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
         protocols.emplace_back();
         if (!prepareProtocol(path, args, protocols.back(), why, warning))
             return error(io, quCLI_USAGE, why);
-        if (!warning.empty())
-            warn(io, warning);
+        // One warning a line: a load may have several to tell.
+        for (const wxString& line : wxSplit(warning, '\n', '\0'))
+            if (!line.empty())
+                warn(io, path + ": " + line);
         const quDocument& document = protocols.back().document;
         paperChoices.push_back(document.options.paperChoice);
         quCliProtocolReport protocol;
@@ -596,7 +606,7 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
             if (any)
                 warn(io, message);
             else
-                sayNamed(io.err, "quillon: " + message);
+                sayNamed(io.err, quCli_who(io) + ": " + message);
         }
     if (!any)
         return quCLI_NOTHING;

@@ -27,12 +27,18 @@ enum quCliStatus
     quCLI_UNRECORDED = 4 // printed, but neither the print history nor its pending file could take the job
 };
 
-// Where messages go: results to `out`, errors and warnings to `err`.
+// Where messages go: results to `out`, errors and warnings to `err`. Every
+// message of a command starts with "quillon COMMAND: ", others with
+// "quillon: ".
 struct quCliIo
 {
     FILE* out = stdout;
     FILE* err = stderr;
+    const char* command = nullptr; // the command running ("export"), null outside one
 };
+
+// "quillon export" inside a command, "quillon" outside one.
+wxString quCli_who(const quCliIo& io);
 
 // What one protocol added to the job.
 struct quCliProtocolReport
@@ -91,7 +97,10 @@ std::unique_ptr<quJobOutput> quCli_output(const quCliJobArgs& args);
 // `cutLabels`, when given, receives the count of labels cut.
 quJob::Hooks quCli_hooks(const quCliIo& io, int* cutLabels = nullptr);
 
-// `message` as one line for a terminal: control characters escaped.
+// `message` as one line for a terminal: control characters escaped (ESC as
+// "\e", a newline as "\n", others as "\x01"). Every text the command line
+// prints that comes from a user's file or call (protocol names, texts, paths,
+// work orders, what the print history holds) goes through it.
 wxString quCli_terminalText(const wxString& message);
 
 // One label as a line of text, its lines joined by " / " and its date in

@@ -80,19 +80,25 @@ quCliAction actionOf(const quCliCommand& command)
     return static_cast<quCliAction>(&command - all.data());
 }
 
+// A usage error: the message and one line on where to find help.
+int usageError(const quCliIo& io, const wxString& message)
+{
+    const wxString help = io.command ? wxString("quillon ") + io.command + " --help" : wxString("quillon --help");
+    say(io.err, quCli_who(io) + ": " + quCli_terminalText(message) + "\nTry '" + help + "'.\n");
+    return quCLI_USAGE;
+}
+
 // Every command: its arguments read by the one grammar, then run.
-int runCommand(quCliAction action, const std::vector<wxString>& args, const quCliIo& io,
+int runCommand(quCliAction action, const std::vector<wxString>& args, const quCliIo& callerIo,
                const std::vector<wxString>& typed)
 {
     const quCliCommand& command = quCli_commands()[static_cast<size_t>(action)];
+    quCliIo io = callerIo;
+    io.command = command.name;
     quCliJobArgs parsed;
     wxString error;
     if (!quCli_parseJob(action, args, parsed, error))
-    {
-        say(io.err, wxString("quillon ") + command.name + ": " + quCli_terminalText(error) + "\nTry 'quillon " +
-                        command.name + " --help'.\n");
-        return quCLI_USAGE;
-    }
+        return usageError(io, error);
     if (parsed.help)
     {
         say(io.out, quCli_commandHelp(command));
@@ -138,6 +144,19 @@ const quCliCommand* findCommand(const wxString& name)
     return nullptr;
 }
 
+// The options the window program takes: the run log, and the toolkit's own
+// (GTK's) that choose the display and name the window's class.
+bool isWindowOption(const wxString& arg)
+{
+    static const char* const s_options[] = {"--log", "--display", "--class", "--name", "--gtk-module",
+                                            "--g-fatal-warnings", "--sync"};
+    const wxString name = arg.BeforeFirst('=');
+    for (const char* option : s_options)
+        if (name == option)
+            return true;
+    return false;
+}
+
 bool isJobOption(const wxString& arg)
 {
     const wxString name = arg.BeforeFirst('=');
@@ -168,8 +187,9 @@ const std::vector<quCliCommand>& quCli_commands()
          "send the label sheets of the protocols to a printer, without a dialog", &run<quCliAction::PRINT>},
         {"history", "[--protocol PATH] [--since DATE] [--id ID] [--json]", "list the print jobs on record",
          &run<quCliAction::HISTORY>,
-         "Lists the jobs of the print history of the working folder (History/history.sqlite), newest first, with "
-         "their number, local time, user, computer, label and sheet count, protocols and where they were printed; "
+         "Lists the jobs of the print history (History/history.sqlite) of the workspace the window would open: "
+         "the working folder when it is a workspace or holds a history, else the workspace opened last, else "
+         "~/Quillon. Newest first, with their number, local time, user, computer, label and sheet count, protocols and where they were printed; "
          "a job whose program ended before its pages were known to be made is marked (not confirmed). With --id, "
          "what the history knows of one label: its job, protocol, point, sampling date, sheet and cell, its reprints "
          "and whether it was voided; a mistyped ID is told apart from one not on record by its check character.\n"
@@ -181,8 +201,8 @@ const std::vector<quCliCommand>& quCli_commands()
          "marked as the n-th reprint: R1, R2, ...), on the paper the job was printed on, from the top left cell or "
          "--first-cell. --printer NAME sends the pages to that print queue and ends when it has taken them; "
          "--export OUT.pdf writes them to a PDF file. Voided labels are printed again only with --voided. The "
-         "reprint is kept as a new job that names the original.\nExit status: 0 done; 1 the PDF could not be "
-         "written; 2 bad usage or input (no such job, labels or cell, voided labels); 3 the print service cannot "
+         "reprint is kept as a new job that names the original. The print history is the one history lists.\nExit status: 0 done; 2 bad usage or "
+         "input (no such job, labels or cell, voided labels, a PDF that cannot be written); 3 the print service cannot "
          "be reached or refuses the job; 4 printed, but not on record."},
         {"void", "--reason TEXT ID...", "void labels issued but not used", &run<quCliAction::VOID>,
          "Voids the labels of the sample IDs given: they stay on record, with who voided them, when and why. An "
@@ -267,9 +287,13 @@ bool quCli_isCommandLine(const std::vector<wxString>& args)
     const size_t i = firstWord(args);
     if (i >= args.size())
         return false;
+    // The window program is started only with options it takes; anything
+    // else is refused here, with the command line's usage.
+    for (size_t k = i; k < args.size(); ++k)
+        if (args[k].StartsWith("-") && !isWindowOption(args[k]))
+            return true;
     const wxString& word = args[i];
-    // Other options (the toolkit's own, such as --display) go to the window.
-    return !word.StartsWith("-") || word == "--help" || word == "-h" || word == "--version" || isJobOption(word);
+    return !word.StartsWith("-");
 }
 
 int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
@@ -289,8 +313,9 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
             wxString error;
             if (!quCli_exportPdfArgs(args, exportArgs, error))
             {
-                say(io.err, "quillon export: " + error + "\nTry 'quillon export --help'.\n");
-                return quCLI_USAGE;
+                quCliIo exportIo = io;
+                exportIo.command = "export";
+                return usageError(exportIo, error);
             }
             return runCommand(quCliAction::EXPORT, exportArgs, io, args);
         }
@@ -325,15 +350,38 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
         return command->run(rest, io);
     }
     wxString names;
+    std::vector<wxString> commandNames;
     for (const quCliCommand& c : quCli_commands())
+    {
         names += (names.empty() ? "" : ", ") + wxString(c.name);
+        commandNames.push_back(c.name);
+    }
     if (isJobOption(word))
-        say(io.err, "quillon: " + word.BeforeFirst('=') + " goes after a command: quillon export|print [OPTION...] ...\n" +
-                        "Try 'quillon --help'.\n");
-    else
-        say(io.err, "quillon: unknown command \"" + word + "\" (commands: " + names +
-                        ")\nTry 'quillon --help'.\n");
-    return quCLI_USAGE;
+        return usageError(io, word.BeforeFirst('=') + " goes after a command: quillon export|print [OPTION...] ...");
+    if (word.StartsWith("-"))
+    {
+        // An option neither the command line nor the window program takes.
+        wxString unknown = word.BeforeFirst('=');
+        for (size_t k = i; k < args.size(); ++k)
+            if (args[k].StartsWith("-") && !isWindowOption(args[k]))
+            {
+                unknown = args[k].BeforeFirst('=');
+                break;
+            }
+        std::vector<wxString> options = {"--help", "--version", "--export-pdf", "--log"};
+        for (const quCliOptionInfo& o : quCli_options())
+            options.push_back(o.name);
+        const wxString match = quCli_didYouMean(unknown, options);
+        wxString hint;
+        if (!match.empty())
+            hint = isJobOption(match) ? " (did you mean " + match + "? It goes after a command)"
+                                      : " (did you mean " + match + "?)";
+        return usageError(io, "unknown option " + unknown + hint);
+    }
+    const wxString match = quCli_didYouMean(word, commandNames);
+    return usageError(io, "unknown command \"" + word + "\"" +
+                              (match.empty() ? wxString() : "; did you mean \"" + match + "\"?") +
+                              " (commands: " + names + ")");
 }
 
 namespace

@@ -1,12 +1,18 @@
 #include "cli/quHistoryCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/wxcrt.h>
 
 #include "core/quSampleId.h"
 #include "core/quText.h"
 #include "core/quUserInput.h"
+#include "core/quWorkspace.h"
 #include "history/quHistory.h"
 #include "history/quHistoryFormat.h"
 #include "history/quHistoryJson.h"
@@ -20,14 +26,33 @@ void say(FILE* stream, const wxString& message)
 
 int fail(const quCliIo& io, int status, const wxString& message)
 {
-    say(io.err, "quillon: " + message);
+    say(io.err, quCli_who(io) + ": " + message);
     return status;
 }
 
 void warn(const quCliIo& io, const wxString& message)
 {
     if (!message.empty())
-        say(io.err, "quillon: warning: " + message);
+        say(io.err, quCli_who(io) + ": warning: " + message);
+}
+
+std::string fileText(const wxString& path)
+{
+    return quToFileText(path);
+}
+
+bool holdsHistory(const wxString& dir)
+{
+    quHistory history(dir);
+    return wxFileExists(history.path()) || wxFileExists(history.pendingPath());
+}
+
+wxString absolute(const wxString& dir)
+{
+    wxFileName name = wxFileName::DirName(dir);
+    name.MakeAbsolute();
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetPath();
 }
 
 // A column of the listing: at most `width` characters, padded to it.
@@ -38,12 +63,43 @@ wxString column(const wxString& text, size_t width)
 }
 } // namespace
 
+wxString quCli_rememberedWorkspace(const wxString& configFile)
+{
+    wxString file = configFile;
+    if (file.empty())
+    {
+        // Where the window's settings are: the desktop's configuration folder.
+        const char* xdg = getenv("XDG_CONFIG_HOME");
+        const wxString folder = xdg && *xdg == '/' ? quFromFileText(xdg) : wxGetHomeDir() + "/.config";
+        file = folder + "/Quillon.conf";
+    }
+    if (!wxFileExists(file))
+        return wxString();
+    wxFileConfig config("Quillon", wxString(), file, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    return config.Read("/Workspace", wxString());
+}
+
+wxString quCli_historyWorkspace(const wxString& workingDir, const wxString& configFile, const wxString& home)
+{
+    if (quWorkspace_isWorkspace(fileText(workingDir)) || holdsHistory(workingDir))
+        return absolute(workingDir);
+    const wxString homeDir = home.empty() ? wxGetHomeDir() : home;
+    const quWorkspaceChoice choice = quWorkspace_choose(fileText(workingDir),
+                                                        fileText(quCli_rememberedWorkspace(configFile)),
+                                                        fileText(homeDir));
+    const wxString chosen = quFromFileText(choice.dir);
+    return absolute(quWorkspace_isWorkspace(choice.dir) ? chosen : workingDir);
+}
+
 int quCli_history(const quCliJobArgs& args, const quCliIo& io)
 {
     if (!args.sampleId.empty())
         return quCli_sample(args, io);
-    quHistory history;
+    const wxString workspace = quCli_historyWorkspace(wxGetCwd());
+    quHistory history(workspace);
     std::vector<quHistoryJob> jobs;
+    std::vector<wxString> onRecord;
+    wxString protocol;
     // Listing creates nothing: without a history there are no jobs.
     if (wxFileExists(history.path()) || history.pendingCount() > 0)
     {
@@ -51,12 +107,22 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
             return fail(io, quCLI_USAGE, history.takeMessage());
         quHistoryFilter filter;
         if (!args.protocolFilter.empty())
-            filter.protocol = quHistory_workspacePath(args.protocolFilter, wxGetCwd());
+        {
+            // A relative path is of the working folder inside the workspace,
+            // of the workspace from outside it.
+            wxFileName typed(args.protocolFilter);
+            if (!typed.IsAbsolute() && absolute(wxGetCwd()) != workspace)
+                typed.MakeAbsolute(workspace);
+            protocol = quHistory_workspacePath(typed.GetFullPath(), workspace);
+            filter.protocol = protocol;
+        }
         if (args.hasSince)
             filter.fromUtc = quHistory_dayStartUtc(args.since);
         jobs = history.query(filter);
         if (history.readFailed())
             return fail(io, quCLI_USAGE, history.takeMessage());
+        if (jobs.empty() && !protocol.empty())
+            onRecord = history.protocols();
         warn(io, history.takeMessage());
     }
     if (args.json)
@@ -65,11 +131,28 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
         fwrite(json.data(), 1, json.size(), io.out);
         return quCLI_OK;
     }
+    const wxString of = "Print history of " + workspace + ": ";
     if (jobs.empty())
     {
-        say(io.out, "No print jobs on record.");
+        if (!protocol.empty())
+        {
+            wxString list;
+            for (const wxString& p : onRecord)
+                list += (list.empty() ? "" : ", ") + p;
+            const bool printed = std::find(onRecord.begin(), onRecord.end(), protocol) != onRecord.end();
+            if (!printed)
+            {
+                say(io.out, of + "no job printed " + protocol + "; protocols on record: " +
+                                (list.empty() ? wxString("none") : list) + ".");
+                return quCLI_OK;
+            }
+        }
+        say(io.out, of + (args.hasSince || !protocol.empty() ? "no print jobs on record that match."
+                                                              : "no print jobs on record."));
         return quCLI_OK;
     }
+    say(io.out, of + wxString::Format("%d job%s", static_cast<int>(jobs.size()), jobs.size() == 1 ? "" : "s") +
+                    (args.hasSince || !protocol.empty() ? " that match." : "."));
     fprintf(io.out, "%6s  %-19s  %-10s  %-12s  %6s  %5s  %s\n", "JOB", "TIME", "USER", "HOST", "LABELS", "PAGES",
             "PROTOCOL -> PRINTED TO");
     for (const quHistoryJob& job : jobs)
@@ -97,9 +180,10 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
 
 int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
 {
-    quHistory history;
+    const wxString workspace = quCli_historyWorkspace(wxGetCwd());
+    quHistory history(workspace);
     if (!wxFileExists(history.path()))
-        return fail(io, quCLI_USAGE, "there is no print history in this folder (" + history.path() + ")");
+        return fail(io, quCLI_USAGE, "there is no print history in " + workspace + " (" + history.path() + ")");
     if (!history.open())
         return fail(io, quCLI_USAGE, history.takeMessage());
     warn(io, history.takeMessage());
@@ -130,7 +214,7 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
             warn(io, "printing voided labels again: " + ids);
         return args.reprintVoided;
     };
-    const quJob::Result result = job.run(*output, hooks, why, &recorded);
+    const quJob::Result result = job.run(*output, hooks, why, &recorded, workspace);
     if (result == quJob::Result::STOPPED && why.StartsWith("voided labels"))
         return fail(io, quCLI_USAGE, why + " (add --voided to print them again)");
     if (result == quJob::Result::UNRECORDED)
@@ -138,7 +222,7 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
     if (result != quJob::Result::DONE)
     {
         if (!args.output.empty())
-            return fail(io, 1, "cannot export " + args.output + ": " + why);
+            return fail(io, quCLI_USAGE, "cannot write " + args.output + ": " + why);
         return fail(io, quCLI_PRINTING, "the printer " + args.printer + " did not take the job: " + why);
     }
     const int pages = job.sheets();
@@ -164,7 +248,7 @@ bool readId(const wxString& typed, wxString& id, const quCliIo& io)
         id = quSampleId::normalize(typed);
         return true;
     case quSampleId::Shape::WRONG_CHECK:
-        say(io.err, "quillon: " + typed + " is mistyped: its check character does not match (a character is wrong "
+        say(io.err, quCli_who(io) + ": " + typed + " is mistyped: its check character does not match (a character is wrong "
                                           "or two are swapped)");
         return false;
     case quSampleId::Shape::NOT_AN_ID:
@@ -180,12 +264,12 @@ bool openHistory(quHistory& history, const quCliIo& io)
 {
     if (!wxFileExists(history.path()))
     {
-        say(io.err, "quillon: there is no print history in this folder (" + history.path() + ")");
+        say(io.err, quCli_who(io) + ": there is no print history here (" + history.path() + ")");
         return false;
     }
     if (!history.open())
     {
-        say(io.err, "quillon: " + history.takeMessage());
+        say(io.err, quCli_who(io) + ": " + history.takeMessage());
         return false;
     }
     warn(io, history.takeMessage());
@@ -203,7 +287,7 @@ int quCli_sample(const quCliJobArgs& args, const quCliIo& io)
     wxString id;
     if (!readId(args.sampleId, id, io))
         return quCLI_USAGE;
-    quHistory history;
+    quHistory history(quCli_historyWorkspace(wxGetCwd()));
     if (!openHistory(history, io))
         return quCLI_USAGE;
     quHistorySample sample;
@@ -211,7 +295,7 @@ int quCli_sample(const quCliJobArgs& args, const quCliIo& io)
     {
         if (history.readFailed())
             return fail(io, quCLI_USAGE, history.takeMessage());
-        say(io.err, "quillon: no label on record carries " + id + " (its check character is right: it was "
+        say(io.err, quCli_who(io) + ": no label on record carries " + id + " (its check character is right: it was "
                                                                   "perhaps printed in another workspace)");
         return quCLI_NOTHING;
     }
@@ -260,7 +344,7 @@ int quCli_void(const quCliJobArgs& args, const quCliIo& io)
             return quCLI_USAGE;
         ids.push_back(id);
     }
-    quHistory history;
+    quHistory history(quCli_historyWorkspace(wxGetCwd()));
     if (!openHistory(history, io))
         return quCLI_USAGE;
     // Every ID is known before any is voided.
@@ -284,7 +368,7 @@ int quCli_void(const quCliJobArgs& args, const quCliIo& io)
             say(io.out, "Voided " + id + ": " + args.reason);
             break;
         case quHistory::VoidResult::ALREADY:
-            say(io.err, "quillon: " + id + " was voided before, " + quHistory_localTime(sample.voidedUtc) + " by " +
+            say(io.err, quCli_who(io) + ": " + id + " was voided before, " + quHistory_localTime(sample.voidedUtc) + " by " +
                             sample.voidedBy + ": " + sample.voidReason + " (it is not voided again)");
             status = quCLI_NOTHING;
             break;
@@ -299,7 +383,7 @@ int quCli_void(const quCliJobArgs& args, const quCliIo& io)
 
 int quCli_reconcile(const quCliJobArgs& args, const quCliIo& io)
 {
-    quHistory history;
+    quHistory history(quCli_historyWorkspace(wxGetCwd()));
     std::vector<quHistoryReconcileRow> rows;
     if (wxFileExists(history.path()))
     {

@@ -1,6 +1,8 @@
 #include "core/CXLog.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 CXLog g_cLog;
 
@@ -23,7 +25,7 @@ bool CXLog::create()
         fclose(m_pFile);
     m_pFile = fopen("log.txt", "w");
     if (!m_pFile)
-        perror("Can't init Logfile!\n");
+        fprintf(stderr, "quillon: warning: the run log log.txt cannot be written (%s)\n", strerror(errno));
     m_bEnabled = true;
     write(s_startBanner);
     return true;

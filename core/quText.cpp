@@ -118,3 +118,32 @@ std::string quLogText(const wxString& text)
 {
     return quToFileText(text);
 }
+
+wxString quGroupedNumber(long long n)
+{
+    const bool negative = n < 0;
+    // Digits of the magnitude, from the last; LLONG_MIN has no positive twin.
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    std::string digits;
+    int count = 0;
+    do
+    {
+        if (count > 0 && count % 3 == 0)
+            digits += ',';
+        digits += static_cast<char>('0' + u % 10);
+        u /= 10;
+        ++count;
+    } while (u > 0);
+    if (negative)
+        digits += '-';
+    return wxString(std::string(digits.rbegin(), digits.rend()));
+}
+
+size_t quUtf8Length(const char* data, size_t size)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < size; ++i)
+        if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}

@@ -12,6 +12,11 @@ std::string quToFileText(const wxString& text);
 // The same conversion for text handed to printf-style run-log lines.
 std::string quLogText(const wxString& text);
 
+// `n` in digits with a comma between thousands, for messages: "12,345".
+wxString quGroupedNumber(long long n);
+// The characters of well-formed UTF-8 text (its bytes that start one).
+size_t quUtf8Length(const char* data, size_t size);
+
 // Length of the well-formed UTF-8 sequence at `p` (at most `avail` bytes
 // long), or 0 when none starts there: overlong forms, surrogates and code
 // points beyond U+10FFFF are not well-formed.

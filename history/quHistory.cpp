@@ -1456,8 +1456,12 @@ void quHistory::addPending()
             kept += block.text;
     }
     bool ok = true;
+    int removeError = 0;
     if (kept.empty())
+    {
         ok = ::unlink(name.c_str()) == 0;
+        removeError = errno;
+    }
     else if (added > 0)
     {
         // The jobs not added stay; the file is replaced in one step.
@@ -1478,7 +1482,7 @@ void quHistory::addPending()
                              why.empty() ? wxString() : " (" + why + ")"));
     else if (!ok)
         say("The jobs of " + pendingPath() + " are in the print history, but the file cannot be removed (" +
-            quErrnoText(errno) + "); they will not be added twice.");
+            quErrnoText(removeError) + "); they will not be added twice.");
 }
 
 int quHistory::pendingCount() const

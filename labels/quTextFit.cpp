@@ -32,6 +32,49 @@ int truncated(double v)
     return v >= kLongest ? kLongest : static_cast<int>(v);
 }
 
+// Painters measure in whole numbers of small units of their own (pango in
+// 1/1024 point, in an int), which a long text overflows: a text of a few
+// hundred thousand characters would measure narrow, or less than nothing,
+// and be drawn across the page. So a longer text is measured in pieces of
+// kPiece characters, their widths added up, and no further than it takes to
+// know it is wider than kWider, more than any place on a sheet: the rule
+// needs no more of it. A piece of kPiece characters stays far from any
+// painter's limit at any font size a paper may have.
+constexpr size_t kPiece = 1024;
+constexpr double kWider = 4.0 * 1100;
+
+// An extent a painter could not measure (a width below 0 or not a number)
+// counts as wider than anything.
+quTextExtent sane(quTextExtent e)
+{
+    if (!(e.width >= 0) || !std::isfinite(e.width))
+        e.width = kLongest;
+    if (!(e.height >= 0) || !std::isfinite(e.height))
+        e.height = kLongest;
+    if (!std::isfinite(e.baseline))
+        e.baseline = 0;
+    return e;
+}
+
+// The extent of `text` at `points` (see kPiece): exact for a text of up to
+// kPiece characters, the sum of its pieces for a longer one, and for a text
+// wider than kWider only as much as shows that.
+quTextExtent extentOf(quTextMeasure& measure, const wxString& text, double points)
+{
+    if (text.length() <= kPiece)
+        return sane(measure.measure(text, points));
+    quTextExtent total;
+    for (size_t from = 0; from < text.length() && total.width <= kWider; from += kPiece)
+    {
+        const quTextExtent piece = sane(measure.measure(text.Mid(from, kPiece), points));
+        if (from == 0)
+            total.baseline = piece.baseline;
+        total.width += piece.width;
+        total.height = std::max(total.height, piece.height);
+    }
+    return total;
+}
+
 // The largest size from `start` down to `floorPts` at which `text` is at most
 // `width` wide and `height` high, as measured; 0 when there is none. Widths
 // do not shrink exactly in proportion to the size (painters round glyph
@@ -44,7 +87,7 @@ double sizeToFit(quTextMeasure& measure, const wxString& text, double start, dou
     double size = start;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const quTextExtent e = measure.measure(text, size);
+        const quTextExtent e = extentOf(measure, text, size);
         const double over = std::max(units(e.width) / static_cast<double>(width), e.height / height);
         if (over <= 1 + kEps)
             return size;
@@ -66,11 +109,20 @@ wxString cutToFit(quTextMeasure& measure, const wxString& text, double points, i
         part.Trim(true);
         return part + quFitEllipsis;
     };
-    auto fits = [&](const wxString& part) { return units(measure.measure(part, points).width) <= width; };
+    auto fits = [&](const wxString& part) { return units(extentOf(measure, part, points).width) <= width; };
     if (width <= 0 || text.empty() || !fits(quFitEllipsis))
         return wxString();
     size_t lo = 0;
     size_t hi = text.length() - 1;
+    // What fits of a long text is in its first piece, unless that fits
+    // whole: the search stays within it.
+    if (hi > kPiece)
+    {
+        if (fits(candidate(kPiece)))
+            lo = kPiece;
+        else
+            hi = kPiece - 1;
+    }
     while (lo < hi)
     {
         const size_t mid = (lo + hi + 1) / 2;
@@ -125,7 +177,7 @@ void fitRotated(const quLabelText& t, quFittedText& out, const quRect& textRect,
 {
     const int left = textRect.x, right = textRect.x + textRect.width;
     const int top = textRect.y, bottom = textRect.y + textRect.height;
-    const quTextExtent full = measure.measure(t.text, points);
+    const quTextExtent full = extentOf(measure, t.text, points);
     const int length = units(full.width);
     const int across = units(full.height);
     const quPoint anchor = t.anchor;
@@ -146,12 +198,12 @@ void fitRotated(const quLabelText& t, quFittedText& out, const quRect& textRect,
         {
             size = floorPts;
             out.cut = true;
-            text = units(measure.measure(text, size).height) <= stripAcross
+            text = units(extentOf(measure, text, size).height) <= stripAcross
                        ? cutToFit(measure, text, size, stripLength)
                        : wxString();
         }
     }
-    const quTextExtent drawn = text.empty() ? quTextExtent() : measure.measure(text, size);
+    const quTextExtent drawn = text.empty() ? quTextExtent() : extentOf(measure, text, size);
     const int drawnLength = units(drawn.width);
     const int drawnAcross = units(drawn.height);
     const int x = std::max(left, std::min(anchor.x, right - drawnAcross));
@@ -202,7 +254,7 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
     size_t tallestItem = items.front();
     for (size_t i : items)
     {
-        ext.push_back(measure.measure(texts[i].text, points));
+        ext.push_back(extentOf(measure, texts[i].text, points));
         if (ext.back().height > tallest)
         {
             tallest = ext.back().height;
@@ -221,7 +273,7 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
             return;
         }
         for (size_t k = 0; k < items.size(); ++k)
-            ext[k] = measure.measure(texts[items[k]].text, lineSize);
+            ext[k] = extentOf(measure, texts[items[k]].text, lineSize);
     }
 
     // The right end: the rectangle's, or before the vertical date.
@@ -276,7 +328,7 @@ void fitLine(const std::vector<size_t>& members, const std::vector<quLabelText>&
         const bool asMeasured = !f.cut && f.points == lineSize;
         const quTextExtent e = f.text.empty() ? quTextExtent()
                                : asMeasured   ? ext[k]
-                                              : measure.measure(f.text, f.points);
+                                              : extentOf(measure, f.text, f.points);
         const int drawn = units(e.width);
         const int y = !f.text.empty() && f.points < lineSize - kEps
                           ? lineTop + std::max(0, truncated(lineBaseline - e.baseline))
@@ -312,7 +364,7 @@ std::vector<quFittedText> quFit_labelTexts(const std::vector<quLabelText>& texts
         // Nothing to scale: right texts end at the right edge, that is all.
         for (size_t i = 0; i < texts.size(); ++i)
             if (texts[i].kind == quLabelText::RIGHT)
-                out[i].at.x = texts[i].rect.x + texts[i].rect.width - units(measure.measure(texts[i].text, points).width);
+                out[i].at.x = texts[i].rect.x + texts[i].rect.width - units(extentOf(measure, texts[i].text, points).width);
         return out;
     }
 
@@ -328,7 +380,7 @@ std::vector<quFittedText> quFit_labelTexts(const std::vector<quLabelText>& texts
             lines[texts[i].line].push_back(i);
     if (lines.empty())
         return out;
-    const int gap = std::max(1, units(measure.measure(" ", points).width));
+    const int gap = std::max(1, units(extentOf(measure, " ", points).width));
     for (const auto& line : lines)
         fitLine(line.second, texts, out, textRect, points, floorPts, gap, bands, measure);
     return out;

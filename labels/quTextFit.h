@@ -70,6 +70,10 @@ struct quFittedText
 //   too low for the rectangle is drawn smaller too, or, below the floor, not
 //   at all (cut).
 //
+// Texts of any length are held to this: a text longer than a painter can
+// measure in one piece is measured in pieces, so no limit of a painter's
+// arithmetic lets it escape the rule.
+//
 // A paper without a font size (points 0 or less) draws everything as asked.
 std::vector<quFittedText> quFit_labelTexts(const std::vector<quLabelText>& texts, const quRect& textRect,
                                            double points, quTextMeasure& measure);

@@ -1,5 +1,8 @@
 #include "model/quDocument.h"
 
+#include <cstring>
+#include <map>
+
 #include "core/CXLog.h"
 #include "core/quText.h"
 
@@ -11,9 +14,119 @@ void setWhy(wxString* why, const wxString& text)
         *why = text;
 }
 
+// ---- What a protocol's tree holds that loading does not take ----
+
+using FieldTypeOf = quFieldType (*)(const std::string&);
+
+// The record element names of a protocol ("quSurface0" to "quLiqSample3")
+// with what the children of each are to its kind.
+const std::map<std::string, FieldTypeOf>& recordElements()
+{
+    static const std::map<std::string, FieldTypeOf> s_elements = [] {
+        std::map<std::string, FieldTypeOf> elements;
+        const quDocument kinds;
+        for (const quKindInfo& info : quKinds())
+            kinds.visitKind(info.kind, [&elements, &info](const auto& lists) {
+                using Record = typename std::decay_t<decltype(lists[0])>::Record;
+                for (int column = 0; column < quCOLUMNS; ++column)
+                    elements[info.element + std::to_string(column)] = &Record::fieldType;
+            });
+        return elements;
+    }();
+    return s_elements;
+}
+
+// What the children of "options" are: stored texts, other stored values,
+// or nothing loading reads (the options a protocol does not store).
+quFieldType optionType(const std::string& key)
+{
+    for (const quOptionKey& k : quOptions_keys())
+        if (k.stored && key == k.key)
+            return k.type == quOptionKey::TEXT ? quFieldType::TEXT : quFieldType::VALUE;
+    return quFieldType::NONE;
+}
+
+struct TreeCheck
+{
+    // The first text field over the limit: its element, key, length, line.
+    bool tooLong = false;
+    std::string parent, key;
+    size_t length = 0;
+    int line = 0;
+    // Elements not loaded.
+    std::vector<wxString> unknown;
+    int unknownCount = 0;
+
+    void addUnknown(const wxString& text)
+    {
+        if (unknownCount++ < quDocument::quMaxUnknownListed)
+            unknown.push_back(text);
+    }
+};
+
+// Checks the value of a text field; true while it is within the limit.
+bool checkText(const TiXmlElement& field, const std::string& parent, TreeCheck& check)
+{
+    const std::string* val = field.Attribute(std::string("val"));
+    // A value of no more bytes than the limit has no more characters.
+    if (!val || val->size() <= static_cast<size_t>(quFieldMaxChars))
+        return true;
+    const size_t length = quUtf8Length(val->data(), val->size());
+    if (length <= static_cast<size_t>(quFieldMaxChars))
+        return true;
+    check.tooLong = true;
+    check.parent = parent;
+    check.key = field.ValueStr();
+    check.length = length;
+    check.line = field.Row();
+    return false;
+}
+
+// Walks the children of a protocol's root once: the first text too long
+// stops the walk; elements loading does not know are noted.
+void checkTree(const TiXmlElement& root, TreeCheck& check)
+{
+    const std::map<std::string, FieldTypeOf>& records = recordElements();
+    for (const TiXmlElement* e = root.FirstChildElement(); e; e = e->NextSiblingElement())
+    {
+        const std::string& name = e->ValueStr();
+        FieldTypeOf typeOf = nullptr;
+        if (name == "options")
+            typeOf = &optionType;
+        else
+        {
+            const auto found = records.find(name);
+            if (found == records.end())
+            {
+                check.addUnknown(wxString::Format("unknown element %s at line %d; its point is not loaded",
+                                                  quFromFileText(name), e->Row()));
+                continue;
+            }
+            typeOf = found->second;
+        }
+        for (const TiXmlElement* field = e->FirstChildElement(); field; field = field->NextSiblingElement())
+        {
+            const quFieldType type = typeOf(field->ValueStr());
+            if (type == quFieldType::TEXT && !checkText(*field, name, check))
+                return;
+            if (type == quFieldType::NONE)
+                check.addUnknown(wxString::Format("unknown element %s in %s at line %d; it is not loaded",
+                                                  quFromFileText(field->ValueStr()), quFromFileText(name),
+                                                  field->Row()));
+        }
+    }
+}
+
+wxString tooLongText(const TreeCheck& check)
+{
+    return wxString::Format("the text of \"%s\" is %s characters long; a field holds at most %s",
+                            quFromFileText(check.key), quGroupedNumber(static_cast<long long>(check.length)),
+                            quGroupedNumber(quFieldMaxChars));
+}
+
 // Parses a protocol file and finds its root; logs and explains a failure.
 const TiXmlElement* readProtocol(const wxString& path, TiXmlDocument& doc, wxString* why,
-                                 quFileStamp* stamp = nullptr)
+                                 quFileStamp* stamp = nullptr, TreeCheck* checked = nullptr)
 {
     wxString reason;
     if (!quXmlLoadFile(path, doc, &reason, stamp))
@@ -27,7 +140,17 @@ const TiXmlElement* readProtocol(const wxString& path, TiXmlDocument& doc, wxStr
     {
         g_cLog.line("quPrintM::createXML NO SAMPLE Element!");
         setWhy(why, "it is not a Quillon protocol (it has no \"quSample\" element)");
+        return nullptr;
     }
+    TreeCheck check;
+    checkTree(*root, check);
+    if (check.tooLong)
+    {
+        setWhy(why, wxString::Format("line %d: ", check.line) + tooLongText(check));
+        return nullptr;
+    }
+    if (checked)
+        *checked = std::move(check);
     return root;
 }
 
@@ -72,6 +195,8 @@ void quDocument::clear()
         quKinds_fileOrder());
     options.reset();
     m_contentSha256.clear();
+    m_unknown.clear();
+    m_unknownCount = 0;
 }
 
 bool quDocument::load(const wxString& path, wxString* why, quFileStamp* stamp)
@@ -85,11 +210,14 @@ bool quDocument::load(const wxString& path, wxString* why, quFileStamp* stamp)
         // The parsed file is freed before anything else is read.
         TiXmlDocument doc;
         quFileStamp loaded;
-        const TiXmlElement* root = readProtocol(path, doc, why, &loaded);
+        TreeCheck check;
+        const TiXmlElement* root = readProtocol(path, doc, why, &loaded, &check);
         if (stamp)
             *stamp = loaded;
         if (!root)
             return false;
+        m_unknown = check.unknown;
+        m_unknownCount = check.unknownCount;
         m_contentSha256 = loaded.sha256;
         forEachKind(
             [root](auto& lists) {
@@ -99,13 +227,21 @@ bool quDocument::load(const wxString& path, wxString* why, quFileStamp* stamp)
             quKinds_fileOrder());
         options.readXml(root);
     }
+    wxString warnings;
+    auto warn = [&warnings](const wxString& text) { warnings += (warnings.empty() ? "" : "\n") + text; };
+    for (const wxString& unknown : m_unknown)
+        warn(unknown);
+    if (m_unknownCount > static_cast<int>(m_unknown.size()))
+        warn(wxString::Format("and %s more unknown elements that are not loaded",
+                              quGroupedNumber(m_unknownCount - static_cast<int>(m_unknown.size()))));
     const wxString linked = options.link0;
     wxString linkWhy;
     if (!linked.empty() && !addLinked(linked, &linkWhy))
-        setWhy(why, "the linked protocol " + linked + " was not added: " + linkWhy);
+        warn("the linked protocol " + linked + " was not added: " + linkWhy);
     else if (quXmlSameFile(linked, path))
-        setWhy(why, "it links itself (its link names its own file), so every record is shown twice, once as "
-                    "its own and once as linked; Unlink on the Options page removes the copies");
+        warn("it links itself (its link names its own file), so every record is shown twice, once as "
+             "its own and once as linked; Unlink on the Options page removes the copies");
+    setWhy(why, warnings);
     return true;
 }
 
@@ -116,9 +252,17 @@ bool quDocument::save(const wxString& path, wxString* why, quFileStamp* stamp)
     buildXml(doc);
     wxString reason;
     quFileStamp written;
-    const bool saved = quXmlSaveFile(doc, path, &reason, &written);
+    TreeCheck check;
+    checkTree(*doc.RootElement(), check);
+    bool saved = false;
+    if (check.tooLong)
+        reason = tooLongText(check) + wxString::Format(" (in %s); nothing was saved", quFromFileText(check.parent));
+    else
+        saved = quXmlSaveFile(doc, path, &reason, &written);
     if (saved)
     {
+        m_unknown.clear();
+        m_unknownCount = 0;
         m_contentSha256 = written.sha256;
         if (stamp)
             *stamp = written;

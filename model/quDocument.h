@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <tinyxml.h>
 #include <wx/string.h>
@@ -27,6 +28,12 @@
 // columns 0 to 3 in this order, then "options". Reading finds elements by
 // name, so any order loads. `why`, when given, receives the reason for a
 // failure in words for the user.
+//
+// No text field holds more than quFieldMaxChars characters: loading refuses
+// a file with a longer one (naming its line), saving refuses to write one.
+// Elements loading does not know (a misspelt "quSurfce0", a record field
+// "lin0") are not loaded, and a Save would leave them out: loading says so
+// with their lines, and the document remembers them (unknownElements).
 class quDocument
 {
 public:
@@ -90,11 +97,13 @@ public:
     void clear();
     // Loads a protocol: clears the document, reads the file and links the
     // protocol its options name. Succeeds also when the linked protocol
-    // cannot be read, and when the protocol links itself (its records are
-    // then shown twice); `why` then says so. A failure leaves the document
+    // cannot be read, when the protocol links itself (its records are
+    // then shown twice) and when it holds elements it does not know; `why`
+    // then says so, one warning a line. A failure leaves the document
     // cleared. The file state is not changed: see setFile.
     bool load(const wxString& path, wxString* why = nullptr, quFileStamp* stamp = nullptr);
-    // Saves the document (linked records left out).
+    // Saves the document (linked records left out). A text longer than
+    // quFieldMaxChars is refused and nothing is written.
     bool save(const wxString& path, wxString* why = nullptr, quFileStamp* stamp = nullptr);
     // Adds the records of `path` to the lists, marked as linked.
     bool addLinked(const wxString& path, wxString* why = nullptr);
@@ -138,6 +147,13 @@ public:
     // (ticks for a print round do not count).
     bool isModified() const { return m_bModified; }
     void setModified(bool modified) { m_bModified = modified; }
+    // The elements of the last loaded file that were not loaded, so a Save
+    // leaves them out ("unknown element quSurfce0 at line 4; its point is
+    // not loaded"): at most the first quMaxUnknownListed of them, and how
+    // many there were. Emptied by a clear and by a successful save.
+    static constexpr int quMaxUnknownListed = 10;
+    const std::vector<wxString>& unknownElements() const { return m_unknown; }
+    int unknownElementCount() const { return m_unknownCount; }
 
 private:
     static const std::array<quKind, quKIND_COUNT>& allKinds();
@@ -151,6 +167,8 @@ private:
     quFileStamp m_stamp;
     std::string m_contentSha256;
     bool m_bModified = false;
+    std::vector<wxString> m_unknown;
+    int m_unknownCount = 0;
 };
 
 

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/quText.h"
 #include "core/quXml.h"
+#include "model/quRecords.h"
 
 namespace
 {
@@ -141,6 +143,14 @@ bool quOptions_setText(quOptions& options, const quOptionKey& key, const wxStrin
     switch (key.type)
     {
     case quOptionKey::TEXT:
+        if (value.length() > static_cast<size_t>(quFieldMaxChars))
+        {
+            if (why)
+                *why = wxString::Format("%s takes a text of at most %s characters, not one of %s", key.key,
+                                        quGroupedNumber(quFieldMaxChars),
+                                        quGroupedNumber(static_cast<long long>(value.length())));
+            return false;
+        }
         options.*key.text = value;
         return true;
     case quOptionKey::FLAG:

@@ -97,6 +97,6 @@ const std::vector<quOptionKey>& quOptions_keys();
 // The key named `key`, or null.
 const quOptionKey* quOptions_findKey(const wxString& key);
 // Sets an option from its text as a protocol file writes it ("1"/"0" for a
-// flag, a decimal number, any text). False, with the reason in `why`, for a
-// value that is not of the key's type.
+// flag, a decimal number, a text of at most quFieldMaxChars characters).
+// False, with the reason in `why`, for a value that is not of the key's type.
 bool quOptions_setText(quOptions& options, const quOptionKey& key, const wxString& value, wxString* why = nullptr);

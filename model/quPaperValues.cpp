@@ -189,6 +189,9 @@ wxString quPaper_problem(const quPaperValues& v)
         return grid;
     if (v.fontSize < 1)
         return wxString::Format("the font size is %d pt, and labels need a font of at least 1 pt", v.fontSize);
+    if (v.fontSize > quPaperMaxFontSize)
+        return wxString::Format("the font size is %d pt, and a label font is at most %d pt", v.fontSize,
+                                quPaperMaxFontSize);
     return wxString();
 }
 

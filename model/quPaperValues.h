@@ -72,8 +72,10 @@ constexpr int quSheetHeight = 1100;
 // the sheet, a line height taller than the sheet. A paper without cells
 // (rows or cols 0) has no grid problem; it prints nothing.
 wxString quPaper_gridProblem(const quPaperValues& v);
+// The largest label font, in points: far above any label.
+constexpr int quPaperMaxFontSize = 200;
 // Why labels cannot be printed on `v`: the grid's problem, or a font size
-// under 1 pt. The empty text when they can.
+// under 1 pt or over quPaperMaxFontSize. The empty text when they can.
 wxString quPaper_problem(const quPaperValues& v);
 
 // One value of the paper: its caption on the Paper page, its key in the paper

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <type_traits>
+
 #include <tinyxml.h>
 #include <wx/string.h>
 
@@ -16,6 +19,20 @@
 // Reading: every stored field is assigned from the first child of its name,
 // or from the value a missing child stands for: empty text, 0, and true for
 // every flag. The link flag keeps the value it had.
+
+// The longest text a field of a protocol holds (a record's text or an
+// option's), in characters: far above any label. Loading refuses a longer
+// one, saving does not write one.
+constexpr int quFieldMaxChars = 10000;
+
+// What a child element of a record is to the record: a stored text, a stored
+// number or flag, or nothing it reads.
+enum class quFieldType
+{
+    NONE,
+    TEXT,
+    VALUE
+};
 
 namespace quRecordXml
 {
@@ -54,6 +71,19 @@ public:
         T::fields(static_cast<const T&>(*this), [&element](const char* key, const auto& value) {
             quXmlSetFirst(key, element, value);
         });
+    }
+
+    // What the child named `key` of a record's element is to this kind.
+    static quFieldType fieldType(const std::string& key)
+    {
+        T record;
+        quFieldType type = quFieldType::NONE;
+        T::fields(record, [&key, &type](const char* name, auto& value) {
+            if (type == quFieldType::NONE && key == name)
+                type = std::is_same<std::decay_t<decltype(value)>, wxString>::value ? quFieldType::TEXT
+                                                                                    : quFieldType::VALUE;
+        });
+        return type;
     }
 
     // Reads the stored fields from the children of `element`; false and no

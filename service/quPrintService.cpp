@@ -1,5 +1,9 @@
 #include "service/quPrintService.h"
 
+#include <cerrno>
+
+#include "core/quFileIo.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -256,7 +260,7 @@ bool quPrintService::printPdf(const quPrinterInfo& printer, const wxString& path
     FILE* file = std::fopen(quToFileText(path).c_str(), "rb");
     if (!file)
     {
-        why = "cannot read " + path;
+        why = "cannot read " + path + " (" + quErrnoText(errno) + ")";
         return false;
     }
 

@@ -31,7 +31,7 @@ grep -q -- "--printer NAME" <<<"$help" || fail "print --help lists no --printer"
 echo "ok: help and version"
 
 # ---- Nothing ticked: the user is told so and no PDF is written ----
-expect_text 1 "quillon: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point unticked and no extra, autoclave or form labels are asked for" \
+expect_text 1 "quillon export: Nothing to print in Protocols/Water System/Loop 1.xml: --tick none leaves every point unticked and no extra, autoclave or form labels are asked for" \
     export --tick none none.pdf "Protocols/Water System/Loop 1.xml"
 [ ! -e none.pdf ] || fail "nothing to print, yet a PDF was written"
 
@@ -94,4 +94,13 @@ expect_text 2 "there is no folder no/such" export no/such/x.pdf round.xml
 CUPS_SERVER=$work/no-cups.sock expect_text 3 "cannot reach the print service at $work/no-cups.sock" \
     print --timeout 5 round.xml
 CUPS_SERVER=$work/no-cups.sock expect_text 3 "cannot reach the print service" print --list-printers
+# One style for every mistake: who says it, one hint, the name meant.
+expect_text 2 "quillon export: unknown option --dat (did you mean --date?)" export --dat 2026-01-01 x.pdf round.xml
+expect_text 2 "quillon print: unknown option --tick-knd (did you mean --tick-kind?)" print --tick-knd gown:all round.xml
+expect_text 2 "quillon export: there is no paper \"zudiz\"; did you mean \"5167 Zudiz\"?" export x.pdf --paper zudiz round.xml
+# The program without a command: an option the window program does not
+# take is refused before it starts, and without a display it says so.
+expect_text 2 "quillon: unknown option --bogus" --bogus
+[ "$(run --bogus 2>&1 | grep -c "^Try 'quillon --help'.$")" = 1 ] || fail "not one hint: $(run --bogus 2>&1)"
+expect_text 2 "quillon: no display: " --log
 echo "ok: exit statuses"

@@ -19,7 +19,7 @@ work_in fit_round.xml fit.xml
 source "$src/tests/e2e/lib/pdf_checks.sh"
 command -v pdftotext >/dev/null || fail "pdftotext is missing: run scripts/install-deps.sh"
 
-warned_count() { sed -n "s/^quillon: warning: \([0-9]*\) labels do not fit: .* (cut at the label's edge)$/\1/p" "$1"; }
+warned_count() { sed -n "s/^quillon [a-z]*: warning: \([0-9]*\) labels do not fit: .* (cut at the label's edge)$/\1/p" "$1"; }
 
 # ---- export: fitted as --export-pdf fits, the cut labels named ----
 run --export-pdf reference.pdf --paper "5167 Zudiz" fit.xml >/dev/null 2>reference-err.txt \

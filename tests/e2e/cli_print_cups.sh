@@ -120,9 +120,8 @@ recorded=$(run history --json | sed -n 's/^{"id":\([0-9][0-9]*\),.*/\1/p' | sed 
 expect_refused() {
     local pattern=$1
     shift
-    local before pdfs_before msg got
+    local before msg got n
     before=$(last_completed)
-    pdfs_before=$(ls "$out_dir" 2>/dev/null | grep -c '^CliRound85' || true)
     set +e
     msg=$(run "$@" 2>&1)
     got=$?
@@ -132,20 +131,23 @@ expect_refused() {
     sleep 2
     [ -z "$(timeout 5 lpstat -o 2>/dev/null)" ] || fail "'$*' left a job in the queue: $(lpstat -o)"
     [ "$(last_completed)" = "$before" ] || fail "'$*' printed a job"
-    [ "$(ls "$out_dir" 2>/dev/null | grep -c '^CliRound85' || true)" = "$pdfs_before" ] \
-        || fail "'$*' wrote a PDF"
+    # No PDF of a job of this server after the last one printed (the folder
+    # may hold PDFs of other print servers running at the same moment).
+    for n in $(seq $((before + 1)) $((before + 20))); do
+        ! has_pdf "$n" || fail "'$*' wrote a PDF: $(find_pdf "$n")"
+    done
     echo "refused as expected: $msg"
 }
 round=Protocols/Round/CliRound85.xml
-expect_refused 'quillon: cannot print: there is no printer "Nowhere" (printers: "PDF")' print --printer Nowhere "$round"
+expect_refused 'quillon print: cannot print: there is no printer "Nowhere" (printers: "PDF")' print --printer Nowhere "$round"
 
 cupsdisable -r "out of label stock" PDF
-expect_refused 'quillon: cannot print: the printer "PDF" is stopped: out of label stock' print --printer PDF "$round"
+expect_refused 'quillon print: cannot print: the printer "PDF" is stopped: out of label stock' print --printer PDF "$round"
 expect_refused 'the printer "PDF" is stopped' print "$round" # the default queue, stopped
 expect_refused 'the printer "PDF" is stopped: out of label stock' reprint "$recorded" --labels 1 --printer PDF
 cupsenable PDF
 
 cupsreject -r "maintenance" PDF
-expect_refused 'quillon: cannot print: the printer "PDF" is not accepting jobs: maintenance' print --printer PDF "$round"
+expect_refused 'quillon print: cannot print: the printer "PDF" is not accepting jobs: maintenance' print --printer PDF "$round"
 cupsaccept PDF
 echo "ok: unknown, stopped and rejecting queues"

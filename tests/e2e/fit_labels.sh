@@ -49,7 +49,7 @@ while IFS="|" read -r name grid lines; do
         shrunk=$(sed -n 's/^shrunk complete: //p' <<<"$result")
         shrunk_seen=$((shrunk_seen + shrunk))
         if [ "$cut" -gt 0 ]; then
-            grep -Eq "^quillon: warning: $cut labels do not fit: [^;]+; [^;]+; .+ \(cut at the label's edge\)$" err.txt \
+            grep -Eq "^quillon export: warning: $cut labels do not fit: [^;]+; [^;]+; .+ \(cut at the label's edge\)$" err.txt \
                 || fail "$name, date position $orient: $cut labels are cut, the warning says: $(cat err.txt)"
         else
             [ ! -s err.txt ] || fail "$name, date position $orient: nothing is cut, yet: $(cat err.txt)"

@@ -119,6 +119,35 @@ expect_error 2 "is not a date" history --since 2026-02-30
 expect_error 2 "there is no folder no/such/folder" reprint 1 --export no/such/folder/x.pdf
 [ ! -e x.pdf ] || fail "a refused reprint wrote a file"
 [ "$(run history --json | grep -c '{"id":')" = 3 ] || fail "a refused reprint was recorded"
-mkdir empty && (cd empty && [ "$(run history)" = "No print jobs on record." ] && [ ! -e History ]) \
-    || fail "history in a folder without one should list nothing and create nothing"
+# In a folder that is no workspace, with no workspace remembered and no
+# ~/Quillon: that folder's history, which is none; nothing is made.
+mkdir empty home
+said=$(cd empty && HOME="$work/home" XDG_CONFIG_HOME= run history)
+[ "$said" = "Print history of $work/empty: no print jobs on record." ] && [ ! -e empty/History ] \
+    || fail "history in a folder without one should list nothing and create nothing: $said"
+set +e
+said=$(cd empty && HOME="$work/home" XDG_CONFIG_HOME= run reprint 1 --export x.pdf 2>&1)
+status=$?
+set -e
+[ "$status" = 2 ] && grep -qF "quillon reprint: there is no print history in $work/empty" <<<"$said" \
+    || fail "reprint without a history ended with $status: $said"
 echo "ok: errors"
+
+# ---- Outside the workspace: the one the window would open ----
+# ~/Quillon is the workspace when the working folder is none.
+mkdir -p home/Quillon/Protocols
+cp -r History home/Quillon/History
+said=$(cd empty && HOME="$work/home" XDG_CONFIG_HOME= run history)
+head -1 <<<"$said" | grep -qxF "Print history of $work/home/Quillon: 3 jobs." \
+    || fail "history from outside should read ~/Quillon's: $said"
+# The workspace opened last in the window comes before ~/Quillon.
+mkdir -p other/Protocols config
+printf 'Workspace=%s\n' "$work/other" >config/Quillon.conf
+said=$(cd empty && HOME="$work/home" XDG_CONFIG_HOME="$work/config" run history)
+[ "$said" = "Print history of $work/other: no print jobs on record." ] \
+    || fail "history should read the remembered workspace's: $said"
+# A protocol no job printed is named, with those that were.
+said=$(cd empty && HOME="$work/home" XDG_CONFIG_HOME= run history --protocol Protocols/X.xml)
+[ "$said" = "Print history of $work/home/Quillon: no job printed Protocols/X.xml; protocols on record: round.xml." ] \
+    || fail "an unknown --protocol: $said"
+echo "ok: the workspace of the window"

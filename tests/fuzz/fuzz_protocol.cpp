@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzzSupport.h"
+#include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -113,27 +113,21 @@ inline void selectRow(plChecklistColumn* column, int row)
     list->GetEventHandler()->ProcessEvent(event);
 }
 
-// Waits (handling events) until `done` holds, at most `ms` milliseconds;
-// returns whether it held.
+// Waits (handling events) until `done` holds, at most `ms` milliseconds (a
+// bound far above what any machine needs); returns whether it held.
 template <class Done>
-bool waitFor(Done done, int ms = 3000)
+bool waitFor(Done done, int ms = 30000)
 {
-    for (int waited = 0; waited < ms; waited += 20)
-    {
-        yield();
-        if (done())
-            return true;
-        wxMilliSleep(20);
-    }
-    yield();
-    return done();
+    return waitUntil(done, ms);
 }
 
 // The user clicks the text of `row` of a checklist column with the mouse:
 // a real click through the display, so that the toolkit decides, as it does
 // for the user, whether the click is reported. False when the row is not on
-// the screen.
-inline bool clickRowWithMouse(plChecklistColumn* column, int row)
+// the screen. `across` moves the click that many pixels right of the row's
+// middle: a press far enough from the one before in the same list is never
+// taken with it as a double click, however soon it follows.
+inline bool clickRowWithMouse(plChecklistColumn* column, int row, int across = 0)
 {
     wxCheckListBox* list = column->getListBox();
     yield();
@@ -142,7 +136,7 @@ inline bool clickRowWithMouse(plChecklistColumn* column, int row)
         if (list->HitTest(wxPoint(size.GetWidth() / 2, y)) == row)
         {
             // The middle of the row: a few pixels below its first line.
-            const wxPoint target = list->ClientToScreen(wxPoint(size.GetWidth() / 2, y + 6));
+            const wxPoint target = list->ClientToScreen(wxPoint(size.GetWidth() / 2 + across, y + 6));
             wxUIActionSimulator mouse;
             mouse.MouseMove(target);
             yield();

@@ -49,6 +49,13 @@ public:
         });
         m_savedMessage = quDialog_setMessageHook([this](const wxString& text, const wxString& caption, long style,
                                                         wxWindow*) {
+            if ((style & wxYES_NO) && caption == "Save Protocol" && text.Contains("does not know"))
+            {
+                ++unknownAsked;
+                unknownText = text;
+                unknownStyle = style;
+                return unknownAnswer;
+            }
             if ((style & wxYES_NO) && caption == "Save Protocol")
             {
                 ++fileChangedAsked;
@@ -86,12 +93,18 @@ public:
     // To "the file was changed by another program": wxYES overwrites, wxNO
     // reloads, wxCANCEL cancels.
     int fileChangedAnswer = wxCANCEL;
+    // To "the protocol holds elements this program does not know": wxYES
+    // saves without them.
+    int unknownAnswer = wxNO;
     // What was asked.
     int openAsked = 0;
     int saveAsked = 0;
     int changesAsked = 0;
     int fileChangedAsked = 0;
     wxString fileChangedText;
+    int unknownAsked = 0;
+    wxString unknownText;
+    long unknownStyle = 0;
     int workspaceAsked = 0;
     // Where the save dialog started, relative to the working folder
     // ("Protocols/Cleanroom/"; empty for the working folder), and the file

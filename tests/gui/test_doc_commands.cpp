@@ -353,3 +353,48 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
     EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
     EXPECT_TRUE(dialogs.messages.empty());
 }
+
+TEST(FileCommands, SaveAsksBeforeLeavingOutElementsTheProgramDoesNotKnow)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    // A misspelt surface element: its point is not loaded.
+    const std::string content = "<quSample>\n"
+                                "  <quSurface0><line0 val=\"Door handle\"/></quSurface0>\n"
+                                "  <quSurfce0><line0 val=\"Window sill\"/></quSurfce0>\n"
+                                "</quSample>\n";
+    const wxString path = ws.protocol("Cleanroom/Line1.xml", content);
+    plArea_rebuildTree();
+    plArea::instance()->getTree()->SelectItem(plArea::instance()->findItem("Cleanroom", "Line1"));
+    EXPECT_EQ(firstSurface(), "Door handle");
+    // Opening says so.
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].Find("unknown element quSurfce0 at line 3; its point is not loaded"), wxNOT_FOUND)
+        << dialogs.messages[0];
+
+    // Save: asked first, "No" the default; No writes nothing.
+    editDocument();
+    quTest::command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.unknownAsked, 1);
+    EXPECT_TRUE(dialogs.unknownStyle & wxNO_DEFAULT);
+    EXPECT_NE(dialogs.unknownText.Find("quSurfce0 at line 3"), wxNOT_FOUND) << dialogs.unknownText;
+    EXPECT_EQ(quTest::readFile(path), content);
+    EXPECT_TRUE(quDoc_hasUnsavedEdits());
+
+    // Save As: asked too, before anything is written.
+    dialogs.savePath = ws.dir().file("Protocols/Cleanroom/Copy.xml");
+    quTest::command(quFrame::ID_SAVEAS);
+    EXPECT_EQ(dialogs.unknownAsked, 2);
+    EXPECT_FALSE(wxFileExists(dialogs.savePath));
+
+    // Yes: saved without it, and not asked again.
+    dialogs.unknownAnswer = wxYES;
+    quTest::command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.unknownAsked, 3);
+    EXPECT_EQ(quTest::readFile(path).find("quSurfce0"), std::string::npos);
+    EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
+    editDocument();
+    quTest::command(quFrame::ID_SAVE);
+    EXPECT_EQ(dialogs.unknownAsked, 3);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}

@@ -156,11 +156,14 @@ TEST_F(EditingKeepsInput, ClickingARowHighlightedBeforeInAnotherColumnSelectsIt)
     EXPECT_EQ(column0->getSelected(), -1);
     EXPECT_EQ(editor->getValues().line[0], "Floor");
 
-    // "Bench" again: the row the user chose last in its column.
-    // Past the double-click time: a second press in the same list within it
-    // is taken by the toolkit as a double click, which selects nothing.
-    wxMilliSleep(std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500) + 100);
-    ASSERT_TRUE(quTest::clickRowWithMouse(column0, 1));
+    // "Bench" again: the row the user chose last in its column. A second
+    // press near the first in the same list within the double-click time is
+    // taken by the toolkit as a double click, which selects nothing; this
+    // one is pressed farther along the row than the toolkit's double-click
+    // distance, so it is a click of its own whenever it comes.
+    const int apart = 4 * std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_X), 8);
+    ASSERT_GT(column0->getListBox()->GetClientSize().GetWidth() / 2, apart + 10) << "the row is too narrow";
+    ASSERT_TRUE(quTest::clickRowWithMouse(column0, 1, apart));
     EXPECT_TRUE(quTest::waitFor([&] { return editor->getColumn() == 0; }))
         << "the click on the row chosen before was not reported";
     EXPECT_EQ(plSurface::getColActive(), 0);

@@ -22,11 +22,7 @@ namespace
 {
 void settle()
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        quTest::yield();
-        wxMilliSleep(20);
-    }
+    EXPECT_TRUE(quTest::settleLayout()) << "the window was not laid out at its size";
 }
 
 // Every window below `top` (controls, not the panels that hold them).
@@ -154,6 +150,11 @@ TEST_F(WindowLayout, AtTheMinimumSizeEveryControlIsReachable)
         frame->setNotebookPage(page);
         settle();
         wxWindow* shown = frame->getNotebook()->GetPage(static_cast<size_t>(page));
+        // The page and the left column are laid out for the page shown.
+        quTest::waitUntil([&] {
+            return everyControlReachable(shown, names[page]) &&
+                   everyControlReachable(frame->getLeftColumn(), names[page]);
+        });
         EXPECT_TRUE(everyControlReachable(shown, names[page]));
         if (page < 5)
         {

@@ -37,14 +37,20 @@ wxImage saveScreenshot(const wxString& name)
     // read back.
     frame->Hide();
     quTest::yield();
+    // Read once the shown window has been painted: the toolkit paints a
+    // window and its controls in one pass and hands it to the display server
+    // before the next events are handled.
+    bool painted = false;
+    auto onPaint = [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    };
+    frame->Bind(wxEVT_PAINT, onPaint);
     frame->Show();
     frame->Refresh();
-    for (int i = 0; i < 20; ++i)
-    {
-        frame->Update();
-        quTest::yield();
-        wxMilliSleep(50);
-    }
+    EXPECT_TRUE(quTest::waitUntil([&] { return painted && frame->IsShownOnScreen(); })) << "the window was not painted";
+    EXPECT_TRUE(quTest::settle());
+    frame->Unbind(wxEVT_PAINT, onPaint);
     const wxRect rect = frame->GetScreenRect();
     wxBitmap shot(rect.width, rect.height, 24);
     {
@@ -113,11 +119,10 @@ protected:
     {
         quFrame* frame = quTest::frame();
         m_before = frame->GetRect();
-        frame->SetSize(wxRect(wxPoint(0, 0), frame->GetMinSize()));
+        const wxRect target(wxPoint(0, 0), frame->GetMinSize());
+        frame->SetSize(target);
         frame->Raise();
-        quTest::yield();
-        wxMilliSleep(200);
-        quTest::yield();
+        EXPECT_TRUE(quTest::settleLayout()) << "the window was not laid out at its size";
     }
     void TearDown() override
     {
@@ -163,7 +168,14 @@ TEST_F(MinimumSize, SurfaceEditorGreysTheLinesThePaperDoesNotPrint)
     plSurfaceCtrl* editor = plSurfaceCtrl::instance();
     editor->setVals("Settle plate RABS zone 1", "Filling line 1", "Grade A", "Line four", "Line five", "Line six",
                     true, false);
-    quTest::yield();
+    // Laid out for the six lines and the note.
+    const auto allShown = [editor] {
+        for (int i = 0; i < 6; ++i)
+            if (!shownWhole(editor->getLine(i)))
+                return false;
+        return shownWhole(editor->getLinesNote());
+    };
+    quTest::waitUntil(allShown);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(shownWhole(editor->getLine(i))) << "line " << i + 1;
     EXPECT_TRUE(shownWhole(editor->getLinesNote()));

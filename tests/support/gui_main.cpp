@@ -1,6 +1,11 @@
 // Test main for the window tests: starts the real application object once per
 // process, in a fresh workspace folder, runs the tests and shuts it down.
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -9,6 +14,7 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
@@ -20,6 +26,8 @@ namespace
 {
 quTest::TempDir* s_workspace = nullptr;
 quTest::TempDir* s_settings = nullptr;
+std::vector<char*> s_arguments;
+std::string s_startFolder;
 } // namespace
 
 namespace quTest
@@ -54,10 +62,56 @@ void yield()
         wxYield();
     }
 }
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    for (;;)
+    {
+        yield();
+        if (done())
+            return true;
+        if (wxGetLocalTimeMillis() > end)
+            return false;
+        wxMilliSleep(5);
+    }
+}
+
+bool settleLayout(int milliseconds)
+{
+    wxWindow* top = frame();
+    const bool laidOut = waitUntil(
+        [top] {
+            const wxSizer* sizer = top->GetSizer();
+            return !sizer || sizer->GetSize() == top->GetClientSize();
+        },
+        milliseconds);
+    return settle(milliseconds) && laidOut;
+}
+
+bool settle(int milliseconds)
+{
+    // Idle twice in a row: what one round of events started (a relayout, a
+    // repaint) is done too.
+    int quiet = 0;
+    return waitUntil(
+        [&quiet] {
+            quiet = wxTheApp && !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() ? quiet + 1 : 0;
+            return quiet >= 2;
+        },
+        milliseconds);
+}
 } // namespace quTest
 
 int main(int argc, char** argv)
 {
+    // The arguments as given, for a start afresh (InitGoogleTest takes its
+    // own out of argv).
+    s_arguments.assign(argv, argv + argc);
+    s_arguments.push_back(nullptr);
+    char* folder = getcwd(nullptr, 0);
+    s_startFolder = folder ? folder : "/";
+    free(folder);
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
@@ -72,11 +126,27 @@ int main(int argc, char** argv)
     s_settings = new quTest::TempDir;
 
     quTest::installAssertHandler();
-    wxApp::SetInstance(new quApp);
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};
+    wxApp::SetInstance(new quApp);
     if (!wxEntryStart(toolkitArgc, toolkitArgv))
     {
+        // A display busy with other programs' windows may refuse a connection
+        // for a moment. The toolkit cannot be started twice in one process:
+        // the test starts afresh, a few times, a second apart.
+        const char* tried = getenv("QU_TEST_TOOLKIT_STARTS");
+        const int starts = tried ? atoi(tried) : 0;
+        if (starts < 5)
+        {
+            fprintf(stderr, "the toolkit did not start (no display?); starting again\n");
+            setenv("QU_TEST_TOOLKIT_STARTS", std::to_string(starts + 1).c_str(), 1);
+            if (::chdir(s_startFolder.c_str()) != 0)
+                return 2;
+            delete s_workspace;
+            delete s_settings;
+            ::sleep(1);
+            execv("/proc/self/exe", s_arguments.data());
+        }
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 2;
     }

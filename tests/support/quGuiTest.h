@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "quTestSupport.h"
@@ -16,6 +18,17 @@ wxString workspace();
 wxString settingsFile();
 // Lets the toolkit handle pending events (layout, repaint, posted events).
 void yield();
+// Handles events until `done` holds, at most `milliseconds` (a bound far
+// above what any machine needs: the wait ends as soon as it holds); whether
+// it held. Tests wait for the state they need this way, never for a time.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 30000);
+// Handles events until the toolkit has none waiting (layout and repaint
+// done), at most `milliseconds`; whether it got there.
+bool settle(int milliseconds = 30000);
+// After a change of the main window's size: handles events until the
+// display server's answer has come and the window is laid out at its new
+// size (its sizer spans its client area), then settles.
+bool settleLayout(int milliseconds = 30000);
 // Runs the main window's menu command `id`, as choosing it in the menu does.
 void command(int id);
 } // namespace quTest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "quVersion.h"
+#include "cli/quCliArgs.h"
 #include "cli/quCommandLine.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
@@ -49,6 +50,10 @@ TEST(CliDispatch, CommandsAndTheirOptionsGoToTheCommandLineAllElseToTheWindow)
         {{"p.xml", "--log", "--export-pdf", "o.pdf"}, true},
         {{"exprot"}, true},
         {{"--dry-run", "p.xml"}, true},
+        // Options the window program does not take are refused here.
+        {{"--bogus"}, true},
+        {{"--log", "--display=:1", "--bogus"}, true},
+        {{"-x"}, true},
     };
     for (const Case& c : cases)
     {
@@ -142,11 +147,26 @@ TEST(CliDispatch, MistakesEndWithStatusTwoAndAHint)
     for (const quCliCommand& c : quCli_commands())
         names += (names.empty() ? "" : ", ") + std::string(c.name);
     const Output unknown = dispatch({"exprot"});
-    EXPECT_EQ(unknown.err, "quillon: unknown command \"exprot\" (commands: " + names + ")\nTry 'quillon --help'.\n");
+    EXPECT_EQ(unknown.err, "quillon: unknown command \"exprot\"; did you mean \"export\"? (commands: " + names +
+                               ")\nTry 'quillon --help'.\n");
 
     struct Case { Args args; const char* message; };
     const Case cases[] = {
-        {{"exprot", "o.pdf"}, "quillon: unknown command \"exprot\" (commands: export, print"},
+        {{"exprot", "o.pdf"}, "quillon: unknown command \"exprot\"; did you mean \"export\"? (commands: export, print"},
+        {{"frobnicate"}, "quillon: unknown command \"frobnicate\" (commands: "},
+        {{"--bogus"}, "quillon: unknown option --bogus\nTry 'quillon --help'.\n"},
+        {{"--log", "--display=:1", "--verison"}, "quillon: unknown option --verison (did you mean --version?)\n"},
+        {{"--dat=2026-01-01", "p.xml"}, "quillon: unknown option --dat (did you mean --date? It goes after a command)"},
+        {{"export", "--dat", "2026-01-01", "o.pdf", "p.xml"},
+         "quillon export: unknown option --dat (did you mean --date?)\nTry 'quillon export --help'.\n"},
+        {{"print", "--tick-knd", "gown:all", "p.xml"},
+         "quillon print: unknown option --tick-knd (did you mean --tick-kind?)\nTry 'quillon print --help'.\n"},
+        {{"print", "--tick-kind", "gwon:all", "p.xml"},
+         "quillon print: --tick-kind: unknown kind \"gwon\"; did you mean \"gown\"? (kinds: "},
+        {{"print", "--set", "repeat_time=1", "p.xml"},
+         "quillon print: --set: unknown option key \"repeat_time\"; did you mean \"repeat_times\"? (keys: "},
+        {{"print", "--date-position", "vertical", "p.xml"}, "; did you mean \"Vertical E\"?"},
+        {{"history", "--protocl", "p.xml"}, "quillon history: unknown option --protocl (did you mean --protocol?)"},
         {{"--dry-run", "p.xml"}, "quillon: --dry-run goes after a command"},
         {{"--date=2026-01-01"}, "quillon: --date goes after a command"},
         {{"export", "--tick", "maybe", "o.pdf", "p.xml"},
@@ -162,7 +182,41 @@ TEST(CliDispatch, MistakesEndWithStatusTwoAndAHint)
         EXPECT_EQ(o.status, 2);
         EXPECT_TRUE(has(o.err, c.message)) << o.err;
         EXPECT_TRUE(o.out.empty());
+        // One hint, on the last line.
+        const size_t hint = o.err.find("\nTry 'quillon");
+        EXPECT_NE(hint, std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("Try '", hint + 2), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\n', hint + 1), o.err.size() - 1) << o.err;
     }
+}
+
+TEST(CliDispatch, DidYouMeanFindsTheNameOfASlip)
+{
+    const std::vector<wxString> papers = {"5160 Air", "5167 Zudiz", "6570 Novatek"};
+    const std::vector<wxString> options = {"--date", "--date-position", "--tick", "--tick-kind", "--no-day"};
+    struct Case
+    {
+        wxString typed;
+        const std::vector<wxString>& known;
+        const char* meant; // empty: no guess
+    };
+    const Case cases[] = {
+        {"zudiz", papers, "5167 Zudiz"},       // part of one name, but for case
+        {"5167 zudis", papers, "5167 Zudiz"},  // one letter changed
+        {"novatek", papers, "6570 Novatek"},
+        {"air", papers, "5160 Air"},
+        {"51", papers, ""},                    // too short to be part of one
+        {"5", papers, ""},
+        {"laser", papers, ""},
+        {"--dat", options, "--date"},          // one letter left out
+        {"--tick-knd", options, "--tick-kind"},
+        {"--tikc", options, "--tick"},         // two letters swapped
+        {"--DATE", options, "--date"},         // case
+        {"--da", options, ""},                 // --date or --no-day?: no guess
+        {"", options, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quCli_didYouMean(c.typed, c.known), c.meant) << c.typed;
 }
 
 TEST(CliManual, DocumentsEveryCommandOptionAndExitStatus)

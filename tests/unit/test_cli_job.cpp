@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/quCliJob.h"
 #include "cli/quHistoryCommand.h"
 #include "core/quSha256.h"
+#include "core/quText.h"
 #include "history/quHistory.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
@@ -635,4 +637,82 @@ TEST_F(CliJob, ATypedFirstCellLandsOnTheSameCellEverywhere)
         const std::string job = line.substr(0, line.find('\n'));
         EXPECT_TRUE(contains(job, "\"first_row\":3,\"first_col\":2"));
     }
+}
+
+namespace
+{
+// Bytes a terminal would act on: every control character but the line ends.
+::testing::AssertionResult noRawControl(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7f)
+            return ::testing::AssertionFailure() << "raw byte " << int(c) << " at " << i << " in:\n" << text;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+size_t lineCount(const std::string& text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+} // namespace
+
+// Protocol names, texts, work orders and file names reach the terminal with
+// their control characters escaped, whichever message shows them: the dry
+// run, the warning naming labels that do not fit, the report of a PDF
+// written, errors naming a file, and the print history's listing, where a
+// newline in a file name cannot make a row of its own.
+TEST_F(CliJob, ControlCharactersOfUsersFilesReachTheTerminalEscaped)
+{
+    // ESC [2J clears a screen; a newline; BEL; a C1 control (U+009B, CSI).
+    const std::string name = "Room\x1b[2J\nA\x07.xml";
+    const std::string text = "Door&#27;[31m&#10;red&#7;&#x9b;" + std::string(120, 'X');
+    write(quFromFileText(name), protocol(surface(text, true) + water("P&#1;ort", true, true)));
+
+    const std::vector<std::pair<quCliAction, Args>> calls = {
+        {quCliAction::PRINT, {"--dry-run", "--work-order", "W\x1bO", quFromFileText(name)}},
+        {quCliAction::EXPORT, {"--work-order", "W\x1bO", quFromFileText("out\x1b.pdf"), quFromFileText(name)}},
+    };
+    for (const auto& call : calls)
+    {
+        const Result r = run(call.first, call.second);
+        SCOPED_TRACE(r.out + r.err);
+        EXPECT_EQ(r.status, quCLI_OK);
+        EXPECT_TRUE(noRawControl(r.out));
+        EXPECT_TRUE(noRawControl(r.err));
+        if (call.first == quCliAction::PRINT)
+        {
+            EXPECT_TRUE(contains(r.out, "Room\\e[2J\\nA\\x07.xml: 2 labels on sheet 1"));
+            // The first label of each kind, texts and work order escaped.
+            EXPECT_TRUE(contains(r.out, "Door\\e[31m\\nred\\x07\\x9b"));
+            EXPECT_TRUE(contains(r.out, "W\\eO"));
+        }
+        else
+        {
+            EXPECT_TRUE(contains(r.out, "Wrote out\\e.pdf: "));
+            EXPECT_TRUE(contains(r.err, "quillon: warning: 1 label does not fit: Door\\e[31m\\nred\\x07\\x9b"));
+            EXPECT_EQ(lineCount(r.err), 1u);
+        }
+    }
+
+    // An error naming a file.
+    write(quFromFileText("bad\x1b\n.xml"), "<quSample>");
+    const Result bad = run(quCliAction::EXPORT, {"b.pdf", quFromFileText("bad\x1b\n.xml")});
+    EXPECT_EQ(bad.status, quCLI_USAGE);
+    EXPECT_TRUE(noRawControl(bad.err));
+    EXPECT_TRUE(contains(bad.err, "quillon: cannot read the protocol bad\\e\\n.xml: "));
+    EXPECT_EQ(lineCount(bad.err), 1u);
+
+    // The listing: one header, one row of column names, one row for the job.
+    quCliJobArgs args;
+    wxString error;
+    ASSERT_TRUE(quCli_parseJob(quCliAction::HISTORY, {}, args, error)) << error;
+    const quTest::CliOutput listed = quTest::cliOutput([&](const quCliIo& io) { return quCli_history(args, io); });
+    EXPECT_EQ(listed.status, quCLI_OK);
+    EXPECT_TRUE(noRawControl(listed.out));
+    EXPECT_EQ(lineCount(listed.out), 3u) << listed.out;
+    EXPECT_TRUE(contains(listed.out, "Room\\e[2J\\nA\\x07.xml -> "));
+    EXPECT_TRUE(contains(listed.out, "out\\e.pdf"));
 }

@@ -475,6 +475,10 @@ TEST_F(History, TwoProcessesRecordingAtOnceLoseNothing)
             if (::read(gate[0], &go, 1) != 0)
                 ::_exit(5);
             quHistory history(m_dir.path());
+            // Each waits for the other as long as it takes, however slow or
+            // loaded the machine: what is tested is that nothing is lost,
+            // not how long a turn takes.
+            history.setBusyTimeout(300000);
             for (int j = 0; j < 50; ++j)
             {
                 quHistoryJob job = makeJob(wxString::Format("Protocols/P%d/Room.xml", p), 20 + j,

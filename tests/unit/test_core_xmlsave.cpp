@@ -4,7 +4,6 @@
 // their own); they say so and are skipped without it.
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -277,9 +276,12 @@ TEST(XmlSave, ChangeByAnotherWriterIsDetected)
 }
 
 // kill -9 during saves, again and again: the file is always the old or a new
-// version in full, and no temporary file outlives the next save. The kills
-// are timed by how long a save takes here, so that most land in the middle
-// of one and some saves complete.
+// version in full, at most the killed save's temporary file is left, and the
+// next save removes it. Each round waits for the child to have completed a
+// chosen number of saves (0 to 2) before the kill, so that rounds kill the
+// first save and later ones alike on any machine; where in a save the kill
+// lands is left to chance, and nothing asserted depends on it (writers held
+// at each step of a write: OutputFile.KilledWritersLeaveNothingAfterTheNextWrite).
 TEST(XmlSave, KilledSavesLeaveNoTemporaryFile)
 {
     quTest::TempDir dir;
@@ -288,63 +290,59 @@ TEST(XmlSave, KilledSavesLeaveNoTemporaryFile)
     TiXmlDocument docs[2];
     makeDoc(docs[0], records, "A");
     makeDoc(docs[1], records, "B");
-    long long saveMicros = 0;
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(quXmlSaveFile(docs[i % 2], dir.file("timing.xml")));
-        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-        saveMicros = std::max<long long>(saveMicros, took.count());
-    }
-    ::unlink(dir.file("timing.xml").fn_str());
-    RecordProperty("save_microseconds", static_cast<int>(saveMicros));
     std::mt19937 random(12345);
     for (bool named : {false, true})
     {
+        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
         const std::string versions[] = {quTest::readFile(path), docText(records, "A"), docText(records, "B")};
-        int leftAfterKill = 0;
         int replaced = 0;
-        for (int round = 0; round < 50; ++round)
+        for (int round = 0; round < 30; ++round)
         {
-            int ready[2];
-            ASSERT_EQ(::pipe(ready), 0);
+            const int completeSaves = round % 3;
+            int saved[2];
+            ASSERT_EQ(::pipe(saved), 0);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0)
             {
                 quXmlFile_forceNamedTemporary(named);
-                ::close(ready[0]);
-                if (::write(ready[1], "r", 1) != 1)
+                ::close(saved[0]);
+                if (::write(saved[1], "r", 1) != 1)
                     ::_exit(1);
                 for (int i = 0;; ++i)
+                {
                     quXmlSaveFile(docs[i % 2], path);
+                    // Told after each save; the parent stops reading once it
+                    // has heard enough, so a full pipe may hold the child
+                    // here, which is fine: the kill comes anyway.
+                    if (::write(saved[1], "s", 1) != 1)
+                        ::_exit(1);
+                }
             }
-            ::close(ready[1]);
+            ::close(saved[1]);
             char byte = 0;
-            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-            ::close(ready[0]);
-            ::usleep(static_cast<useconds_t>(saveMicros / 10 + random() % (saveMicros * 5 / 2 + 1)));
+            ASSERT_EQ(::read(saved[0], &byte, 1), 1);
+            for (int done = 0; done < completeSaves; ++done)
+            {
+                ASSERT_EQ(::read(saved[0], &byte, 1), 1);
+            }
+            // Somewhere in the save running now, or between two.
+            ::usleep(static_cast<useconds_t>(random() % 3000));
             ::kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ::close(saved[0]);
             const std::string now = quTest::readFile(path);
             EXPECT_TRUE(now == versions[0] || now == versions[1] || now == versions[2])
                 << "round " << round << ": a killed save left " << now.size() << " bytes";
+            if (completeSaves > 0)
+            {
+                EXPECT_NE(now, versions[0]) << "round " << round << ": a completed save was undone";
+            }
             replaced += now != versions[0];
-            const size_t left = temporaries(dir.path()).size();
-            EXPECT_LE(left, 1u) << "round " << round << ": only the save that was killed may leave one";
-            leftAfterKill += left > 0;
+            EXPECT_LE(temporaries(dir.path()).size(), 1u) << "round " << round << ": only the save that was killed may leave one";
         }
-        EXPECT_GT(replaced, 0) << "some saves complete before the kill";
-        if (named)
-        {
-            EXPECT_GT(leftAfterKill, 0) << "kills land in the middle of saves";
-        }
-        else
-        {
-            // A loaded machine stretches that moment; most kills still leave nothing.
-            EXPECT_LE(leftAfterKill, 12) << "an unnamed temporary file has a name only for a moment";
-        }
+        EXPECT_GE(replaced, 20) << "rounds with completed saves keep a new version";
         // The next save removes what a killed one left.
         quXmlFile_forceNamedTemporary(named);
         wxString why;

@@ -1,6 +1,8 @@
 #include <map>
 #include <tuple>
 
+#include <wx/filefn.h>
+
 #include <gtest/gtest.h>
 
 #include "history/quHistory.h"
@@ -238,4 +240,47 @@ TEST(HistoryReprint, RefusesLabelsAndCellsTheJobHasNot)
     ASSERT_TRUE(quJob::reprint(original, {}, 0, 0, job, why));
     ASSERT_TRUE(job.makeLabels(why));
     EXPECT_EQ(job.labels().size(), 10);
+}
+
+// `quillon history` reads the print history of the workspace the window
+// would open: the working folder when it is one or holds a history, the
+// workspace remembered by the window, ~/Quillon; nothing is made.
+TEST(HistoryWorkspace, IsTheOneTheWindowWouldOpen)
+{
+    quTest::TempDir dir;
+    const wxString root = dir.path();
+    dir.write("ws/Protocols/Area/P.xml", "<quSample/>");
+    dir.write("printed/History/history.sqlite", "");
+    dir.write("remembered/Protocols/Area/P.xml", "<quSample/>");
+    dir.write("home/Quillon/Protocols/Area/P.xml", "<quSample/>");
+    dir.write("plain/readme.txt", "");
+    dir.write("config/Quillon.conf", "Workspace=" + std::string(root.utf8_str()) + "/remembered\n");
+    dir.write("stale.conf", "Workspace=" + std::string(root.utf8_str()) + "/gone\n");
+    dir.write("emptyhome/.keep", "");
+    struct Case
+    {
+        const char* what;
+        const char* working;
+        const char* config; // relative to root; empty: none
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the working folder is a workspace", "ws", "config/Quillon.conf", "home", "ws"},
+        {"the working folder holds a print history", "printed", "config/Quillon.conf", "home", "printed"},
+        {"the remembered workspace", "plain", "config/Quillon.conf", "home", "remembered"},
+        {"a remembered workspace that is gone: ~/Quillon", "plain", "stale.conf", "home", "home/Quillon"},
+        {"no settings: ~/Quillon", "plain", "", "home", "home/Quillon"},
+        {"nothing to find: the working folder", "plain", "", "emptyhome", "plain"},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString config = *c.config ? root + "/" + c.config : root + "/no-such.conf";
+        EXPECT_EQ(quCli_historyWorkspace(root + "/" + c.working, config, root + "/" + c.home),
+                  root + "/" + c.expected)
+            << c.what;
+    }
+    EXPECT_FALSE(wxDirExists(root + "/emptyhome/Quillon")) << "nothing is made";
+    EXPECT_EQ(quCli_rememberedWorkspace(root + "/config/Quillon.conf"), root + "/remembered");
+    EXPECT_EQ(quCli_rememberedWorkspace(root + "/no-such.conf"), "");
 }

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include <gtest/gtest.h>
 
+#include "labels/quCairoPainter.h"
 #include "labels/quLabelPainter.h"
 #include "labels/quPrintM.h"
 #include "labels/quTextFit.h"
@@ -365,4 +367,66 @@ TEST(TextFit, DrawingAPageCountsItsCutLabels)
     EXPECT_EQ(painter.texts[0].text, "short");
     EXPECT_TRUE(painter.texts[1].cut);
     EXPECT_TRUE(painter.texts[1].text.EndsWith(quFitEllipsis));
+}
+
+namespace
+{
+// Plain numbers measured as pango measures: in 1/1024 of a unit, in a 32-bit
+// int that wraps past its largest value. At 22 points a character is 11
+// units, and a text of 200,000 characters measures less than nothing.
+struct WrappingWidth : quTextMeasure
+{
+    quTextExtent measure(const wxString& text, double points) override
+    {
+        const long long fine = static_cast<long long>(text.length() * points / 2 * 1024);
+        const int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(fine));
+        return {wrapped / 1024.0, points * 1.25, points};
+    }
+};
+} // namespace
+
+// A text far longer than any label, handed to the fitting directly (the
+// protocol loader refuses one): with plain numbers that wrap as a painter's
+// arithmetic does, and with the PDF export's own measuring, it is cut at its
+// label's edge like any text too long, and the fitting measures no more of
+// it than it needs to.
+TEST(TextFit, ATextOfAnyLengthIsCutAtItsLabelsEdge)
+{
+    WrappingWidth wrapping;
+    quPangoMeasure pango(22);
+    struct Case
+    {
+        const char* what;
+        quTextMeasure* measure;
+    };
+    const Case cases[] = {{"a measure that wraps", &wrapping}, {"the PDF export's measure", &pango}};
+    const wxString longest(wxT('x'), 200000);
+    const wxString longRight(wxT('n'), 200000);
+    ASSERT_LT(wrapping.measure(longest, 22).width, 0) << "the measure of the case wraps";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<quLabelText> texts = {left(0, longest), right(0, longRight), left(1, "short")};
+        const std::vector<quFittedText> fitted = quFit_labelTexts(texts, kRect, 22, *c.measure);
+        ASSERT_EQ(fitted.size(), 3u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const quFittedText& t = fitted[i];
+            EXPECT_TRUE(t.cut);
+            EXPECT_NEAR(t.points, 22 * quFitFloor, 1e-9);
+            EXPECT_LT(t.text.length(), 100u);
+            if (!t.text.empty())
+            {
+                EXPECT_TRUE(t.text.EndsWith(quFitEllipsis)) << t.text.Left(80);
+                EXPECT_TRUE(texts[i].text.StartsWith(t.text.Left(t.text.length() - 1))) << t.text.Left(80);
+                const double width = c.measure->measure(t.text, t.points).width;
+                EXPECT_GE(t.at.x, kRect.x);
+                EXPECT_LE(t.at.x + width, kRect.x + kRect.width + 1e-9);
+            }
+            EXPECT_GE(t.clip.x, kRect.x);
+            EXPECT_LE(t.clip.x + t.clip.width, kRect.x + kRect.width);
+        }
+        EXPECT_FALSE(fitted[2].cut);
+        EXPECT_EQ(fitted[2].text, "short");
+    }
 }

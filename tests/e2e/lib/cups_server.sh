@@ -93,8 +93,20 @@ CONF
         echo "the private print server at $CUPS_SERVER cannot be reached" >&2
         return 1
     fi
-    if ! timeout 30 lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
-        -o pdftops-renderer-default=pdftocairo -o PageSize=Letter 2>"$dir/log/lpadmin.out"; then
+    # A server that has just started may still pause new connections for a
+    # reload of its configuration and drop one taken meanwhile ("Bad file
+    # descriptor"): the queue is asked for until it is there.
+    local made=""
+    for i in $(seq 1 20); do
+        if timeout 30 lpadmin -p PDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
+            -o pdftops-renderer-default=pdftocairo -o PageSize=Letter 2>"$dir/log/lpadmin.out" &&
+            timeout 5 lpstat -p PDF >/dev/null 2>&1; then
+            made=1
+            break
+        fi
+        sleep 0.5
+    done
+    if [ -z "$made" ]; then
         echo "the PDF queue could not be created:" >&2
         cat "$dir/log/lpadmin.out" >&2
         return 1
