@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
@@ -53,6 +54,20 @@ void yield()
             wxTheApp->ProcessPendingEvents();
         wxYield();
     }
+}
+
+bool activate(wxTopLevelWindow* window)
+{
+    window->Raise();
+    window->SetFocus();
+    for (int waited = 0; waited < 5000; waited += 20)
+    {
+        yield();
+        if (window->IsActive())
+            return true;
+        wxMilliSleep(20);
+    }
+    return window->IsActive();
 }
 } // namespace quTest
 

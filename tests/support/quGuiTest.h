@@ -4,6 +4,7 @@
 #include "quTestSupport.h"
 
 class quFrame;
+class wxTopLevelWindow;
 
 namespace quTest
 {
@@ -18,4 +19,8 @@ wxString settingsFile();
 void yield();
 // Runs the main window's menu command `id`, as choosing it in the menu does.
 void command(int id);
+// Brings `window` to the front with the keyboard focus, as a click on it
+// does, so that keys typed through the display reach it; false when it did
+// not become the active window within a few seconds.
+bool activate(wxTopLevelWindow* window);
 } // namespace quTest
