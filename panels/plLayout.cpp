@@ -6,6 +6,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
+#include <wx/utils.h>
 
 namespace plLayout
 {
@@ -82,6 +83,11 @@ wxChoice* makeChoice(wxWindow* parent, int id, const wxArrayString& items)
 void selectChoice(wxChoice* choice, int index)
 {
     choice->SetSelection(index >= 0 && index < static_cast<int>(choice->GetCount()) ? index : 0);
+}
+
+bool mouseButtonDown()
+{
+    return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
 }
 
 wxSpinCtrl* makeSpin(wxWindow* parent, int id)

@@ -40,6 +40,10 @@ wxChoice* makeChoice(wxWindow* parent, int id, std::initializer_list<const char*
 wxChoice* makeChoice(wxWindow* parent, int id, const wxArrayString& items);
 // Selects item `index`; an index the choice does not have selects the first.
 void selectChoice(wxChoice* choice, int index);
+// Whether a mouse button is held down now (a control takes the focus from a
+// click rather than from the keyboard).
+bool mouseButtonDown();
+
 // A spin control from 0 to 100 at 0, at the toolkit's natural size (the
 // platform's spin buttons need more room than older small layouts gave).
 wxSpinCtrl* makeSpin(wxWindow* parent, int id);

@@ -45,6 +45,7 @@ struct PaperWorkspace
             dir.write(wxString("Paper/") + file.first + ".xml", file.second);
         cd = std::make_unique<quTest::ChangeDir>(dir.path());
         page.rebuildPresets();
+        page.markSaved();
     }
 };
 
@@ -125,12 +126,14 @@ TEST(PaperPage, IsTheFifthNotebookPageWithCaptionsRangesAndButtons)
     EXPECT_EQ(wxDynamicCast(page.getSpin(plPaper::OFFSET_Y)->GetContainingSizer()->GetItem(size_t(4))->GetWindow(),
                             wxStaticText)->GetLabel(), "Page1 Row Offset ");
 
-    const char* labels[] = {"Zudiz", "Air", "Novatek", "Save", "Save As", "Refresh"};
+    // Each button with its own letter for Alt.
+    const char* labels[] = {"&Zudiz", "&Air", "&Novatek", "&Save", "Sa&ve As", "&Refresh"};
     for (int id = plPaper::ID_ZUDIZ; id <= plPaper::ID_REFRESH; ++id)
     {
         auto* button = wxDynamicCast(page.FindWindow(id), wxButton);
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->GetLabel(), labels[id - 1]);
+        EXPECT_FALSE(button->GetToolTipText().empty()) << id;
     }
     EXPECT_EQ(page.getPaperList()->GetId(), 0);
     EXPECT_FALSE(page.getPaperList()->HasMultipleSelection());
@@ -144,7 +147,7 @@ TEST(PaperPage, LengthsShowHundredthsOfAnInchAndTheFontSizePoints)
         plPaper::Field field;
         const char* unit;
     } cases[] = {
-        {plPaper::OFFSET_X, ""},          {plPaper::OFFSET_Y, ""},         {plPaper::LABEL_LINES, ""},
+        {plPaper::OFFSET_X, "skipped"},   {plPaper::OFFSET_Y, "skipped"},  {plPaper::LABEL_LINES, ""},
         {plPaper::TEXT_BORDER_X, "1/100 in"}, {plPaper::TEXT_BORDER_Y, "1/100 in"}, {plPaper::FONT_SIZE, "pt"},
         {plPaper::LINE_TEXT_HEIGHT, "1/100 in"}, {plPaper::MARGIN_X, "1/100 in"}, {plPaper::MARGIN_Y, "1/100 in"},
         {plPaper::ROW_GAP_X, "1/100 in"}, {plPaper::ROW_GAP_Y, "1/100 in"}, {plPaper::COL_SIZE, "1/100 in"},
@@ -200,6 +203,7 @@ TEST(PaperPage, NamesDifferingInCaseAreDistinctChoices)
     PaperWorkspace ws({{"Stock", paperText(11, 2, 0, 0)}, {"stock", paperText(12, 3, 0, 0)}});
     plPaper& page = ws.page;
     page.use5160();
+    page.markSaved();
 
     page.setPaperChoiceStr("stock");
     EXPECT_EQ(page.getPaperChoiceStr(), "stock");
@@ -250,6 +254,7 @@ TEST(PaperPage, FileWithoutRowsLoadsZeroRows)
     PaperWorkspace ws({{"short", "<quPaper><cols val=\"4\"/><font_size val=\"9\"/></quPaper>"}});
     plPaper& page = ws.page;
     page.use5167();
+    page.markSaved();
     page.setPaperChoiceStr("short");
     EXPECT_EQ(page.getRows(), 0);
     EXPECT_EQ(page.getCols(), 4);
@@ -262,6 +267,7 @@ TEST(PaperPage, BrokenFileLeavesValuesButSelectsTheEntry)
     PaperWorkspace ws({{"broken", "<quPaper><rows val=\"3\">"}});
     plPaper& page = ws.page;
     page.use6570();
+    page.markSaved();
     const quPaperValues before = page.getValues();
     page.setPaperChoiceStr("broken");
     EXPECT_EQ(page.getValues(), before);
@@ -320,6 +326,7 @@ TEST(PaperPage, SaveWithNothingSelectedAsksForAName)
     DialogRecorder dialogs;
     plPaper& page = ws.page;
     page.use5160();
+    page.markSaved();
 
     // Cancelled: nothing written.
     click(page, plPaper::ID_SAVE);
@@ -360,13 +367,19 @@ TEST(PaperPage, SaveAsOffersThePaperFolderAndRebuildsTheList)
     ASSERT_TRUE(quPaper_loadFile(dialogs.answer, saved));
     EXPECT_EQ(saved.cols, 2);
     EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b"}));
-    EXPECT_EQ(page.getPaperChoiceStr(), "") << "a rebuild drops the selection";
+    // The new file is the paper chosen, its values saved.
+    EXPECT_EQ(page.getPaperChoiceStr(), "b");
+    EXPECT_EQ(quProtocol_options().paperChoice, "b");
+    EXPECT_FALSE(page.hasUnsavedChanges());
 
-    // Cancelled Save As still rebuilds the list.
+    // Cancelled Save As writes nothing and changes nothing.
     dialogs.answer.clear();
+    page.setCols(3);
     ws.dir.write("Paper/c.xml", paperText(5, 5, 0, 0));
     click(page, plPaper::ID_SAVE_AS);
-    EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b", "c"}));
+    EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b"}));
+    EXPECT_TRUE(page.hasUnsavedChanges());
+    page.setCols(2);
 }
 
 TEST(PaperPage, FailedSaveIsReported)
@@ -504,6 +517,7 @@ TEST(PaperPage, ValuesThatCannotBePrintedOnShowTheReason)
         << page.getProblemText();
     page.setRows(20);
     EXPECT_EQ(page.getProblemText(), "");
+    page.markSaved();
     page.setPaperChoiceStr("no font");
     EXPECT_EQ(page.getRows(), 2);
     EXPECT_NE(page.getProblemText().Find("the font size is 0 pt"), wxNOT_FOUND) << page.getProblemText();
