@@ -61,6 +61,7 @@ expected=(
     ./usr/bin/quillon
     ./usr/libexec/quillon/quillon-gui
     ./usr/share/man/man1/quillon.1.gz
+    ./usr/share/doc/quillon/quillon-help.html
     ./usr/share/applications/quillon.desktop
     ./usr/share/metainfo/org.quillon.Quillon.metainfo.xml
     ./usr/share/icons/hicolor/scalable/apps/quillon.svg

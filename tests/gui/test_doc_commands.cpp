@@ -58,22 +58,23 @@ TEST(FileCommands, SaveWritesToTheLoadedProtocolAndClearsTheMark)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST(FileCommands, SaveAfterNewAsksForAFileAndLeavesTheSelectedProtocolAlone)
+TEST(FileCommands, SaveAfterNewAsksForAFileAndLeavesTheProtocolOpenedBeforeAlone)
 {
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
     const wxString path = loadLine1(ws);
+    EXPECT_TRUE(plArea::instance()->getTree()->GetSelection().IsOk()) << "the tree shows the protocol opened";
 
     quTest::command(quFrame::ID_NEW);
     EXPECT_EQ(firstSurface(), "");
-    EXPECT_TRUE(plArea::instance()->getTree()->GetSelection().IsOk()) << "New keeps the tree's selection";
+    EXPECT_FALSE(plArea::instance()->getTree()->GetSelection().IsOk()) << "a new protocol is none of the tree's";
     EXPECT_EQ(quTest::frame()->GetTitle(), "Quillon");
     editDocument();
 
     // Cancelled Save As: nothing written anywhere.
     quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.saveAsked, 1);
-    EXPECT_EQ(dialogs.saveFolder, "Protocols/Cleanroom/");
+    EXPECT_EQ(dialogs.saveFolder, "Protocols/");
     EXPECT_EQ(quTest::readFile(ws.dir().file(path)), s_line1);
 
     dialogs.savePath = ws.dir().file("Protocols/Cleanroom/Line2.xml");
@@ -271,13 +272,16 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
 }
 
 // The About box names the program and shows the version the build was made
-// with, the one "quillon --version" prints and the package carries.
-TEST(DocCommands, AboutShowsTheVersion)
+// with, the one "quillon --version" prints and the package carries, and the
+// workspace the program works in.
+TEST(DocCommands, AboutShowsTheVersionAndTheWorkspace)
 {
     quTest::FakeDialogs dialogs;
     quTest::command(wxID_ABOUT);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION);
+    EXPECT_TRUE(dialogs.messages[0].StartsWith("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION "\n"))
+        << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].Find("Workspace:\n" + wxGetCwd() + "\n"), wxNOT_FOUND) << dialogs.messages[0];
     EXPECT_EQ(dialogs.icons[0], long(wxICON_INFORMATION));
     EXPECT_STRNE(QU_VERSION, "");
 }
