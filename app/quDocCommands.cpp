@@ -344,6 +344,7 @@ bool quDoc_restoreJournal(const quJournalFound& found)
         paper->setValues(content.paper);
     quEdits_reset();
     quEdits_updateModified();
+    quJournal_adopt(found.path);
     status("Restored the unsaved edits: save them with File > Save, or take single edits back from here on with "
            "Edit > Undo");
     return true;

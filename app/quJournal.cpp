@@ -238,3 +238,8 @@ void quJournal_discard(const wxString& path)
     if (written() == path)
         written().clear();
 }
+
+void quJournal_adopt(const wxString& path)
+{
+    written() = path;
+}

@@ -65,3 +65,6 @@ struct quJournalContent
 bool quJournal_read(const wxString& path, quJournalContent& content, wxString& why);
 // Removes the journal at `path` (the user dropped its edits).
 void quJournal_discard(const wxString& path);
+// The journal at `path` is this program's from now on (its edits were
+// restored): quJournal_remove removes it.
+void quJournal_adopt(const wxString& path);
