@@ -581,7 +581,11 @@ void quFrame::OnProtocolChanging(wxNotifyEvent& event)
 
 void quFrame::OnProtocolChosen(wxCommandEvent& event)
 {
-    quDoc_load(event.GetString(), event.GetInt() == 1);
+    const bool protocolItem = event.GetInt() == 1;
+    quDoc_load(event.GetString(), protocolItem);
+    // An area or the root names no protocol: the document is empty now.
+    if (!protocolItem)
+        setStatus("No protocol open: choose one of the protocols under the areas");
 }
 
 void quFrame::OnLinkAsked(wxCommandEvent& event)

@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
-  xdotool x11-utils
+  xdotool x11-utils openbox
   clang libclang-rt-14-dev
   # The Debian package and its checks (tests/e2e/package.sh): dpkg-shlibdeps
   # finds the package's dependencies, the validators check the desktop entry
@@ -17,7 +17,8 @@ packages=(
   dpkg-dev desktop-file-utils appstream
 )
 # The window start test (tests/e2e/gui_start.sh) drives the program with
-# xdotool and reads its window's size hints with xprop (x11-utils).
+# xdotool under a real window manager (openbox, as a desktop has one) and
+# reads its window's size hints with xprop (x11-utils).
 # The print system test (tests/e2e/print_cups.sh) prints through a private
 # CUPS server into a PDF queue and answers the print dialog with xdotool.
 # QU_PRINT_TEST=0 turns that test off and leaves these packages out.
