@@ -68,12 +68,12 @@ void openAtStart(bool firstStart)
     {
         if (firstStart)
             frame->setStatus("The example protocol " + wxFileName(protocol).GetName() +
-                             " is open: tick the points of today's round, then Print > Print Preview "
-                             "(Ctrl+Shift+P) and Print (Ctrl+P). Help > Quillon Help (F1) tells more.");
+                             " is open: tick the points of today's round, Print Preview (Ctrl+Shift+P), "
+                             "Print (Ctrl+P). Help: F1");
         return;
     }
-    frame->setStatus("Choose the room's protocol in the tree on the left (or File > Open), tick the points of "
-                     "today's round, then Print (Ctrl+P). Help > Quillon Help (F1) tells more.");
+    frame->setStatus("Choose the room's protocol in the tree on the left, tick the points of today's round, "
+                     "Print (Ctrl+P). Help: F1");
 }
 
 void logWorkspace(const quWorkspaceStart& start)

@@ -6,7 +6,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
-#include <wx/utils.h>
+#include <wx/window.h>
 
 namespace plLayout
 {
@@ -85,9 +85,14 @@ void selectChoice(wxChoice* choice, int index)
     choice->SetSelection(index >= 0 && index < static_cast<int>(choice->GetCount()) ? index : 0);
 }
 
-bool mouseButtonDown()
+bool focusShownWhole(wxWindow* page)
 {
-    return wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || !page->IsDescendant(focus))
+        return false;
+    const wxRect shown(page->GetClientSize());
+    const wxRect control(page->ScreenToClient(focus->GetScreenPosition()), focus->GetSize());
+    return shown.Contains(control);
 }
 
 wxSpinCtrl* makeSpin(wxWindow* parent, int id)

@@ -508,7 +508,7 @@ void plOptions::askLink(const wxString& path)
 
 bool plOptions::ShouldScrollToChildOnFocus(wxWindow* child)
 {
-    return !mouseButtonDown() && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
+    return !focusShownWhole(this) && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
 }
 
 // ---- free forms ----

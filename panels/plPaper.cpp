@@ -526,7 +526,7 @@ bool plPaper::saveTo(const wxString& path)
 
 bool plPaper::ShouldScrollToChildOnFocus(wxWindow* child)
 {
-    return !plLayout::mouseButtonDown() && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
+    return !plLayout::focusShownWhole(this) && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
 }
 
 int plPaper_getOffsetX() { return plPaper::instance() ? plPaper::instance()->getOffsetX() : 0; }

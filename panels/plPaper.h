@@ -135,9 +135,10 @@ public:
     void OnRefreshButton(wxCommandEvent& event);
 
 protected:
-    // A control the user clicks is not scrolled into view: the click would
-    // scroll the page under the mouse and miss the control. A control
-    // reached with the keyboard is.
+    // A control that takes the focus is scrolled into view only when it is
+    // not shown whole: a click on a control shown would otherwise scroll
+    // the page under the mouse to bring the control's whole group into view,
+    // and miss the control.
     bool ShouldScrollToChildOnFocus(wxWindow* child) override;
 
 private:

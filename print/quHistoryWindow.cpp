@@ -355,10 +355,13 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
     main->Add(dates, 0, wxEXPAND | wxALL, 6);
 
     m_pJobs = new quTextList(panel, ID_JOBS, wxLC_SINGLE_SEL);
-    const char* jobColumns[JOB_COLUMNS] = {"Job",    "Time",       "Sampled", "User",   "Host",   "Command",   "Protocol",
-                                           "Paper",  "Printed to", "Labels",  "Sheets", "Copies", "Reprint of"};
+    const char* jobColumns[JOB_COLUMNS] = {"Job",   "Time",       "Sampled", "Protocol", "Labels", "Sheets",    "Copies",
+                                           "Paper", "Printed to", "Command", "User",     "Host",   "Reprint of"};
     for (int i = 0; i < JOB_COLUMNS; ++i)
-        m_pJobs->AppendColumn(jobColumns[i], i == COL_JOB || i >= COL_LABELS ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT);
+    {
+        const bool number = i == COL_JOB || i == COL_LABELS || i == COL_SHEETS || i == COL_COPIES || i == COL_REPRINT_OF;
+        m_pJobs->AppendColumn(jobColumns[i], number ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT);
+    }
     m_pJobs->text = [this](long row, long column) { return jobText(row, column); };
     quList_fitColumns(m_pJobs);
     main->Add(m_pJobs, 2, wxEXPAND | wxLEFT | wxRIGHT, 6);

@@ -94,8 +94,10 @@ public:
     enum { ID_PROTOCOL = 1, ID_FROM_ON, ID_FROM, ID_TO_ON, ID_TO, ID_JOBS, ID_LABELS, ID_PAGE, ID_REPRINT,
            ID_REFRESH, ID_CLOSE, ID_SEARCH, ID_SAMPLED_ON, ID_SAMPLED };
     // Columns of the job list.
-    enum { COL_JOB = 0, COL_TIME, COL_SAMPLED, COL_USER, COL_HOST, COL_COMMAND, COL_PROTOCOL, COL_PAPER,
-           COL_PRINTED_TO, COL_LABELS, COL_SHEETS, COL_COPIES, COL_REPRINT_OF, JOB_COLUMNS };
+    // What a user looks for first comes first: when, sampled when, which
+    // protocol, how many labels.
+    enum { COL_JOB = 0, COL_TIME, COL_SAMPLED, COL_PROTOCOL, COL_LABELS, COL_SHEETS, COL_COPIES, COL_PAPER,
+           COL_PRINTED_TO, COL_COMMAND, COL_USER, COL_HOST, COL_REPRINT_OF, JOB_COLUMNS };
 
     // Shows the one window (made on first use, raised later) and reads the
     // history again.

@@ -5,11 +5,13 @@
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "app/quFrame.h"
 #include "model/quProtocol.h"
 #include "panels/plPaper.h"
 #include "print/quDialogs.h"
+#include "panelTestHelpers.h"
 #include "quGuiTest.h"
 
 namespace
@@ -523,4 +525,49 @@ TEST(PaperPage, ValuesThatCannotBePrintedOnShowTheReason)
     EXPECT_NE(page.getProblemText().Find("the font size is 0 pt"), wxNOT_FOUND) << page.getProblemText();
     click(page, plPaper::ID_ZUDIZ);
     EXPECT_EQ(page.getProblemText(), "");
+}
+
+// A click on Save, Save As or Refresh whose group the page shows only in part
+// presses the button at once: the page does not scroll under the mouse
+// (before, the first click only scrolled the group into view and missed the
+// button). A real click through the display.
+TEST(PaperPage, AClickOnAButtonOfAPartlyShownGroupPressesIt)
+{
+    PaperWorkspace ws({{"mine", paperText(5, 5, 0, 0)}});
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+    page.setPaperChoiceStr("mine");
+    page.setCols(3);
+    quFrame* frame = quTest::frame();
+    const wxRect before = frame->GetRect();
+    frame->setNotebookPage(5);
+    // As short as the Save group is cut at the page's bottom.
+    wxWindow* save = page.FindWindow(plPaper::ID_SAVE);
+    wxWindow* group = save->GetParent();
+    int height = frame->GetSize().GetHeight();
+    for (; height > frame->GetMinSize().GetHeight(); height -= 10)
+    {
+        frame->SetSize(wxSize(frame->GetSize().GetWidth(), height));
+        quTest::yield();
+        const wxRect shown(page.GetClientSize());
+        const wxRect groupRect(page.ScreenToClient(group->GetScreenPosition()), group->GetSize());
+        const wxRect saveRect(page.ScreenToClient(save->GetScreenPosition()), save->GetSize());
+        if (!shown.Contains(groupRect) && shown.Contains(saveRect))
+            break;
+    }
+    ASSERT_GT(height, frame->GetMinSize().GetHeight()) << "no height cuts the group and shows the button";
+    ASSERT_TRUE(quTest::activate(frame));
+    const wxPoint at = save->GetScreenPosition() + wxPoint(save->GetSize().GetWidth() / 2, save->GetSize().GetHeight() / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    quTest::yield();
+    mouse.MouseClick();
+    EXPECT_TRUE(quTest::waitFor([&] { return !page.hasUnsavedChanges(); })) << "the first click did not save";
+    quPaperValues saved;
+    ASSERT_TRUE(quPaper_loadFile(ws.dir.file("Paper/mine.xml"), saved));
+    EXPECT_EQ(saved.cols, 3);
+    EXPECT_TRUE(dialogs.messages.empty());
+    frame->SetSize(before);
+    frame->setNotebookPage(0);
+    quTest::yield();
 }
