@@ -404,6 +404,8 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
     panel->SetSizer(main);
     m_pReprint->Enable(false);
     m_pPreview->SetMinSize(wxSize(255, 330));
+    // Small enough for a laptop screen, large enough for both filter rows.
+    SetMinSize(wxSize(std::max(760, main->GetMinSize().GetWidth() + 12), 560));
     Layout();
 }
 
