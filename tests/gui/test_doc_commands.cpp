@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -356,4 +357,63 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAChangeMadeByAnotherProgram)
     EXPECT_EQ(dialogs.fileChangedAsked, 3);
     EXPECT_NE(quTest::readFile(path).find("Added bench"), std::string::npos);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The tree shows the protocol open: File > Open selects its item, New
+// selects none.
+TEST(FileCommands, TheTreeFollowsOpenAndNew)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    ws.protocol("Cleanroom/Line1.xml", s_line1);
+    const wxString line2 = ws.protocol("Other area/Line2.xml", s_line1);
+    plArea_rebuildTree();
+    wxTreeCtrl* tree = plArea::instance()->getTree();
+    dialogs.openPath = ws.dir().file(line2);
+    quTest::command(quFrame::ID_OPEN);
+    EXPECT_EQ(dialogs.openAsked, 1);
+    ASSERT_TRUE(tree->GetSelection().IsOk());
+    EXPECT_EQ(tree->GetSelection(), plArea::instance()->findItem("Other area", "Line2"));
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Line2 - Quillon");
+    EXPECT_TRUE(quTest::frame()->getStatus().StartsWith("Opened ")) << quTest::frame()->getStatus();
+
+    quTest::command(quFrame::ID_NEW);
+    EXPECT_FALSE(tree->GetSelection().IsOk());
+    EXPECT_TRUE(quTest::frame()->getStatus().StartsWith("New protocol")) << quTest::frame()->getStatus();
+
+    // A protocol outside the tree: nothing selected either.
+    quTest::TempDir elsewhere;
+    dialogs.openPath = elsewhere.write("Loose.xml", s_line1);
+    quTest::command(quFrame::ID_OPEN);
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Loose - Quillon");
+    EXPECT_FALSE(tree->GetSelection().IsOk());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Help > Quillon Help opens the manual made with the program in the web
+// browser; a browser that cannot be started is said.
+TEST(DocCommands, HelpOpensTheManualInTheBrowser)
+{
+    quTest::FakeDialogs dialogs;
+    std::vector<wxString> opened;
+    bool starts = true;
+    quDialog_setBrowserHook([&](const wxString& url) {
+        opened.push_back(url);
+        return starts;
+    });
+    quTest::command(quFrame::ID_MANUAL);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].StartsWith("file://")) << opened[0];
+    EXPECT_TRUE(opened[0].EndsWith("/quillon-help.html")) << opened[0];
+    const wxString file = wxFileName::URLToFileName(opened[0]).GetFullPath();
+    const std::string html = quTest::readFile(file);
+    EXPECT_NE(html.find("<title>Quillon " QU_VERSION " - Help</title>"), std::string::npos);
+    EXPECT_NE(html.find("Undo"), std::string::npos);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    starts = false;
+    quTest::command(quFrame::ID_MANUAL);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].Find(file), wxNOT_FOUND) << dialogs.messages[0];
+    quDialog_setBrowserHook(nullptr);
 }

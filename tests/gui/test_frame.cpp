@@ -160,3 +160,34 @@ TEST(DialogSeam, UnansweredDialogsFailAtOnceAndAreCancelled)
     EXPECT_NONFATAL_FAILURE(quTest::click(plOptions::instance(), plOptions::ID_LINK),
                             "file dialog \"Load link protocol\"");
 }
+
+// Resting the mouse on a page's tab says what the page holds; the WFI page is
+// the water and clean-steam ports.
+TEST(MainWindow, PageTabsSayWhatTheirPagesHold)
+{
+    wxNotebook* notebook = quTest::frame()->getNotebook();
+    quTest::yield();
+    const char* said[] = {"contact-plate surfaces", "gowns are sampled", "air sampling positions",
+                          "water and clean-steam ports", "generic liquid samples", "label stock",
+                          "sampling date"};
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+    {
+        // A point on the page's tab, found along the tab row.
+        wxPoint onTab(-1, -1);
+        for (int y = 2; y < 60 && onTab.x < 0; y += 4)
+            for (int x = 2; x < notebook->GetSize().GetWidth() && onTab.x < 0; x += 4)
+                if (notebook->HitTest(wxPoint(x, y)) == static_cast<int>(page))
+                    onTab = wxPoint(x, y);
+        ASSERT_GE(onTab.x, 0) << "no tab of page " << page;
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(onTab);
+        motion.SetEventObject(notebook);
+        notebook->GetEventHandler()->ProcessEvent(motion);
+        EXPECT_NE(notebook->GetToolTipText().Find(said[page]), wxNOT_FOUND)
+            << notebook->GetPageText(page) << ": " << notebook->GetToolTipText();
+    }
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(notebook);
+    notebook->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_TRUE(notebook->GetToolTipText().empty()) << "the pages' own controls do not show a tab's tip";
+}
