@@ -826,7 +826,9 @@ void quFrame::ExportPdf(wxCommandEvent&)
 
 void quFrame::PrintHistory(wxCommandEvent&)
 {
-    quHistoryWindow::showWindow(this);
+    const quHistoryWindow* window = quHistoryWindow::showWindow(this);
+    setStatus(wxString::Format(window->getJobCount() == 1 ? "Print history: %d job" : "Print history: %d jobs",
+                               window->getJobCount()));
 }
 
 void quFrame::PrintTestSheet(wxCommandEvent&)

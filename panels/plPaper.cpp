@@ -282,6 +282,7 @@ void plPaper::markSaved()
 {
     m_saved = getValues();
     m_savedName = getPaperChoiceStr();
+    tellUnsaved();
 }
 
 bool plPaper::hasUnsavedChanges() const
@@ -326,6 +327,15 @@ void plPaper::OnValueEdited(wxEvent& event)
 {
     event.Skip();
     storeValues();
+    tellUnsaved();
+}
+
+void plPaper::tellUnsaved()
+{
+    // The window keeps unsaved values safe from a crash (its journal); the
+    // paper is no edit of the protocol, so nothing is named for Undo.
+    if (m_pInstance == this)
+        plEvents_edited(this, plEdit());
 }
 
 void plPaper::usePreset(void (quPaperValues::*preset)())

@@ -149,6 +149,8 @@ private:
     // Shows or clears the reason why the values cannot be printed on.
     void showProblem();
     void OnValueEdited(wxEvent& event);
+    // Tells the window that the unsaved values changed.
+    void tellUnsaved();
     void usePreset(void (quPaperValues::*preset)());
     // A preset button: asks about unsaved changes, fills in the stock.
     bool applyPreset(void (quPaperValues::*preset)(), const wxString& stock);

@@ -317,9 +317,10 @@ void quPrintCommand_pageSetup(wxWindow* parent)
 {
     *g_pPageSetupData = *g_pPrintData;
     wxPageSetupDialog dialog(parent, g_pPageSetupData);
-    quDialog_pageSetup(dialog);
+    const int answer = quDialog_pageSetup(dialog);
     *g_pPrintData = dialog.GetPageSetupDialogData().GetPrintData();
     *g_pPageSetupData = dialog.GetPageSetupDialogData();
+    status(answer == wxID_OK ? wxString("Page setup changed for the next prints") : wxString("Page setup unchanged"));
 }
 
 void quPrintCommand_exportPdf(wxWindow* parent)

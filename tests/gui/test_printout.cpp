@@ -377,7 +377,9 @@ TEST_F(PrintCommands, PreviewShowsOutlinesAndPrintsWithout)
         const std::vector<int>& steps = quPreview_zoomSteps();
         const auto next = std::upper_bound(steps.begin(), steps.end(), pp->GetZoom());
         if (next != steps.end())
+        {
             EXPECT_GT(*next / 100.0 * pageWidth, canvas - 120) << "the next zoom step would not fit";
+        }
         EXPECT_GE(zoom * 8 / 72.0 * ppiY, 10.0) << "8 pt text at zoom " << pp->GetZoom();
     }
     EXPECT_EQ(quTest::frame()->GetStatusBar()->GetStatusText(), "Preview of 2 pages");

@@ -23,6 +23,7 @@
 #include <wx/init.h>
 #include <wx/checklst.h>
 #include <wx/listbox.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
@@ -308,7 +309,8 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
         fs::create_directories(ws + "/Protocols/Grade B Corridor");
         fs::create_directories(ws + "/Paper");
         fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
-        fs::copy_file(sample() + "/Paper/5167 Zudiz.xml", ws + "/Paper/5167 Zudiz.xml");
+        // The example's paper: 5160, a font of 10 pt.
+        fs::copy_file(sample() + "/Paper/5160 Air.xml", ws + "/Paper/5160 Air.xml");
         const std::string protocolBefore = quTest::readFile(ws + "/" + s_example);
         const std::string journal = ws + "/.quillon-journal.xml";
 
@@ -333,6 +335,14 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
             ticked.SetInt(0);
             list->GetEventHandler()->ProcessEvent(ticked);
             plOptions::instance()->setWO("WO-4711");
+            // And the paper's font size, typed on the Paper page.
+            wxSpinCtrl* font = plPaper::instance()->getSpin(plPaper::FONT_SIZE);
+            font->SetValue(11);
+            wxSpinEvent typed(wxEVT_SPINCTRL, font->GetId());
+            typed.SetEventObject(font);
+            typed.SetInt(11);
+            font->GetEventHandler()->ProcessEvent(typed);
+            ASSERT_TRUE(plPaper::instance()->hasUnsavedChanges());
             // Until the test kills it.
             waitFor([] { return false; }, 60000);
             ADD_FAILURE() << "the window was not killed";
@@ -345,7 +355,8 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
         {
             const std::string text = fs::exists(journal) ? quTest::readFile(journal) : std::string();
             journaled = text.find("Floor at room 1.12, edited") != std::string::npos &&
-                        text.find("WO-4711") != std::string::npos;
+                        text.find("WO-4711") != std::string::npos &&
+                        text.find("<font_size val=\"11\" />") != std::string::npos;
             if (!journaled)
                 usleep(50 * 1000);
         }
@@ -363,6 +374,8 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
                 << s_questions[0];
             EXPECT_NE(s_questions[0].find("1 surface edited"), std::string::npos) << s_questions[0];
             EXPECT_NE(s_questions[0].find("1 tick"), std::string::npos) << s_questions[0];
+            EXPECT_NE(s_questions[0].find("The values of the paper 5160 Air"), std::string::npos) << s_questions[0];
+            EXPECT_NE(s_questions[0].find("Font Size: 11, was 10"), std::string::npos) << s_questions[0];
             s_questions.clear();
             EXPECT_EQ(quDoc_getFile(), s_example);
             if (answer == wxYES)
@@ -372,7 +385,13 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
                 EXPECT_EQ(plOptions::instance()->getWO(), "WO-4711");
                 EXPECT_EQ(plSurface::instance(0)->getListBox()->GetString(1), "Floor at room 1.12, edited");
                 EXPECT_TRUE(quFrame::instance()->GetTitle().StartsWith("*")) << quFrame::instance()->GetTitle();
-                // Saved, there is nothing left to restore.
+                EXPECT_EQ(plPaper::instance()->getFontSize(), 11);
+                EXPECT_TRUE(plPaper::instance()->hasUnsavedChanges());
+                // Both saved, there is nothing left to restore.
+                wxCommandEvent savePaper(wxEVT_BUTTON, plPaper::ID_SAVE);
+                savePaper.SetEventObject(plPaper::instance());
+                plPaper::instance()->GetEventHandler()->ProcessEvent(savePaper);
+                EXPECT_FALSE(plPaper::instance()->hasUnsavedChanges());
                 wxCommandEvent save(wxEVT_MENU, quFrame::ID_SAVE);
                 quFrame::instance()->GetEventHandler()->ProcessEvent(save);
                 EXPECT_TRUE(waitFor([&] { return !fs::exists(journal); })) << "the journal stayed after Save";
@@ -382,6 +401,7 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
                 EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Floor at room 1.12");
                 EXPECT_TRUE(quSurfaceM::instance(0)->get(0)->isCheck());
                 EXPECT_FALSE(quDoc_hasUnsavedEdits());
+                EXPECT_EQ(plPaper::instance()->getFontSize(), 10);
                 EXPECT_FALSE(fs::exists(journal));
             }
         });
@@ -389,10 +409,18 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
         ASSERT_EQ(status, 0) << "the start after the kill failed (see its output above)";
         EXPECT_FALSE(fs::exists(journal));
         const std::string saved = quTest::readFile(ws + "/" + s_example);
+        quPaperValues paper;
+        ASSERT_TRUE(quPaper_loadFile(ws + "/Paper/5160 Air.xml", paper));
         if (answer == wxYES)
+        {
             EXPECT_NE(saved.find("Floor at room 1.12, edited"), std::string::npos);
+            EXPECT_EQ(paper.fontSize, 11);
+        }
         else
+        {
             EXPECT_EQ(saved, protocolBefore);
+            EXPECT_EQ(paper.fontSize, 10);
+        }
     }
 }
 
