@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -555,6 +556,16 @@ void quFrame::OnCharHook(wxKeyEvent& event)
     if (key == WXK_F6 && !event.ControlDown() && !event.AltDown())
     {
         cycleFocus(!event.ShiftDown());
+        return;
+    }
+    // A list (a checklist, the paper list) takes Ctrl+N and Ctrl+P for moving
+    // its cursor: here they are New and Print, as everywhere else.
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'N' || key == 'P') &&
+        dynamic_cast<wxListBox*>(wxWindow::FindFocus()))
+    {
+        wxCommandEvent command(wxEVT_MENU, key == 'N' ? ID_NEW : ID_PRINT);
+        command.SetEventObject(this);
+        GetEventHandler()->ProcessEvent(command);
         return;
     }
     // Ctrl+PgDn and Ctrl+PgUp change the page wherever the focus is.

@@ -37,6 +37,7 @@ public:
         Bind(wxEVT_SET_FOCUS, &plCheckListBox::OnFocus, this);
         Bind(wxEVT_LEFT_DOWN, &plCheckListBox::OnInput, this);
         Bind(wxEVT_KEY_DOWN, &plCheckListBox::OnInput, this);
+        Bind(wxEVT_KEY_DOWN, &plCheckListBox::OnSpace, this);
     }
 
     void rememberSelection()
@@ -52,6 +53,27 @@ public:
     bool isTakingFocus() const { return m_bTakingFocus && !m_bUserInput; }
 
 private:
+    // Space ticks or unticks the row selected, the one the user sees
+    // highlighted (the toolkit's list would tick the row of its keyboard
+    // cursor, which need not be that one: a row selected by a click on
+    // another column, or an empty column's blank row); with no row selected
+    // it ticks nothing.
+    void OnSpace(wxKeyEvent& event)
+    {
+        if (event.GetKeyCode() != WXK_SPACE || event.GetModifiers() != wxMOD_NONE)
+        {
+            event.Skip();
+            return;
+        }
+        const int row = GetSelection();
+        if (row == wxNOT_FOUND)
+            return;
+        Check(static_cast<unsigned>(row), !IsChecked(static_cast<unsigned>(row)));
+        wxCommandEvent toggled(wxEVT_CHECKLISTBOX, GetId());
+        toggled.SetEventObject(this);
+        toggled.SetInt(row);
+        ProcessWindowEvent(toggled);
+    }
     void OnFocus(wxFocusEvent& event)
     {
         event.Skip();

@@ -27,7 +27,7 @@ namespace
 {
 const std::string s_room = "<quSample>"
                            "<quSurface0><line0 val=\"Door handle\"/><check val=\"1\"/></quSurface0>"
-                           "<quSurface0><line0 val=\"Bench\"/></quSurface0></quSample>";
+                           "<quSurface0><line0 val=\"Bench\"/><check val=\"0\"/></quSurface0></quSample>";
 
 // The window with the keyboard focus on `window`, as a click puts it there.
 class Keyboard : public ::testing::Test
@@ -77,7 +77,7 @@ TEST_F(Keyboard, F6GoesRoundTheTreeTheChecklistTheEditorAndTheNotebook)
 {
     quFrame* frame = quTest::frame();
     wxWindow* tree = plArea::instance()->getTree();
-    wxWindow* checklist = plSurface::instance(0)->getListBox();
+    wxWindow* checklist = plSurface::instance(plSurface::getColActive())->getListBox();
     wxWindow* editor = plSurfaceCtrl::instance()->FindWindow(0);
     wxWindow* notebook = frame->getNotebook();
     EXPECT_EQ(frame->focusRing(), (std::vector<wxWindow*>{tree, checklist, editor, notebook}));
@@ -267,4 +267,49 @@ TEST_F(Keyboard, TypingWithNothingSelectedStartsANewRecord)
     EXPECT_TRUE(quSurfaceM::instance(1)->get(0)->isBlank());
     EXPECT_EQ(plSurface::instance(1)->getListBox()->GetString(0), "(blank label)");
     EXPECT_EQ(quTest::frame()->GetTitle(), "Room - Quillon");
+}
+
+// Space ticks and unticks the selected row of a checklist, the row the user
+// sees highlighted (nothing without a selection); Ctrl+P prints and Ctrl+N
+// starts a new protocol from a checklist too, whose list would take them for
+// its cursor.
+TEST_F(Keyboard, SpaceTicksTheSelectedRowAndTheShortcutsWorkInAChecklist)
+{
+    plSurface* column = plSurface::instance(0);
+    wxCheckListBox* list = column->getListBox();
+    focusOn(list);
+    quTest::selectRow(column, 1);
+    ASSERT_FALSE(quSurfaceM::instance(0)->get(1)->isCheck());
+    keys.Char(WXK_SPACE);
+    ASSERT_TRUE(quTest::waitFor([] { return quSurfaceM::instance(0)->get(1)->isCheck(); }));
+    EXPECT_TRUE(list->IsChecked(1));
+    EXPECT_EQ(quTest::frame()->getStatus(), "Ticked \"Bench\"");
+    EXPECT_EQ(quTest::frame()->GetTitle(), "*Room - Quillon");
+    keys.Char(WXK_SPACE);
+    ASSERT_TRUE(quTest::waitFor([] { return !quSurfaceM::instance(0)->get(1)->isCheck(); }));
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Room - Quillon");
+
+    // No row selected: Space ticks nothing, whichever row the list's
+    // keyboard cursor is on.
+    column->deselect();
+    focusOn(list);
+    ASSERT_EQ(list->GetSelection(), wxNOT_FOUND);
+    keys.Char(WXK_SPACE);
+    quTest::yield();
+    EXPECT_TRUE(quSurfaceM::instance(0)->get(0)->isCheck());
+    EXPECT_FALSE(quSurfaceM::instance(0)->get(1)->isCheck());
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Room - Quillon");
+
+    int prints = 0;
+    quDialog_setPrintHook([&prints](wxPrinter&, wxWindow*, wxPrintout&) {
+        ++prints;
+        return quPRINT_CANCELLED;
+    });
+    focusOn(list);
+    keys.Char('p', wxMOD_CONTROL);
+    EXPECT_TRUE(quTest::waitFor([&prints] { return prints == 1; })) << "Ctrl+P in a checklist";
+    quDialog_setPrintHook(nullptr);
+    focusOn(list);
+    keys.Char('n', wxMOD_CONTROL);
+    EXPECT_TRUE(quTest::waitFor([] { return quDoc_getFile().empty(); })) << "Ctrl+N in a checklist";
 }
