@@ -1,12 +1,15 @@
 #include "app/quApp.h"
 
 #include <wx/cmndata.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/print.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "app/quDocCommands.h"
 #include "app/quFrame.h"
+#include "app/quJournal.h"
 #include "app/quSettings.h"
 #include "core/CXLog.h"
 #include "history/quHistory.h"
@@ -40,6 +43,37 @@ quWorkspaceStart enterWorkspace()
         start.dir = working;
     }
     return start;
+}
+
+// What the window opens with: the unsaved edits a crash left (when the user
+// wants them back), else the protocol of the last session in this
+// workspace, else on the first start the example protocol. The status bar
+// says what to do next.
+void openAtStart(bool firstStart)
+{
+    quFrame* frame = quFrame::instance();
+    if (!frame)
+        return;
+    quJournalFound found;
+    if (quJournal_find(found) && !found.writerRunning)
+    {
+        if (quDialog_restoreChanges(frame, found.summary) == wxYES && quDoc_restoreJournal(found))
+            return;
+        quJournal_discard(found.path);
+    }
+    const wxString example =
+        wxString("Protocols/") + quWorkspaceExampleArea + "/" + quWorkspaceExampleProtocol + ".xml";
+    const wxString protocol = firstStart ? example : quSettings_lastProtocol(wxGetCwd());
+    if (!protocol.empty() && wxFileExists(protocol) && quDoc_load(protocol, false))
+    {
+        if (firstStart)
+            frame->setStatus("The example protocol " + wxFileName(protocol).GetName() +
+                             " is open: tick the points of today's round, Print Preview (Ctrl+Shift+P), "
+                             "Print (Ctrl+P). Help: F1");
+        return;
+    }
+    frame->setStatus("Choose the room's protocol in the tree on the left, tick the points of today's round, "
+                     "Print (Ctrl+P). Help: F1");
 }
 
 void logWorkspace(const quWorkspaceStart& start)
@@ -91,6 +125,8 @@ bool quApp::OnInit()
     // Jobs that could not be written to the print history last time go in
     // now; the user hears of it once the window is up.
     CallAfter([] { quPrintCommand_addPendingJobs(quFrame::instance()); });
+    const bool firstStart = workspace.made == quWorkspaceMade::Created;
+    CallAfter([firstStart] { openAtStart(firstStart); });
     return true;
 }
 

@@ -11,7 +11,10 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "app/quDocView.h"
+#include "app/quEdits.h"
 #include "app/quFrame.h"
+#include "app/quJournal.h"
 #include "app/quSettings.h"
 #include "core/CXLog.h"
 #include "core/quFileIo.h"
@@ -27,13 +30,6 @@
 
 namespace
 {
-// The document's content when it was last loaded, saved or cleared.
-std::optional<std::string>& cleanContent()
-{
-    static std::optional<std::string> s_content;
-    return s_content;
-}
-
 wxWindow* parentWindow()
 {
     return quFrame::instance();
@@ -133,20 +129,40 @@ void status(const wxString& text)
 {
     quFrame_setStatus(text);
 }
+
+// The tree shows the protocol open: its item selected, or none when the
+// document is no protocol of the tree.
+void treeFollows(const wxString& file)
+{
+    plArea* tree = plArea::instance();
+    if (!tree)
+        return;
+    wxString area, name;
+    if (treeProtocol(file, &area, &name).empty() || !tree->showProtocol(area, name))
+        tree->clearSelection();
+}
+
+// The protocol open is the one the next start opens (named as the tree names
+// it when it is one of the tree's).
+void remember(const wxString& file)
+{
+    if (file.empty())
+        return;
+    const wxString inTree = treeProtocol(file);
+    wxFileName absolute(file);
+    absolute.MakeAbsolute();
+    quSettings_setLastProtocol(wxGetCwd(), inTree.empty() ? absolute.GetFullPath() : inTree);
+}
 } // namespace
 
 void quDoc_markClean()
 {
-    cleanContent() = quPrint_editedContent();
+    quEdits_markSaved();
 }
 
 bool quDoc_hasUnsavedEdits()
 {
-    if (quDoc_isModified())
-        return true;
-    if (!cleanContent())
-        quDoc_markClean();
-    return quPrint_editedContent() != *cleanContent();
+    return quDoc_isModified() || quEdits_differsFromSaved();
 }
 
 bool quDoc_confirmDiscard()
@@ -155,11 +171,12 @@ bool quDoc_confirmDiscard()
         return true;
     const wxString file = quDoc_getFile();
     const wxString name = file.empty() ? wxString() : wxFileName(file).GetName();
-    const int answer = quDialog_saveChanges(parentWindow(), name);
+    const int answer = quDialog_saveChanges(parentWindow(), name, quEdits_unsavedSummary());
     if (answer == wxNO)
         return true;
     if (answer == wxYES)
         return quDoc_save();
+    status("Kept the unsaved changes");
     return false;
 }
 
@@ -169,14 +186,20 @@ bool quDoc_new()
         return false;
     quPrint_resetAll();
     documentIsClean(wxString());
-    status("New protocol");
+    treeFollows(wxString());
+    status("New protocol: type a point into the editor on the left, or press Add");
     return true;
 }
 
 bool quDoc_open()
 {
     const wxString path = chooseOpenFile(parentWindow());
-    if (path.empty() || !quDoc_confirmDiscard())
+    if (path.empty())
+    {
+        status("Nothing opened");
+        return false;
+    }
+    if (!quDoc_confirmDiscard())
         return false;
     return quDoc_load(path, true);
 }
@@ -187,7 +210,11 @@ bool quDoc_load(const wxString& path, bool report)
     quFileStamp stamp;
     const bool loaded = quPrint_createXml(path, &why, &stamp);
     documentIsClean(loaded ? path : wxString(), stamp);
-    status((loaded ? "Opened " : "Could not open ") + path);
+    treeFollows(quDoc_getFile());
+    if (loaded)
+        remember(quDoc_getFile());
+    status(loaded ? wxString::Format("Opened %s: %d points ticked", quDoc_getFile(), quDocument_window().tickedCount())
+                  : "Could not open " + path);
     if (!loaded && report)
         tell("The protocol\n" + path + "\ncould not be opened: " + why + ".\n\nThe document has been cleared.",
              "Open Protocol", wxICON_ERROR);
@@ -221,8 +248,12 @@ bool quDoc_save()
         return false;
     quFileStamp stamp;
     if (!writeTo(file, &stamp))
+    {
+        status("Not saved: " + file);
         return false;
+    }
     documentIsClean(file, stamp);
+    remember(file);
     status("Saved " + file);
     return true;
 }
@@ -249,7 +280,10 @@ bool quDoc_saveAs()
     g_cLog.line("FileSaveAs");
     wxString path = chooseSaveFile(parentWindow(), quDoc_saveFolder(), quDoc_saveName());
     if (path.empty())
+    {
+        status("Not saved");
         return false;
+    }
     // Protocols are ".xml" files; the tree shows no others.
     if (!wxFileName(path).HasExt())
         path += ".xml";
@@ -257,7 +291,10 @@ bool quDoc_saveAs()
         return false;
     quFileStamp stamp;
     if (!writeTo(path, &stamp))
+    {
+        status("Not saved: " + path);
         return false;
+    }
     // The saved protocol stays open and is the one the tree shows selected.
     wxString area, name;
     const wxString inTree = treeProtocol(path, &area, &name);
@@ -265,6 +302,7 @@ bool quDoc_saveAs()
     plArea_rebuildTree();
     if (!inTree.empty() && plArea::instance())
         plArea::instance()->showProtocol(area, name);
+    remember(quDoc_getFile());
     status("Saved " + quDoc_getFile());
     return true;
 }
@@ -273,7 +311,10 @@ bool quDoc_openWorkspace()
 {
     const wxString folder = chooseWorkspace(parentWindow());
     if (folder.empty())
+    {
+        status("The workspace stays " + wxGetCwd());
         return false;
+    }
     if (!quWorkspace_isWorkspace(std::string(folder.fn_str())))
     {
         tell("The folder\n" + folder + "\nholds no \"Protocols\" folder.\n\nChoose the folder that holds "
@@ -299,5 +340,44 @@ bool quDoc_openWorkspace()
     if (plPaper::instance())
         plPaper::instance()->rebuildPresets();
     status("Workspace " + folder);
+    return true;
+}
+
+bool quDoc_restoreJournal(const quJournalFound& found)
+{
+    quJournalContent content;
+    wxString why;
+    if (!quJournal_read(found.path, content, why))
+    {
+        tell("The unsaved edits in\n" + found.path + "\ncould not be read: " + why + ".", "Restore Unsaved Changes",
+             wxICON_ERROR);
+        return false;
+    }
+    // The protocol as its file holds it now, with the edits on top: the
+    // edits show as unsaved.
+    if (!found.file.empty() && wxFileExists(found.file))
+        quDoc_load(found.file, true);
+    else
+    {
+        quPrint_resetAll();
+        documentIsClean(wxString());
+        treeFollows(wxString());
+    }
+    quDocument& document = quDocument_window();
+    document.lists<quSurfaceM>() = content.document.lists<quSurfaceM>();
+    document.lists<quGownM>() = content.document.lists<quGownM>();
+    document.lists<quAirM>() = content.document.lists<quAirM>();
+    document.lists<quWFIM>() = content.document.lists<quWFIM>();
+    document.lists<quSampleM>() = content.document.lists<quSampleM>();
+    document.options = content.document.options;
+    quView_showDocument(quDOC_LOADED);
+    plPaper* paper = plPaper::instance();
+    if (content.paperUnsaved && paper)
+        paper->setValues(content.paper);
+    quEdits_reset();
+    quEdits_updateModified();
+    quJournal_adopt(found.path);
+    status("Restored the unsaved edits: save them with File > Save, or take single edits back from here on with "
+           "Edit > Undo");
     return true;
 }

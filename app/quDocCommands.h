@@ -2,6 +2,7 @@
 #include <wx/string.h>
 
 class wxWindow;
+struct quJournalFound;
 
 // The document commands of the File menu and of the protocol tree, with the
 // rules that keep a protocol from being lost:
@@ -17,16 +18,21 @@ class wxWindow;
 //   between overwriting that change, reloading the file (dropping the
 //   edits) and cancelling (quDialog_fileChanged).
 // - A failed load is shown to the user with the file and the reason.
-// - Before the document is replaced or the program ends, unsaved edits of
-//   records or stored options are offered for saving (Save / Discard /
-//   Cancel). Ticks for a print round do not count as edits.
+// - Before the document is replaced or the program ends, unsaved edits (of
+//   records, ticks, stored options, the link or the paper chosen: whatever
+//   Save would write) are named and offered for saving (Save / Discard /
+//   Cancel, Cancel the default).
+// - The tree follows the document: Open and Save As select the protocol's
+//   item, New selects none. The protocol opened or saved last is the one the
+//   next start opens (app/quSettings.h).
 
 // Their dialogs go through print/quDialogs.h: the open and save file
 // choosers ("Open Protocol", "Save Protocol"), the save-changes question and
 // the messages.
 
 // True when an edit was reported (quDoc_markModified, which also marks the
-// title) or the document differs from what was last loaded, saved or cleared.
+// title) or what Save would write differs from what was last loaded, saved
+// or cleared (app/quEdits.h).
 bool quDoc_hasUnsavedEdits();
 // Takes the document as it stands as the unedited state.
 void quDoc_markClean();
@@ -57,3 +63,9 @@ wxString quDoc_saveName();
 // edits), clears the document, shows the folder's protocols and papers and
 // remembers the folder for the next start.
 bool quDoc_openWorkspace();
+
+// Puts back the unsaved edits a journal found at start holds
+// (app/quJournal.h): the protocol they belong to is opened as its file is now,
+// and the edits are laid on top, unsaved. False, with a message, when the
+// journal cannot be read.
+bool quDoc_restoreJournal(const quJournalFound& found);

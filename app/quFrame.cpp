@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -18,7 +19,11 @@
 
 #include "app/quDocCommands.h"
 #include "app/quDocView.h"
+#include "app/quEdits.h"
+#include "app/quHelp.h"
+#include "app/quJournal.h"
 #include "core/CXLog.h"
+#include "core/quText.h"
 #include "model/quDocState.h"
 #include "core/quXmlFile.h"
 #include "core/quXml.h"
@@ -39,6 +44,12 @@
 
 quFrame* quFrame::m_pFrame = nullptr;
 
+namespace
+{
+// Milliseconds from an edit to the journal written: well within a second.
+constexpr int s_iJournalDelay = 300;
+} // namespace
+
 wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_NEW, quFrame::FileNew)
     EVT_MENU(quFrame::ID_OPEN, quFrame::FileOpen)
@@ -56,6 +67,9 @@ wxBEGIN_EVENT_TABLE(quFrame, wxFrame)
     EVT_MENU(quFrame::ID_CHECK_SHEET, quFrame::CheckPrintedSheet)
     EVT_MENU(quFrame::ID_OPEN_WORKSPACE, quFrame::OpenWorkspace)
     EVT_MENU(wxID_ABOUT, quFrame::About)
+    EVT_MENU(quFrame::ID_MANUAL, quFrame::ShowManual)
+    EVT_MENU(quFrame::ID_UNDO, quFrame::OnUndo)
+    EVT_MENU(quFrame::ID_REDO, quFrame::OnRedo)
     EVT_NOTEBOOK_PAGE_CHANGED(quFrame::ID_NOTEBOOK, quFrame::OnNotebookPage)
     EVT_CLOSE(quFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -64,6 +78,12 @@ quFrame::quFrame()
     : wxFrame(nullptr, wxID_ANY, "Quillon", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE, "frame")
 {
+#ifdef __WXGTK__
+    // Shown at once rather than after the window manager told the size of
+    // its decorations: until then GTK lays the window out at 2 x 1 pixels,
+    // too small for its menu bar and scroll bars (GTK complains).
+    m_deferShow = false;
+#endif
     // The panels built below show this document.
     quDocument_setWindow(&m_document);
     createMenuBar();
@@ -81,47 +101,85 @@ quFrame* quFrame::createInstance(bool show)
     m_pFrame = new quFrame;
     quDoc_setListener([] {
         if (m_pFrame)
+        {
             m_pFrame->updateTitle();
+            // Saved, opened or cleared: the journal follows within a second.
+            if (!m_pFrame->m_journalTimer.IsRunning())
+                m_pFrame->m_journalTimer.StartOnce(s_iJournalDelay);
+        }
     });
-    quProtocol_setListener(quView_showDocument);
+    quProtocol_setListener([](quDocChange change) {
+        quView_showDocument(change);
+        // Another document: a history of its own.
+        if (change != quDOC_LINKS)
+        {
+            quEdits_reset();
+            if (m_pFrame)
+                m_pFrame->updateEditMenu();
+        }
+    });
     quPrintCommand_setStatusSink([](const wxString& text) { quFrame_setStatus(text); });
     m_pFrame->Show(show);
     // The empty document of the start is the unedited state.
     quDoc_markClean();
+    quEdits_reset();
+    m_pFrame->updateEditMenu();
     return m_pFrame;
 }
 
 void quFrame::createMenuBar()
 {
+    // The program's own shortcuts are shown; the usual ones work beside them.
+    // Ctrl-A and Ctrl-V reach these commands only where no text field takes
+    // them for select-all and paste: the field with the focus has every key
+    // first.
+    auto also = [](wxMenuItem* item, int flags, int key) {
+        item->AddExtraAccel(wxAcceleratorEntry(flags, key));
+        return item;
+    };
     wxMenu* file = new wxMenu;
-    file->Append(ID_NEW, "&New\tCtrl-N", "");
-    file->Append(ID_OPEN, "&Open\tCtrl-O", "");
-    file->Append(ID_SAVE, "&Save\tCtrl-S", "");
-    file->Append(ID_SAVEAS, "&Save As\tCtrl-A", "");
+    file->Append(ID_NEW, "&New\tCtrl-N", "Start a new, empty protocol");
+    file->Append(ID_OPEN, "&Open\tCtrl-O", "Open a protocol file");
+    file->Append(ID_SAVE, "&Save\tCtrl-S", "Save the protocol to its file");
+    also(file->Append(ID_SAVEAS, "Save &As\tCtrl-A", "Save the protocol under another name (also Ctrl+Shift+S)"),
+         wxACCEL_CTRL | wxACCEL_SHIFT, 'S');
     file->AppendSeparator();
     file->Append(ID_OPEN_WORKSPACE, "Open &Workspace...", "Choose the folder that holds Protocols and Paper");
     file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit\tAlt-X", "");
+    file->Append(wxID_EXIT, "E&xit\tAlt-X", "End Quillon (unsaved changes are asked about)");
+
+    wxMenu* edit = new wxMenu;
+    edit->Append(ID_UNDO, "&Undo\tCtrl-Z", "Take back the last change of the protocol");
+    also(edit->Append(ID_REDO, "&Redo\tCtrl-Shift-Z", "Make the change taken back again (also Ctrl+Y)"), wxACCEL_CTRL,
+         'Y');
 
     wxMenu* print = new wxMenu;
-    print->Append(ID_PRINT, "P&rint\tCtrl-R", "");
-    print->Append(ID_PREVIEW, "Print Pre&view\tCtrl-V", "");
-    print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "");
+    also(print->Append(ID_PRINT, "P&rint\tCtrl-R", "Print the labels of the ticked points (also Ctrl+P)"),
+         wxACCEL_CTRL, 'P');
+    also(print->Append(ID_PREVIEW, "Print Pre&view\tCtrl-V",
+                       "Show the sheets as they will print, with the cell outlines (also Ctrl+Shift+P)"),
+         wxACCEL_CTRL | wxACCEL_SHIFT, 'P');
+    print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "The printer's paper and margins");
     print->AppendSeparator();
-    print->Append(ID_EXPORT_PDF, "Export PDF...", "");
-    print->Append(ID_HISTORY, "Print History...", "");
+    print->Append(ID_EXPORT_PDF, "&Export PDF...", "Write the labels Print would print into a PDF file");
+    print->Append(ID_HISTORY, "Print &History...", "The jobs printed so far, and reprints of their labels");
     print->AppendSeparator();
-    print->Append(ID_PRINT_CALIBRATION_SHEET, "Print Calibration Sheet", "");
-    print->Append(ID_CHECK_SHEET, "Check Printed Sheet...", "");
+    print->Append(ID_PRINT_CALIBRATION_SHEET, "Print &Calibration Sheet",
+                  "Print a sheet of coded marks whose scan tells where the printer puts the labels");
+    print->Append(ID_CHECK_SHEET, "Chec&k Printed Sheet...",
+                  "Check a scan of a printed sheet against the print history");
     print->AppendSeparator();
-    print->Append(ID_PRINT_TEST_SHEET, "Print Test Sheet", "");
-    print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet PDF...", "");
+    print->Append(ID_PRINT_TEST_SHEET, "Print &Test Sheet",
+                  "Print the cell outlines and rulers of the paper, to lay on a label sheet");
+    print->Append(ID_EXPORT_TEST_SHEET, "Export Test Sheet &PDF...", "Write the test sheet into a PDF file");
 
     wxMenu* help = new wxMenu;
-    help->Append(wxID_ABOUT, "About Quillon", "");
+    help->Append(ID_MANUAL, "Quillon &Help\tF1", "Open the manual in the web browser");
+    help->Append(wxID_ABOUT, "&About Quillon", "The version and the workspace");
 
     wxMenuBar* bar = new wxMenuBar;
     bar->Append(file, "&File");
+    bar->Append(edit, "&Edit");
     bar->Append(print, "&Print");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
@@ -184,6 +242,29 @@ void quFrame::createControls()
     m_pNotebook->AddPage(samplePage, "Sample");
     m_pNotebook->AddPage(paperPage, "Paper");
     m_pNotebook->AddPage(optionsPage, "Options");
+    // What each page is for, shown while the mouse rests on its tab.
+    m_pNotebook->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        static const char* const tips[] = {
+            "Surface: the contact-plate surfaces of the room, in four columns",
+            "Gown: the operators whose gowns are sampled, in four columns",
+            "Air: the air sampling positions, in four columns",
+            "WFI: the water and clean-steam ports, in four columns",
+            "Sample: generic liquid samples, in four columns",
+            "Paper: the label stock, the first cell of a partly used sheet and the printer calibration",
+            "Options: the sampling date and the other print options of the round"};
+        const int tab = m_pNotebook->HitTest(event.GetPosition());
+        const wxString tip = tab >= 0 && tab < static_cast<int>(WXSIZEOF(tips)) ? wxString(tips[tab]) : wxString();
+        if (tip.empty())
+            m_pNotebook->UnsetToolTip();
+        else if (m_pNotebook->GetToolTipText() != tip)
+            m_pNotebook->SetToolTip(tip);
+    });
+    // The pages' own controls do not show it.
+    m_pNotebook->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        m_pNotebook->UnsetToolTip();
+    });
 
     m_pMainSizer = new wxBoxSizer(wxHORIZONTAL);
     m_pMainSizer->Add(m_pSplitter, 1, wxEXPAND, 0);
@@ -199,6 +280,11 @@ void quFrame::createControls()
     showPrintedLines();
     Bind(plEVT_RECORD_SELECTED, &quFrame::OnRecordSelected, this);
     Bind(plEVT_RECORD_CHANGED, &quFrame::OnRecordChanged, this);
+    Bind(plEVT_DOCUMENT_EDITED, &quFrame::OnDocumentEdited, this);
+    Bind(plEVT_STATUS, &quFrame::OnStatus, this);
+    Bind(wxEVT_CHAR_HOOK, &quFrame::OnCharHook, this);
+    m_journalTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &quFrame::OnJournalTimer, this, m_journalTimer.GetId());
     m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, &quFrame::OnSashChanging, this);
     m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &quFrame::OnSashChanging, this);
 }
@@ -263,8 +349,15 @@ void quFrame::layoutLeftColumn()
 
 void quFrame::setStatus(const wxString& text)
 {
+    g_cLog.line("Status: %s", quLogText(text).c_str());
     if (wxStatusBar* bar = GetStatusBar())
         bar->SetStatusText(text);
+}
+
+wxString quFrame::getStatus() const
+{
+    wxStatusBar* bar = GetStatusBar();
+    return bar ? bar->GetStatusText() : wxString();
 }
 
 void quFrame::OnRecordSelected(plRecordEvent& event)
@@ -275,15 +368,228 @@ void quFrame::OnRecordSelected(plRecordEvent& event)
 void quFrame::OnRecordChanged(plRecordEvent& event)
 {
     plChecklistColumn* column = quView_column(event.getKind(), event.getColumn());
-    if (!column)
-        return;
-    if (!event.isWholeColumn())
+    if (column)
     {
-        column->refreshRow(event.getRow());
+        if (!event.isWholeColumn())
+            column->refreshRow(event.getRow());
+        else
+        {
+            column->refresh();
+            quView_selectRecord(event.getKind(), event.getColumn(), event.getRow());
+        }
+    }
+    documentEdited(event.getEdit(), event.getKind(), event.getColumn(), event.getRow());
+}
+
+void quFrame::OnDocumentEdited(plEditEvent& event)
+{
+    documentEdited(event.getEdit());
+}
+
+void quFrame::OnStatus(wxCommandEvent& event)
+{
+    setStatus(event.GetString());
+}
+
+void quFrame::documentEdited(const plEdit& edit, int kind, int column, int row)
+{
+    quEditPlace place;
+    place.page = getNotebookPage();
+    place.kind = kind;
+    place.column = column;
+    place.row = row;
+    quEdits_commit(edit.what, edit.mergeKey, place);
+    updateEditMenu();
+    if (!edit.status.empty())
+        setStatus(edit.status);
+    if (!m_journalTimer.IsRunning())
+        m_journalTimer.StartOnce(s_iJournalDelay);
+}
+
+void quFrame::updateEditMenu()
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar)
+        return;
+    const wxString undoName = quEdits_undoName();
+    const wxString redoName = quEdits_redoName();
+    bar->SetLabel(ID_UNDO, (undoName.empty() ? wxString("&Undo") : "&Undo " + undoName) + "\tCtrl-Z");
+    bar->SetLabel(ID_REDO, (redoName.empty() ? wxString("&Redo") : "&Redo " + redoName) + "\tCtrl-Shift-Z");
+    bar->Enable(ID_UNDO, quEdits_canUndo());
+    bar->Enable(ID_REDO, quEdits_canRedo());
+}
+
+bool quFrame::undo()
+{
+    const wxString name = quEdits_undoName();
+    quEditPlace place;
+    if (!quEdits_undo(&place))
+    {
+        setStatus("Nothing to undo");
+        return false;
+    }
+    showRestored(place, "Undone: " + name);
+    return true;
+}
+
+bool quFrame::redo()
+{
+    const wxString name = quEdits_redoName();
+    quEditPlace place;
+    if (!quEdits_redo(&place))
+    {
+        setStatus("Nothing to redo");
+        return false;
+    }
+    showRestored(place, "Redone: " + name);
+    return true;
+}
+
+void quFrame::showRestored(const quEditPlace& place, const wxString& said)
+{
+    // The page the edit was made on, unless it was the Paper page, which
+    // Undo does not change.
+    const int paperPage = m_pNotebook->FindPage(plPaper::instance());
+    if (place.page != paperPage && place.page != getNotebookPage())
+        setNotebookPage(place.page);
+    quView_showDocument(quDOC_LINKS);
+    // The record the edit changed is selected again, when it is there.
+    if (place.kind >= 0 && place.kind == getNotebookPage())
+        quView_selectRecord(place.kind, place.column, place.row);
+    updateEditMenu();
+    setStatus(said);
+    if (!m_journalTimer.IsRunning())
+        m_journalTimer.StartOnce(s_iJournalDelay);
+}
+
+void quFrame::OnUndo(wxCommandEvent&)
+{
+    undo();
+}
+
+void quFrame::OnRedo(wxCommandEvent&)
+{
+    redo();
+}
+
+void quFrame::OnJournalTimer(wxTimerEvent&)
+{
+    updateJournal();
+}
+
+void quFrame::updateJournal()
+{
+    plPaper* paper = plPaper::instance();
+    const bool paperUnsaved = paper && paper->hasUnsavedChanges();
+    if (!quDoc_hasUnsavedEdits() && !paperUnsaved)
+    {
+        quJournal_remove();
         return;
     }
-    column->refresh();
-    quView_selectRecord(event.getKind(), event.getColumn(), event.getRow());
+    quJournalEntry entry;
+    entry.document = &quDocument_window();
+    entry.protocolUnsaved = quDoc_hasUnsavedEdits();
+    entry.protocolChanges = quEdits_unsavedSummary();
+    if (paperUnsaved)
+    {
+        entry.paper = paper->getValues();
+        entry.paperName = paper->getSavedName();
+        entry.paperUnsaved = true;
+        entry.paperChanges = paper->describeChanges();
+    }
+    wxString why;
+    if (!quJournal_write(entry, why))
+        setStatus("The unsaved edits could not be kept safe from a crash: " + why);
+}
+
+std::vector<wxWindow*> quFrame::focusRing() const
+{
+    std::vector<wxWindow*> ring;
+    if (plArea* tree = plArea::instance())
+        ring.push_back(tree->getTree());
+    const int page = getNotebookPage();
+    if (page >= 0 && page < quKIND_COUNT)
+    {
+        if (plChecklistColumn* column = quView_column(page, quView_activeColumn(page)))
+            ring.push_back(column->getListBox());
+        if (plRecordEditor* editor = quView_editor(page))
+            if (wxWindow* first = editor->firstField())
+                ring.push_back(first);
+    }
+    else if (wxWindow* shown = m_pNotebook->GetCurrentPage())
+        ring.push_back(shown);
+    ring.push_back(m_pNotebook);
+    return ring;
+}
+
+void quFrame::cycleFocus(bool forward)
+{
+    const std::vector<wxWindow*> ring = focusRing();
+    if (ring.empty())
+        return;
+    // Where the focus is now: the window of the ring that holds it; inside a
+    // sampling page, its checklist.
+    wxWindow* focus = wxWindow::FindFocus();
+    int at = -1;
+    for (size_t i = 0; i < ring.size() && at < 0 && focus; ++i)
+        if (ring[i] == focus || (ring[i] != m_pNotebook && ring[i]->IsDescendant(focus)))
+            at = static_cast<int>(i);
+    if (at < 0 && focus && focus != m_pNotebook && m_pNotebook->IsDescendant(focus) && ring.size() > 2)
+        at = 1;
+    const int count = static_cast<int>(ring.size());
+    const int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    wxWindow* target = ring[static_cast<size_t>(next)];
+    if (target == m_pNotebook->GetCurrentPage())
+        target->SetFocusFromKbd();
+    else
+        target->SetFocus();
+    // A control of the left column is scrolled into view.
+    if (m_pLeft->IsDescendant(target))
+    {
+        const wxPoint where = m_pLeft->ScreenToClient(target->GetScreenPosition());
+        if (where.y < 0 || where.y + target->GetSize().GetHeight() > m_pLeft->GetClientSize().GetHeight())
+        {
+            int x = 0, top = 0, unitX = 1, unitY = 1;
+            m_pLeft->CalcUnscrolledPosition(0, where.y, &x, &top);
+            m_pLeft->GetScrollPixelsPerUnit(&unitX, &unitY);
+            if (unitY > 0)
+                m_pLeft->Scroll(-1, top / unitY);
+        }
+    }
+}
+
+void quFrame::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_F6 && !event.ControlDown() && !event.AltDown())
+    {
+        cycleFocus(!event.ShiftDown());
+        return;
+    }
+    // A list (a checklist, the paper list) takes Ctrl+N and Ctrl+P for moving
+    // its cursor: here they are New and Print, as everywhere else.
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'N' || key == 'P') &&
+        dynamic_cast<wxListBox*>(wxWindow::FindFocus()))
+    {
+        wxCommandEvent command(wxEVT_MENU, key == 'N' ? ID_NEW : ID_PRINT);
+        command.SetEventObject(this);
+        GetEventHandler()->ProcessEvent(command);
+        return;
+    }
+    // Ctrl+PgDn and Ctrl+PgUp change the page wherever the focus is.
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == WXK_PAGEDOWN || key == WXK_PAGEUP))
+    {
+        const int count = static_cast<int>(m_pNotebook->GetPageCount());
+        const int page = (getNotebookPage() + (key == WXK_PAGEDOWN ? 1 : count - 1)) % count;
+        wxWindow* focus = wxWindow::FindFocus();
+        const bool inPage = focus && focus != m_pNotebook && m_pNotebook->IsDescendant(focus);
+        m_pNotebook->SetSelection(static_cast<size_t>(page));
+        // The focus leaves a page that is no longer shown for the tabs.
+        if (inPage)
+            m_pNotebook->SetFocus();
+        return;
+    }
+    event.Skip();
 }
 
 void quFrame::OnProtocolChanging(wxNotifyEvent& event)
@@ -294,7 +600,11 @@ void quFrame::OnProtocolChanging(wxNotifyEvent& event)
 
 void quFrame::OnProtocolChosen(wxCommandEvent& event)
 {
-    quDoc_load(event.GetString(), event.GetInt() == 1);
+    const bool protocolItem = event.GetInt() == 1;
+    quDoc_load(event.GetString(), protocolItem);
+    // An area or the root names no protocol: the document is empty now.
+    if (!protocolItem)
+        setStatus("No protocol open: choose one of the protocols under the areas");
 }
 
 void quFrame::OnLinkAsked(wxCommandEvent& event)
@@ -314,19 +624,25 @@ void quFrame::OnLinkAsked(wxCommandEvent& event)
     if (path.empty())
     {
         quProtocol_unlink();
+        documentEdited({"Unlink", wxString(), "Unlinked: the linked protocol's points are gone"});
         return;
     }
     wxString why;
     // The path stays set (and is linked again at the next load), but the
     // user learns that nothing was added.
-    if (!quProtocol_link(path, &why))
+    const bool linked = quProtocol_link(path, &why);
+    documentEdited({"Link " + wxFileName(path).GetName(), wxString(),
+                    linked ? "Linked " + path : "Not linked: " + path});
+    if (!linked)
         quDialog_message("The protocol " + path + " could not be linked: " + why, "Link", wxOK | wxICON_WARNING,
                          plOptions::instance());
 }
 
-void quFrame::OnTicksChanged(wxCommandEvent&)
+void quFrame::OnTicksChanged(wxCommandEvent& event)
 {
     quView_refreshTicks();
+    documentEdited({event.GetString(), wxString(),
+                    wxString::Format("%s: %d points ticked", event.GetString(), quDocument_window().tickedCount())});
 }
 
 void quFrame::OnPaperLinesChanged(wxCommandEvent&)
@@ -439,22 +755,37 @@ void quFrame::OpenWorkspace(wxCommandEvent&)
     quDoc_openWorkspace();
 }
 
+bool quFrame::confirmEnd()
+{
+    if (!quDoc_confirmDiscard())
+        return false;
+    plPaper* paper = plPaper::instance();
+    return !paper || paper->confirmReplace("Quillon ends and nothing");
+}
+
 void quFrame::OnQuit(wxCommandEvent&)
 {
     // Unsaved edits are offered for saving first; then the close is forced.
-    if (!quDoc_confirmDiscard())
+    if (!confirmEnd())
+    {
+        setStatus("Quillon goes on: the unsaved changes are kept");
         return;
+    }
     Close(true);
 }
 
 void quFrame::OnClose(wxCloseEvent& event)
 {
-    if (event.CanVeto() && !quDoc_confirmDiscard())
+    if (event.CanVeto() && !confirmEnd())
     {
+        setStatus("Quillon goes on: the unsaved changes are kept");
         event.Veto();
         return;
     }
     event.Skip();
+    // A clean end: nothing to restore at the next start.
+    m_journalTimer.Stop();
+    quJournal_remove();
     if (m_pFrame == this)
     {
         quDoc_setListener(nullptr);
@@ -466,8 +797,30 @@ void quFrame::OnClose(wxCloseEvent& event)
 
 void quFrame::About(wxCommandEvent&)
 {
-    quDialog_message("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION, "About",
-                     wxOK | wxICON_INFORMATION, this);
+    quDialog_message("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION "\n\nWorkspace:\n" + wxGetCwd() +
+                         "\n(its Protocols and Paper folders, and the print history in History)",
+                     "About Quillon", wxOK | wxICON_INFORMATION, this);
+}
+
+void quFrame::ShowManual(wxCommandEvent&)
+{
+    const wxString manual = quHelp_manualPath();
+    if (manual.empty())
+    {
+        setStatus("The manual is not installed");
+        quDialog_message("The manual of Quillon (quillon-help.html) is not installed beside the program.", "Quillon Help",
+                         wxOK | wxICON_WARNING, this);
+        return;
+    }
+    if (quDialog_openBrowser(wxFileName::FileNameToURL(manual)))
+        setStatus("The manual opens in the web browser: " + manual);
+    else
+    {
+        setStatus("No web browser could be started");
+        quDialog_message("No web browser could be started to show the manual. Open this file in a browser:\n" +
+                             manual,
+                         "Quillon Help", wxOK | wxICON_WARNING, this);
+    }
 }
 
 void quFrame::PrintPreview(wxCommandEvent&)
@@ -492,7 +845,9 @@ void quFrame::ExportPdf(wxCommandEvent&)
 
 void quFrame::PrintHistory(wxCommandEvent&)
 {
-    quHistoryWindow::showWindow(this);
+    const quHistoryWindow* window = quHistoryWindow::showWindow(this);
+    setStatus(wxString::Format(window->getJobCount() == 1 ? "Print history: %d job" : "Print history: %d jobs",
+                               window->getJobCount()));
 }
 
 void quFrame::PrintTestSheet(wxCommandEvent&)

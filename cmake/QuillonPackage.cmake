@@ -21,6 +21,10 @@ file(RELATIVE_PATH QU_GUI_FROM_PROGRAM
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${QU_GUI_INSTALL_DIR}/quillon-gui)
 file(RELATIVE_PATH QU_DATA_FROM_GUI_PROGRAM
   ${CMAKE_INSTALL_PREFIX}/${QU_GUI_INSTALL_DIR} ${CMAKE_INSTALL_PREFIX}/${QU_DATA_INSTALL_DIR})
+# The manual (Help > Quillon Help), an HTML page beside the other documents.
+set(QU_HELP_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillon)
+file(RELATIVE_PATH QU_HELP_FROM_GUI_PROGRAM
+  ${CMAKE_INSTALL_PREFIX}/${QU_GUI_INSTALL_DIR} ${CMAKE_INSTALL_PREFIX}/${QU_HELP_INSTALL_DIR}/quillon-help.html)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quInstallLayout.h.in ${PROJECT_BINARY_DIR}/generated/quInstallLayout.h
   @ONLY)
 
@@ -33,6 +37,11 @@ add_custom_target(quillon_data_link ALL
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${PROJECT_SOURCE_DIR}/sample $<TARGET_FILE_DIR:quillon>/share/quillon
   COMMENT "Linking share/quillon beside the program to the sample workspace"
   VERBATIM)
+
+# --- Manual -------------------------------------------------------------------
+# The HTML manual with the version filled in; a window program in its build
+# folder finds it in data/ beside it.
+configure_file(${PROJECT_SOURCE_DIR}/data/quillon-help.html.in ${PROJECT_BINARY_DIR}/data/quillon-help.html @ONLY)
 
 # --- Man page ---------------------------------------------------------------
 configure_file(${PROJECT_SOURCE_DIR}/data/quillon.1.in ${PROJECT_BINARY_DIR}/data/quillon.1 @ONLY)
@@ -52,6 +61,7 @@ install(TARGETS quillon-gui RUNTIME DESTINATION ${QU_GUI_INSTALL_DIR})
 # The scan reader beside the window program: both programs find it there.
 install(TARGETS quillon-scanreader LIBRARY DESTINATION ${QU_GUI_INSTALL_DIR})
 install(FILES ${PROJECT_BINARY_DIR}/data/quillon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/data/quillon-help.html DESTINATION ${QU_HELP_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/quillon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/org.quillon.Quillon.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

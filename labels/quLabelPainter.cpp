@@ -1,6 +1,7 @@
 #include "labels/quLabelPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "labels/quPrintM.h"
 #include "labels/quSampleCode.h"
@@ -276,23 +277,40 @@ void quSheet_drawTestSheet(quLabelPainter& painter, const quSheetLayout& layout,
     // The rulers: a quarter inch in from the top and the left edge, where a
     // printer prints; a tick every tenth of an inch, longer at the half inch,
     // longest at the inch with its number (1" 2" ...). Lengths are units of
-    // 1/100 inch from the sheet's top left corner.
+    // 1/100 inch from the sheet's top left corner. The numbers stay off the
+    // cells: those of the top ruler above the first row, those of the left
+    // ruler left of the first column, ending at the ruler (or before the
+    // first column where the cells begin left of the ruler).
     constexpr int kRuler = 25;
     constexpr double kRulerPoints = 7;
     painter.line(quPoint(0, kRuler), quPoint(quSheetWidth, kRuler));
     painter.line(quPoint(kRuler, 0), quPoint(kRuler, quSheetHeight));
     auto tick = [](int at) { return at % 100 == 0 ? 12 : at % 50 == 0 ? 8 : 4; };
+    const bool hasCells = layout.cols() > 0 && layout.rows() > 0;
+    const int firstTop = hasCells ? layout.cell(0, 0).y : quSheetHeight;
+    const int firstLeft = hasCells ? layout.cell(0, 0).x : quSheetWidth;
     for (int x = 0; x <= quSheetWidth; x += 10)
     {
         painter.line(quPoint(x, kRuler), quPoint(x, kRuler + tick(x)));
-        if (x % 100 == 0 && x > 0)
-            painter.text(sheetText(wxString::Format("%d\"", x / 100), kRulerPoints, quPoint(x + 2, kRuler + 3)));
+        if (x % 100 != 0 || x == 0)
+            continue;
+        const wxString inch = wxString::Format("%d\"", x / 100);
+        const quTextExtent size = painter.measure(inch, kRulerPoints);
+        // Under the ruler where the first row leaves room, else above it.
+        const int below = kRuler + 3;
+        const int y = below + size.height < firstTop - 1 ? below : std::max(0, kRuler - 2 - static_cast<int>(size.height));
+        painter.text(sheetText(inch, kRulerPoints, quPoint(x + 2, y)));
     }
+    const int numbersEnd = std::min(kRuler, firstLeft) - 2;
     for (int y = 0; y <= quSheetHeight; y += 10)
     {
         painter.line(quPoint(kRuler, y), quPoint(kRuler + tick(y), y));
-        if (y % 100 == 0 && y > 0)
-            painter.text(sheetText(wxString::Format("%d\"", y / 100), kRulerPoints, quPoint(kRuler + 3, y + 2)));
+        if (y % 100 != 0 || y == 0)
+            continue;
+        const wxString inch = wxString::Format("%d\"", y / 100);
+        const quTextExtent size = painter.measure(inch, kRulerPoints);
+        painter.text(sheetText(inch, kRulerPoints,
+                               quPoint(std::max(0, numbersEnd - static_cast<int>(std::ceil(size.width))), y + 2)));
     }
 
     if (printable.width > 0 && printable.height > 0)

@@ -214,6 +214,14 @@ bool plArea::showProtocol(const wxString& area, const wxString& protocol)
     return true;
 }
 
+void plArea::clearSelection()
+{
+    if (m_bBusy)
+        return;
+    BusyFlag busy(m_bBusy);
+    m_pTree->Unselect();
+}
+
 wxTreeItemId plArea::findItem(const wxString& area, const wxString& protocol) const
 {
     const wxTreeItemId root = m_pTree->GetRootItem();

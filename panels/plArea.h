@@ -39,6 +39,8 @@ public:
     // loading it (the document already is that protocol). False when the
     // tree has no such item or is busy with a selection of the user's.
     bool showProtocol(const wxString& area, const wxString& protocol);
+    // Selects nothing (the document is no protocol of the tree).
+    void clearSelection();
     // What the panel says about where it looked for protocols: empty when
     // there is a "Protocols" folder.
     wxString getHint() const;

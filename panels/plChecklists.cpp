@@ -37,6 +37,7 @@ public:
         Bind(wxEVT_SET_FOCUS, &plCheckListBox::OnFocus, this);
         Bind(wxEVT_LEFT_DOWN, &plCheckListBox::OnInput, this);
         Bind(wxEVT_KEY_DOWN, &plCheckListBox::OnInput, this);
+        Bind(wxEVT_KEY_DOWN, &plCheckListBox::OnSpace, this);
     }
 
     void rememberSelection()
@@ -52,6 +53,27 @@ public:
     bool isTakingFocus() const { return m_bTakingFocus && !m_bUserInput; }
 
 private:
+    // Space ticks or unticks the row selected, the one the user sees
+    // highlighted (the toolkit's list would tick the row of its keyboard
+    // cursor, which need not be that one: a row selected by a click on
+    // another column, or an empty column's blank row); with no row selected
+    // it ticks nothing.
+    void OnSpace(wxKeyEvent& event)
+    {
+        if (event.GetKeyCode() != WXK_SPACE || event.GetModifiers() != wxMOD_NONE)
+        {
+            event.Skip();
+            return;
+        }
+        const int row = GetSelection();
+        if (row == wxNOT_FOUND)
+            return;
+        Check(static_cast<unsigned>(row), !IsChecked(static_cast<unsigned>(row)));
+        wxCommandEvent toggled(wxEVT_CHECKLISTBOX, GetId());
+        toggled.SetEventObject(this);
+        toggled.SetInt(row);
+        ProcessWindowEvent(toggled);
+    }
     void OnFocus(wxFocusEvent& event)
     {
         event.Skip();
@@ -188,7 +210,8 @@ struct plKind<plSurface> : plKindDefaults
     static constexpr int id = quKIND_SURFACE;
     using List = quSurfaceM;
     static constexpr const char* title = "Surface ";
-    static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    static constexpr const char* noun = "surface";
+    static constexpr const char* untitled = "(line 1 empty)";
     template <class R>
     static wxString rowText(const R& record) { return record.getLine0(); }
     static void logSelection(int row) { g_cLog.line("OnSelectSurface(): Surface Selected: %i", row); }
@@ -210,7 +233,8 @@ struct plKind<plGown> : plKindDefaults
     static constexpr int id = quKIND_GOWN;
     using List = quGownM;
     static constexpr const char* title = "Gown ";
-    static wxArrayString rowTexts(const List& list) { return list.getNames(); }
+    static constexpr const char* noun = "gown operator";
+    static constexpr const char* untitled = "(no name)";
     template <class R>
     static wxString rowText(const R& record) { return record.getName(); }
     static void clearOtherKinds()
@@ -227,7 +251,8 @@ struct plKind<plAir> : plKindDefaults
     static constexpr int id = quKIND_AIR;
     using List = quAirM;
     static constexpr const char* title = "Air ";
-    static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    static constexpr const char* noun = "air position";
+    static constexpr const char* untitled = "(no position)";
     template <class R>
     static wxString rowText(const R& record) { return record.getLine0(); }
     static void clearOtherKinds()
@@ -243,7 +268,8 @@ struct plKind<plWFI> : plKindDefaults
     static constexpr int id = quKIND_WFI;
     using List = quWFIM;
     static constexpr const char* title = "WFI ";
-    static wxArrayString rowTexts(const List& list) { return list.getPorts(); }
+    static constexpr const char* noun = "water port";
+    static constexpr const char* untitled = "(no port)";
     template <class R>
     static wxString rowText(const R& record) { return record.getPort(); }
     static void clearOtherKinds()
@@ -261,7 +287,8 @@ struct plKind<plSample> : plKindDefaults
     static constexpr int id = quKIND_SAMPLE;
     using List = quSampleM;
     static constexpr const char* title = "Sample ";
-    static wxArrayString rowTexts(const List& list) { return list.getLine0s(); }
+    static constexpr const char* noun = "sample";
+    static constexpr const char* untitled = "(no text)";
     template <class R>
     static wxString rowText(const R& record) { return record.getLine0(); }
     static void clearOtherKinds()
@@ -276,6 +303,28 @@ template <class D>
 typename plKind<D>::List* listOf(int column)
 {
     return plKind<D>::List::instance(column);
+}
+
+// What a row shows: the record's text; a record without any text (an empty
+// column's placeholder among them) says that it prints a blank label.
+const char* const s_szBlankRow = "(blank label)";
+
+template <class D, class R>
+wxString shownText(const R& record)
+{
+    if (record.isBlank())
+        return s_szBlankRow;
+    const wxString text = plKind<D>::rowText(record);
+    return text.empty() ? wxString(plKind<D>::untitled) : text;
+}
+
+template <class D, class L>
+wxArrayString shownTexts(const L& list)
+{
+    wxArrayString texts;
+    for (int i = 0; i < list.size(); ++i)
+        texts.Add(shownText<D>(*list.get(i)));
+    return texts;
 }
 } // namespace
 
@@ -294,7 +343,7 @@ wxEND_EVENT_TABLE()
 template <class D>
 plChecklist<D>::plChecklist(wxWindow* parent, int index) : plChecklistColumn(parent, index)
 {
-    createSizer(plKind<D>::title + quToString(index), plKind<D>::rowTexts(*listOf<D>(index)));
+    createSizer(plKind<D>::title + quToString(index), shownTexts<D>(*listOf<D>(index)));
 }
 
 template <class D>
@@ -348,7 +397,7 @@ template <class D>
 void plChecklist<D>::refresh()
 {
     const auto* list = listOf<D>(getIndex());
-    set(plKind<D>::rowTexts(*list), list->getChecks());
+    set(shownTexts<D>(*list), list->getChecks());
 }
 
 template <class D>
@@ -359,7 +408,7 @@ void plChecklist<D>::refreshRow(int row)
     if (!record || row >= static_cast<int>(list->GetCount()))
         return;
     const unsigned item = static_cast<unsigned>(row);
-    const wxString text = plKind<D>::rowText(*record);
+    const wxString text = shownText<D>(*record);
     if (list->GetString(item) != text)
         list->SetString(item, text);
     if (list->IsChecked(item) != record->isCheck())
@@ -396,7 +445,23 @@ template <class D>
 void plChecklist<D>::OnCheckboxToggle(wxCommandEvent& event)
 {
     const int row = event.GetInt();
-    listOf<D>(getIndex())->setCheck(row, isChecked(row));
+    const auto* record = listOf<D>(getIndex())->get(row);
+    if (!record)
+        return;
+    const bool on = isChecked(row);
+    listOf<D>(getIndex())->setCheck(row, on);
+    // The tick is saved with the protocol: an edit like any other.
+    plEdit edit;
+    edit.what = wxString(on ? "Tick " : "Untick ") + plKind<D>::noun;
+    if (record->isBlank())
+        edit.status = on ? "Ticked a blank label: it prints with nothing on it but the date"
+                         : "Unticked a blank label";
+    else
+        edit.status = (on ? "Ticked \"" : "Unticked \"") + plKind<D>::rowText(*record) + "\"";
+    plRecordEvent changed(plEVT_RECORD_CHANGED, plKind<D>::id, getIndex(), row, false);
+    changed.SetEventObject(this);
+    changed.setEdit(edit);
+    ProcessWindowEvent(changed);
 }
 
 template class plChecklist<plSurface>;

@@ -10,10 +10,12 @@ class wxCheckListBox;
 
 // The checklist columns: each sample kind shows its four record lists
 // (columns 0 to 3) as four titled check list boxes on its notebook page.
-// Ticks choose what is printed; selecting a row makes its column the kind's
-// active column (white; the other three light grey, without selection) and
-// tells the window (plEVT_RECORD_SELECTED), which shows the record in the
-// kind's editor.
+// Ticks choose what is printed (a click on a row's box, or Space on the row
+// selected); selecting a row makes its column the kind's active column
+// (white; the other three light grey, without selection) and tells the
+// window (plEVT_RECORD_SELECTED), which shows the record in the kind's
+// editor. A record without any text reads "(blank label)": ticked, it prints
+// a label with nothing but the date.
 
 // What every column panel does, whatever its kind.
 class plChecklistColumn : public wxPanel
@@ -96,7 +98,8 @@ public:
     plChecklist(wxWindow* parent, int index);
 
     // Row selected: the column becomes active and the window is told. Tick
-    // toggled: stored as the record's check flag.
+    // toggled: stored as the record's check flag, and told to the window as
+    // an edit (plEVT_RECORD_CHANGED), with a word on what was ticked.
     void OnSelect(wxCommandEvent& event);
     void OnCheckboxToggle(wxCommandEvent& event);
 

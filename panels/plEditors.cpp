@@ -40,8 +40,14 @@ struct plEditorKindOf
     using List = ListClass;
     using Record = RecordClass;
     using Values = typename Editor::Values;
-    static Values cleared() { return Values(); }
 };
+
+// A record of the kind in words, one and many ("surface", "surfaces").
+const char* const s_aNoun[quKIND_COUNT][2] = {{"surface", "surfaces"},
+                                              {"gown operator", "gown operators"},
+                                              {"air position", "air positions"},
+                                              {"water port", "water ports"},
+                                              {"sample", "samples"}};
 
 template <>
 struct plEditorKind<plSurfaceCtrl> : plEditorKindOf<plSurfaceCtrl, quKIND_SURFACE, quSurfaceM, quSurface>
@@ -149,6 +155,14 @@ wxTextCtrl* makeText(wxWindow* parent, int id, int width)
     return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1));
 }
 
+// Shows `text` in a field; a field that shows it already is left alone, so
+// that the cursor of the field being typed in stays where it is.
+void showText(wxTextCtrl* field, const wxString& text)
+{
+    if (field->GetValue() != text)
+        field->ChangeValue(text);
+}
+
 // Buttons are at least 40 pixels wide and as wide as their label needs; the
 // four of a row share the row's width.
 wxButton* makeButton(wxWindow* parent, int id, const wxString& label)
@@ -157,6 +171,16 @@ wxButton* makeButton(wxWindow* parent, int id, const wxString& label)
     button->SetMinSize(wxSize(std::max(40, button->GetBestSize().GetWidth()), -1));
     return button;
 }
+
+// What the six lines of a surface's label are for.
+const char* const s_aLineTips[6] = {
+    "Label line 1: the sampling site (\"Floor at airlock 1.05\"), printed beside the date",
+    "Label line 2, such as the room or corridor",
+    "Label line 3, such as the grade or zone",
+    "Label line 4: printed when the paper prints 4 or more lines (Label Lines on the Paper page)",
+    "Label line 5: printed when the paper prints 5 or more lines (Label Lines on the Paper page)",
+    "Label line 6: printed when the paper prints 6 lines (Label Lines on the Paper page)",
+};
 
 const char* const s_szMFTip =
     "Media fill: when \"MediaFill\" is ticked on the Options page, this point's labels are marked (MF)";
@@ -232,16 +256,19 @@ void plEditor<D>::addButtonRows(const plEditorButtonIds& ids)
         bool needsRecord;
     };
     const Button rows[2][4] = {
-        {{ids.copy, "Copy", &plEditor::OnButtonCopy, "Insert a copy of this record below it", true},
-         {ids.up, "Up", &plEditor::OnButtonUp, "Move this record one row up", true},
-         {ids.all, "All", &plEditor::OnButtonAll, "Tick every record of this column for printing", false},
-         {ids.clear, "Clear", &plEditor::OnButtonClear,
-          "Let go of this record: nothing selected, the fields empty (no record changes)", true}},
-        {{ids.del, "Del", &plEditor::OnButtonDelete, "Delete this record", true},
-         {ids.down, "Down", &plEditor::OnButtonDown, "Move this record one row down", true},
-         {ids.none, "None", &plEditor::OnButtonNone, "Untick every record of this column", false},
-         {ids.add, "Add", &plEditor::OnButtonAdd,
-          "Insert a new record below the selected one (at the top of the column when none is selected)",
+        {{ids.copy, "&Copy", &plEditor::OnButtonCopy, "Insert a copy of this record below it (Alt+C)", true},
+         {ids.up, "&Up", &plEditor::OnButtonUp, "Move this record one row up (Alt+U)", true},
+         {ids.all, "A&ll", &plEditor::OnButtonAll, "Tick every record of this column for printing (Alt+L)", false},
+         {ids.clear, "Clea&r", &plEditor::OnButtonClear,
+          "Let go of this record without changing it: nothing is selected and the fields are empty, ready to "
+          "type a new record (nothing is deleted; Alt+R)",
+          true}},
+        {{ids.del, "&Del", &plEditor::OnButtonDelete, "Delete this record (Edit > Undo brings it back; Alt+D)",
+          true},
+         {ids.down, "D&own", &plEditor::OnButtonDown, "Move this record one row down (Alt+O)", true},
+         {ids.none, "&None", &plEditor::OnButtonNone, "Untick every record of this column (Alt+N)", false},
+         {ids.add, "&Add", &plEditor::OnButtonAdd,
+          "Insert a new record below the selected one (at the top of the column when none is selected; Alt+A)",
           false}},
     };
     for (const auto& buttons : rows)
@@ -271,6 +298,11 @@ void plEditor<D>::writeBackEditsOf(std::initializer_list<wxWindow*> controls)
             control->Bind(wxEVT_CHECKBOX, &plEditor::OnValueChanged, this);
         else if (dynamic_cast<wxChoice*>(control))
             control->Bind(wxEVT_CHOICE, &plEditor::OnValueChanged, this);
+        // What is typed into a field until it loses the focus is one edit.
+        control->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            ++m_iFocusCount;
+            event.Skip();
+        });
     }
 }
 
@@ -285,16 +317,18 @@ void plEditor<D>::setLinkBox(wxCheckBox* link)
 }
 
 template <class D>
-void plEditor<D>::OnValueChanged(wxCommandEvent&)
+void plEditor<D>::OnValueChanged(wxCommandEvent& event)
 {
-    updateValues();
+    updateValues(event.GetId());
 }
 
 template <class D>
 void plEditor<D>::enableForRecord(bool hasRecord, bool linked)
 {
+    // The fields stay open without a record: what is typed there starts a
+    // new one.
     for (wxWindow* control : m_valueControls)
-        control->Enable(hasRecord);
+        control->Enable(true);
     for (wxWindow* button : m_recordButtons)
         button->Enable(hasRecord);
     // The box can only take the link flag away.
@@ -309,19 +343,35 @@ void plEditor<D>::showRecord(int column, int row)
     m_iColumn = column >= 0 && column <= 3 ? column : 0;
     const typename Kind::Record* record = Kind::List::instance(m_iColumn)->get(row);
     m_iRow = record ? row : -1;
-    static_cast<D*>(this)->showValues(record ? Kind::of(*record) : Kind::cleared());
+    // Without a record the fields show what a new record gets.
+    static_cast<D*>(this)->showValues(record ? Kind::of(*record) : Kind::added());
     enableForRecord(record != nullptr, record && record->isLink());
 }
 
 template <class D>
-void plEditor<D>::updateValues()
+wxString plEditor<D>::noun(bool many) const
+{
+    return s_aNoun[plEditorKind<D>::id][many ? 1 : 0];
+}
+
+template <class D>
+wxString plEditor<D>::columnName() const
+{
+    return m_pBox->GetStaticBox()->GetLabel() + wxString::Format(" %d", m_iColumn);
+}
+
+template <class D>
+void plEditor<D>::updateValues(int control)
 {
     using Kind = plEditorKind<D>;
     typename Kind::List* list = Kind::List::instance(m_iColumn);
     typename Kind::Record* record = list->get(m_iRow);
-    if (!record)
-        return;
     typename Kind::Values values = static_cast<D*>(this)->getValues();
+    if (!record)
+    {
+        startRecord(values, control);
+        return;
+    }
     // The box takes a record from the linked protocol into this one; it
     // never turns one of this protocol's records into a linked one (the
     // record would not be saved).
@@ -338,15 +388,41 @@ void plEditor<D>::updateValues()
     quDoc_markModified();
     plRecordEvent changed(plEVT_RECORD_CHANGED, Kind::id, m_iColumn, m_iRow, false);
     changed.SetEventObject(this);
+    changed.setEdit({"Edit " + noun(), mergeKey(control), wxString()});
     ProcessWindowEvent(changed);
 }
 
 template <class D>
-void plEditor<D>::columnChanged(int row)
+wxString plEditor<D>::mergeKey(int control) const
+{
+    return wxString::Format("%d:%d:%d:%d:%d", plEditorKind<D>::id, m_iColumn, m_iRow, control, m_iFocusCount);
+}
+
+template <class D>
+template <class V>
+void plEditor<D>::startRecord(V values, int control)
+{
+    using Kind = plEditorKind<D>;
+    typename Kind::List* list = Kind::List::instance(m_iColumn);
+    // Where Add puts a record without a selection: at the top of the column,
+    // in place of the blank placeholder of an empty column.
+    if (list->size() == 1 && list->get(0)->isBlank() && !list->get(0)->isLink())
+        list->free(0);
+    values.link = false;
+    Kind::insert(*list, 0, values);
+    quDoc_markModified();
+    m_iRow = 0;
+    columnChanged(0, {"Add " + noun(), mergeKey(control),
+                      "New " + noun() + " at the top of " + columnName() + ", ticked for printing"});
+}
+
+template <class D>
+void plEditor<D>::columnChanged(int row, const plEdit& edit)
 {
     showRecord(m_iColumn, row);
     plRecordEvent changed(plEVT_RECORD_CHANGED, plEditorKind<D>::id, m_iColumn, m_iRow, true);
     changed.SetEventObject(this);
+    changed.setEdit(edit);
     ProcessWindowEvent(changed);
 }
 
@@ -354,11 +430,15 @@ template <class D>
 void plEditor<D>::OnButtonAdd(wxCommandEvent&)
 {
     using Kind = plEditorKind<D>;
-    // After the record shown, or at the top of the column.
-    const int pos = m_iRow + 1;
-    Kind::insert(*Kind::List::instance(m_iColumn), pos, Kind::added());
+    typename Kind::List* list = Kind::List::instance(m_iColumn);
+    // After the record shown, or at the top of the column (in place of the
+    // blank placeholder of an empty column).
+    int pos = m_iRow + 1;
+    if (m_iRow < 0 && list->size() == 1 && list->get(0)->isBlank() && !list->get(0)->isLink())
+        list->free(0);
+    Kind::insert(*list, pos, Kind::added());
     quDoc_markModified();
-    columnChanged(pos);
+    columnChanged(pos, {"Add " + noun(), wxString(), "New " + noun() + " in " + columnName() + ": type its text"});
 }
 
 template <class D>
@@ -374,7 +454,7 @@ void plEditor<D>::OnButtonCopy(wxCommandEvent&)
     const int pos = m_iRow + 1;
     Kind::insert(*Kind::List::instance(m_iColumn), pos, values);
     quDoc_markModified();
-    columnChanged(pos);
+    columnChanged(pos, {"Copy " + noun(), wxString(), "Copied the " + noun() + " below it"});
 }
 
 template <class D>
@@ -384,6 +464,8 @@ void plEditor<D>::OnButtonClear(wxCommandEvent&)
     plRecordEvent selected(plEVT_RECORD_SELECTED, plEditorKind<D>::id, m_iColumn, -1);
     selected.SetEventObject(this);
     ProcessWindowEvent(selected);
+    plEvents_status(this, "Nothing selected: what you type now is a new " + noun() + " in " + columnName() +
+                              " (nothing was deleted)");
 }
 
 template <class D>
@@ -396,7 +478,8 @@ void plEditor<D>::OnButtonDelete(wxCommandEvent&)
     list->free(m_iRow);
     quDoc_markModified();
     // The record that moved into the deleted row, if any, is shown.
-    columnChanged(list->get(m_iRow) ? m_iRow : -1);
+    columnChanged(list->get(m_iRow) ? m_iRow : -1,
+                  {"Delete " + noun(), wxString(), "Deleted the " + noun() + " (Edit > Undo brings it back)"});
 }
 
 template <class D>
@@ -411,7 +494,7 @@ void plEditor<D>::OnButtonUp(wxCommandEvent&)
         Kind::up(*list, m_iRow);
         quDoc_markModified();
     }
-    columnChanged(m_iRow > 0 ? m_iRow - 1 : 0);
+    columnChanged(m_iRow > 0 ? m_iRow - 1 : 0, {"Move " + noun(), wxString(), wxString()});
 }
 
 template <class D>
@@ -427,21 +510,22 @@ void plEditor<D>::OnButtonDown(wxCommandEvent&)
         Kind::down(*list, m_iRow);
         quDoc_markModified();
     }
-    columnChanged(m_iRow + 1 < size ? m_iRow + 1 : size - 1);
+    columnChanged(m_iRow + 1 < size ? m_iRow + 1 : size - 1, {"Move " + noun(), wxString(), wxString()});
 }
 
 template <class D>
 void plEditor<D>::OnButtonAll(wxCommandEvent&)
 {
     plEditorKind<D>::List::instance(m_iColumn)->setCheckAll(true);
-    columnChanged(m_iRow);
+    columnChanged(m_iRow, {"Tick " + columnName(), wxString(), "Ticked every " + noun() + " of " + columnName()});
 }
 
 template <class D>
 void plEditor<D>::OnButtonNone(wxCommandEvent&)
 {
     plEditorKind<D>::List::instance(m_iColumn)->setCheckAll(false);
-    columnChanged(m_iRow);
+    columnChanged(m_iRow,
+                  {"Untick " + columnName(), wxString(), "Unticked every " + noun() + " of " + columnName()});
 }
 
 template class plEditor<plSurfaceCtrl>;
@@ -457,7 +541,8 @@ plSurfaceCtrl::plSurfaceCtrl(wxWindow* parent) : plEditor(parent, "Surface")
     for (int i = 0; i < 6; ++i)
     {
         m_paLine[i] = makeText(box(), i, 160);
-        addRow()->Add(m_paLine[i]);
+        m_paLine[i]->SetToolTip(s_aLineTips[i]);
+        addCaptioned(addRow(), m_paLine[i], wxString::Format("Line %d", i + 1));
     }
     m_pLinesNote = new wxStaticText(box(), wxID_ANY, "");
     addRow()->Add(m_pLinesNote);
@@ -494,7 +579,7 @@ plSurfaceCtrl::Values plSurfaceCtrl::getValues() const
 void plSurfaceCtrl::showValues(const Values& values)
 {
     for (int i = 0; i < 6; ++i)
-        m_paLine[i]->ChangeValue(values.line[i]);
+        showText(m_paLine[i], values.line[i]);
     m_pMF->SetValue(values.mf);
     m_pLink->SetValue(values.link);
 }
@@ -511,7 +596,7 @@ void plSurfaceCtrl::showPrintedLines(int labelLines)
         const bool greyed = i >= printed;
         m_paLine[i]->SetBackgroundColour(greyed ? wxColour(214, 214, 214) : wxNullColour);
         m_paLine[i]->SetForegroundColour(greyed ? wxColour(96, 96, 96) : wxNullColour);
-        m_paLine[i]->SetToolTip(greyed ? tip : wxString());
+        m_paLine[i]->SetToolTip(greyed ? tip + "\n" + s_aLineTips[i] : wxString(s_aLineTips[i]));
         m_paLine[i]->Refresh();
     }
     if (printed < 6)
@@ -537,8 +622,8 @@ plGownCtrl::plGownCtrl(wxWindow* parent) : plEditor(parent, "Gown")
     m_pName->SetToolTip("The operator whose gown is sampled (a name or a badge number); each ticked operator "
                         "gets a label for every gown site");
     addButtonRows({1, 9, 2, 3, 5, 6, 7, 8});
-    wxButton* alpha = makeButton(box(), ID_ALPHA, "Alpha");
-    alpha->SetToolTip("Sort this column by name: A to Z, and Z to A at the next press");
+    wxButton* alpha = makeButton(box(), ID_ALPHA, "&Sort");
+    alpha->SetToolTip("Sort this column by name: A to Z, and Z to A at the next press (Alt+S)");
     addRow()->Add(alpha);
     Bind(wxEVT_BUTTON, &plGownCtrl::OnButtonAlpha, this, ID_ALPHA);
     writeBackEditsOf({m_pName, m_pMF});
@@ -557,7 +642,7 @@ plGownCtrl::Values plGownCtrl::getValues() const
 
 void plGownCtrl::showValues(const Values& values)
 {
-    m_pName->ChangeValue(values.name);
+    showText(m_pName, values.name);
     m_pMF->SetValue(values.mf);
     m_pLink->SetValue(values.link);
 }
@@ -574,7 +659,7 @@ void plGownCtrl::OnButtonAlpha(wxCommandEvent&)
         if (list->get(i) == shown)
             row = i;
     quDoc_markModified();
-    columnChanged(row);
+    columnChanged(row, {"Sort " + columnName(), wxString(), "Sorted " + columnName() + " by name"});
 }
 
 // ---- air ----
@@ -582,6 +667,7 @@ void plGownCtrl::OnButtonAlpha(wxCommandEvent&)
 plAirCtrl::plAirCtrl(wxWindow* parent) : plEditor(parent, "Air")
 {
     m_pLine0 = makeText(box(), 0, 160);
+    m_pLine0->SetToolTip("The air sampling position, printed on its labels");
     addRow()->Add(m_pLine0);
     m_pMF = new wxCheckBox(box(), 10, "MF");
     m_pLink = new wxCheckBox(box(), 11, "Link");
@@ -609,7 +695,7 @@ plAirCtrl::Values plAirCtrl::getValues() const
 
 void plAirCtrl::showValues(const Values& values)
 {
-    m_pLine0->ChangeValue(values.line0);
+    showText(m_pLine0, values.line0);
     m_pMF->SetValue(values.mf);
     m_pLink->SetValue(values.link);
 }
@@ -625,6 +711,7 @@ void plAirCtrl_setVals(const wxString& line0, bool mf, bool link)
 plWFICtrl::plWFICtrl(wxWindow* parent) : plEditor(parent, "WFI")
 {
     m_pPort = makeText(box(), 0, 160);
+    m_pPort->SetToolTip("The water or clean-steam port (point of use), printed on its labels");
     addRow()->Add(m_pPort);
     m_pType = makeChoice(box(), 1, {"WFI MQC", "WFI Full EP", "Clean Steam", "Drinking Water", "RO Sample"});
     m_pType->SetToolTip("What the port gives: it decides the labels of the port");
@@ -655,7 +742,7 @@ plWFICtrl::Values plWFICtrl::getValues() const
 
 void plWFICtrl::showValues(const Values& values)
 {
-    m_pPort->ChangeValue(values.port);
+    showText(m_pPort, values.port);
     selectChoice(m_pType, values.type);
     m_pWorkOrder->SetValue(values.workOrder);
     m_pLink->SetValue(values.link);
@@ -669,6 +756,7 @@ bool plSampleCtrl::s_bCreated = false;
 plSampleCtrl::plSampleCtrl(wxWindow* parent) : plEditor(parent, "Sample")
 {
     m_pLine0 = makeText(box(), 0, 160);
+    m_pLine0->SetToolTip("What the sample is, printed on its labels");
     addRow()->Add(m_pLine0);
     m_pLot = withTip(makeText(box(), 1, 72), "CPR/Lot number of the sample");
     m_pItem = withTip(makeText(box(), 2, 60), "Item number of the sample");
@@ -694,10 +782,10 @@ plSampleCtrl::plSampleCtrl(wxWindow* parent) : plEditor(parent, "Sample")
     s_bCreated = true;
 }
 
-void plSampleCtrl::OnNumberSpin(wxCommandEvent&)
+void plSampleCtrl::OnNumberSpin(wxCommandEvent& event)
 {
     if (s_bCreated)
-        updateValues();
+        updateValues(event.GetId());
 }
 
 void plSampleCtrl::setVals(const wxString& line0, const wxString& lot, const wxString& item, int dept,
@@ -723,9 +811,9 @@ plSampleCtrl::Values plSampleCtrl::getValues() const
 
 void plSampleCtrl::showValues(const Values& values)
 {
-    m_pLine0->ChangeValue(values.line0);
-    m_pLot->ChangeValue(values.lot);
-    m_pItem->ChangeValue(values.item);
+    showText(m_pLine0, values.line0);
+    showText(m_pLot, values.lot);
+    showText(m_pItem, values.item);
     setDeptChoice(values.dept);
     setStorageChoice(values.storage);
     setNumber(values.number);

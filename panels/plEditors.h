@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "model/quRecords.h"
+#include "panels/plEvents.h"
 
 class wxBoxSizer;
 class wxCheckBox;
@@ -19,9 +20,13 @@ class wxTextCtrl;
 // editor shows exactly one record, the one selected in its kind's checklists
 // (the window tells it which, showRecord), and writes every change straight
 // back into that record; its buttons add, copy, delete, move and tick
-// records of the column. With no record selected its fields are empty and
-// disabled. What it changed it tells the window (plEVT_RECORD_CHANGED,
-// panels/plEvents.h), which refreshes the checklist.
+// records of the column. With no record selected its fields show what a new
+// record gets, and the first change typed or clicked there starts that new
+// record where "Add" would put it (at the top of the kind's active column,
+// in place of the blank placeholder of an empty column), ticked and selected.
+// What it changed it tells the window (plEVT_RECORD_CHANGED,
+// panels/plEvents.h) with the edit's name for Undo; the window refreshes the
+// checklist.
 //
 // The "Link" box shows whether the record came from the linked protocol.
 // Such a record is not saved with the protocol; unticking the box makes it
@@ -39,14 +44,16 @@ class plRecordEditor : public wxPanel
 {
 public:
     // Shows record `row` of the kind's list of `column` (the kind's active
-    // column). With no such record (row -1 for none) the fields are empty
-    // and disabled, and "Add" inserts at the top of the column. Nothing is
-    // written back.
+    // column). With no such record (row -1 for none) the fields show the
+    // values of a new record; a change there, or "Add", puts one at the top
+    // of the column. Nothing is written back.
     virtual void showRecord(int column, int row) = 0;
     // The record shown.
     int getColumn() const { return m_iColumn; }
     // -1 when no record is shown.
     int getRow() const { return m_iRow; }
+    // The field the keyboard comes to first (F6).
+    virtual wxWindow* firstField() const = 0;
 
 protected:
     plRecordEditor(wxWindow* parent, const wxString& caption);
@@ -69,10 +76,12 @@ public:
     static D* instance() { return m_pInstance; }
 
     void showRecord(int column, int row) override;
+    wxWindow* firstField() const override { return m_valueControls.empty() ? nullptr : m_valueControls.front(); }
 
-    // Writes the editor's values into the record shown and tells the window.
-    // With no record shown nothing changes.
-    void updateValues();
+    // Writes the editor's values into the record shown and tells the window;
+    // with no record shown they start a new record. `control` is the id of
+    // the control changed: changes of one control in a row are one edit.
+    void updateValues(int control = wxID_ANY);
 
     void OnButtonAdd(wxCommandEvent& event);
     void OnButtonCopy(wxCommandEvent& event);
@@ -101,17 +110,27 @@ protected:
     void setLinkBox(wxCheckBox* link);
     void OnValueChanged(wxCommandEvent& event);
     // Shows the record now at `row` and tells the window that the column's
-    // records changed.
-    void columnChanged(int row);
+    // records changed by `edit`.
+    void columnChanged(int row, const plEdit& edit);
+    // "surface" or "surfaces".
+    wxString noun(bool many = false) const;
+    // The column shown, as its checklist is titled ("Surface 1").
+    wxString columnName() const;
 
 private:
-    // Enables the value controls and the buttons that need a record.
+    // Enables the buttons that need a record and the "Link" box.
     void enableForRecord(bool hasRecord, bool linked);
+    // Puts a record of `values` where Add would and shows it.
+    template <class V>
+    void startRecord(V values, int control);
+    wxString mergeKey(int control) const;
 
     static D* m_pInstance;
     std::vector<wxWindow*> m_valueControls;
     std::vector<wxWindow*> m_recordButtons;
     wxCheckBox* m_pLinkBox = nullptr;
+    // Counts the times a value control took the focus.
+    int m_iFocusCount = 0;
 };
 
 // ---- surface ----

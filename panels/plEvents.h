@@ -1,5 +1,6 @@
 #pragma once
 #include <wx/event.h>
+#include <wx/window.h>
 
 #include "model/quKinds.h"
 
@@ -15,6 +16,17 @@ wxDECLARE_EVENT(plEVT_PROTOCOL_CHOSEN, wxCommandEvent);
 wxDECLARE_EVENT(plEVT_LINK_ASKED, wxCommandEvent);
 // The ticks of whole kinds changed in the document.
 wxDECLARE_EVENT(plEVT_TICKS_CHANGED, wxCommandEvent);
+
+// What an edit of the document is called in the Edit menu ("Delete
+// surface"), and the merge key that makes edits that follow each other one
+// step (the keystrokes typed into one field; empty: a step of its own).
+struct plEdit
+{
+    wxString what;
+    wxString mergeKey;
+    // Said in the status bar, when not empty.
+    wxString status;
+};
 
 // One record of a kind: its column (0 to 3) and row (-1 for none).
 class plRecordEvent : public wxCommandEvent
@@ -32,6 +44,9 @@ public:
     // Records of the column were added, removed, moved or (un)ticked, not
     // just the one row edited.
     bool isWholeColumn() const { return m_bWholeColumn; }
+    // The edit that changed the record (plEVT_RECORD_CHANGED).
+    const plEdit& getEdit() const { return m_edit; }
+    void setEdit(const plEdit& edit) { m_edit = edit; }
 
     wxEvent* Clone() const override { return new plRecordEvent(*this); }
 
@@ -40,13 +55,36 @@ private:
     int m_iColumn;
     int m_iRow;
     bool m_bWholeColumn;
+    plEdit m_edit;
 };
+
+// The user changed the window's document elsewhere than in a record (an
+// option, the paper chosen): the window takes the edit for Undo, marks its
+// title and keeps the document safe from a crash.
+class plEditEvent : public wxCommandEvent
+{
+public:
+    plEditEvent(wxEventType type = wxEVT_NULL, const plEdit& edit = plEdit()) : wxCommandEvent(type), m_edit(edit) {}
+    const plEdit& getEdit() const { return m_edit; }
+    wxEvent* Clone() const override { return new plEditEvent(*this); }
+
+private:
+    plEdit m_edit;
+};
+wxDECLARE_EVENT(plEVT_DOCUMENT_EDITED, plEditEvent);
+// Sends plEVT_DOCUMENT_EDITED from `from`.
+void plEvents_edited(wxWindow* from, const plEdit& edit);
+
+// Something the window says in its status bar (GetString()).
+wxDECLARE_EVENT(plEVT_STATUS, wxCommandEvent);
+void plEvents_status(wxWindow* from, const wxString& text);
 
 // A row was selected: by the user in a checklist, or (row -1) an editor
 // lets go of its record ("Clear"). The kind's column is already its active
 // column; the window shows the record in the kind's editor.
 wxDECLARE_EVENT(plEVT_RECORD_SELECTED, plRecordEvent);
-// An editor changed its kind's records: the record at the row (its text or
-// its flags), or with isWholeColumn() the column's list, after which the row
-// is the one to select (-1 for none). The window refreshes the checklist.
+// An editor or a checklist changed its kind's records: the record at the row
+// (its text, flags or tick), or with isWholeColumn() the column's list, after
+// which the row is the one to select (-1 for none). The window refreshes the
+// checklist and takes the edit (getEdit()) as plEVT_DOCUMENT_EDITED.
 wxDECLARE_EVENT(plEVT_RECORD_CHANGED, plRecordEvent);

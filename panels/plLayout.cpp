@@ -6,6 +6,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
+#include <wx/window.h>
 
 namespace plLayout
 {
@@ -82,6 +83,16 @@ wxChoice* makeChoice(wxWindow* parent, int id, const wxArrayString& items)
 void selectChoice(wxChoice* choice, int index)
 {
     choice->SetSelection(index >= 0 && index < static_cast<int>(choice->GetCount()) ? index : 0);
+}
+
+bool focusShownWhole(wxWindow* page)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || !page->IsDescendant(focus))
+        return false;
+    const wxRect shown(page->GetClientSize());
+    const wxRect control(page->ScreenToClient(focus->GetScreenPosition()), focus->GetSize());
+    return shown.Contains(control);
 }
 
 wxSpinCtrl* makeSpin(wxWindow* parent, int id)

@@ -40,6 +40,12 @@ wxChoice* makeChoice(wxWindow* parent, int id, std::initializer_list<const char*
 wxChoice* makeChoice(wxWindow* parent, int id, const wxArrayString& items);
 // Selects item `index`; an index the choice does not have selects the first.
 void selectChoice(wxChoice* choice, int index);
+// Whether the control with the keyboard focus is a control of `page` shown
+// whole in it: such a control needs no scrolling into view (scrolling the
+// page under a click would move the control away from the mouse, and the
+// click would miss it).
+bool focusShownWhole(wxWindow* page);
+
 // A spin control from 0 to 100 at 0, at the toolkit's natural size (the
 // platform's spin buttons need more room than older small layouts gave).
 wxSpinCtrl* makeSpin(wxWindow* parent, int id);

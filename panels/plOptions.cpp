@@ -75,7 +75,6 @@ plOptions::plOptions(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
     createPrintSizer();
     // The notebook may be smaller than the groups: the page scrolls.
     SetMinSize(wxSize(200, 150));
-    bindStoredOptionEdits();
     bindEdits();
 }
 
@@ -141,26 +140,29 @@ void plOptions::createPrintSizer()
     addRow(extra, 4)->Add(m_pExtra, 0, wxALIGN_CENTER_VERTICAL);
 
     // "Check" and "Uncheck": the same four buttons for ticking and clearing.
-    auto makeCheckGroup = [this](const wxString& title, int firstId, std::initializer_list<const char*> tips) {
+    // Each button with a letter of its own for Alt.
+    auto makeCheckGroup = [this](const wxString& title, int firstId, std::initializer_list<const char*> labels,
+                                 std::initializer_list<const char*> tips) {
         wxStaticBoxSizer* group = makeGroup(this, title, 100);
-        const char* labels[] = {"Everything", "All Surfaces", "All Gowns", "All Air"};
+        const char* const* label = labels.begin();
         const char* const* tip = tips.begin();
-        for (int i = 0; i < 4; ++i, ++tip)
-            addRow(group, 0)->Add(withTip(new wxButton(group->GetStaticBox(), firstId + i, labels[i]), *tip), 1);
+        for (int i = 0; i < 4; ++i, ++tip, ++label)
+            addRow(group, 0)->Add(withTip(new wxButton(group->GetStaticBox(), firstId + i, *label), *tip), 1);
         group->AddSpacer(6);
         return group;
     };
     wxStaticBoxSizer* check = makeCheckGroup(
-        "Check", ID_CHECK_EVERYTHING,
+        "Check", ID_CHECK_EVERYTHING, {"E&verything", "All &Surfaces", "All &Gowns", "All A&ir"},
         {"Tick every point of every kind for printing", "Tick every surface", "Tick every gown operator",
          "Tick every air position"});
     wxStaticBoxSizer* uncheck = makeCheckGroup(
-        "Uncheck", ID_UNCHECK_EVERYTHING,
+        "Uncheck", ID_UNCHECK_EVERYTHING, {"Ever&ything", "All Surfa&ces", "All Go&wns", "All Ai&r"},
         {"Untick every surface, gown and air point (water ports and samples stay as they are)",
          "Untick every surface", "Untick every gown operator", "Untick every air position"});
 
     // "WFI"
     wxStaticBoxSizer* wfi = makeGroup(this, "WFI", 200);
+    wfi->GetStaticBox()->SetToolTip("Water and clean-steam ports (the WFI page)");
     m_pWO = withTip(new wxTextCtrl(wfi->GetStaticBox(), ID_WO, "", wxDefaultPosition, wxSize(160, -1)),
                     "Work order number, printed on the labels of the water ports marked \"Work Order\"");
     addCaptioned(addRow(wfi, 0), m_pWO, "WO#");
@@ -180,16 +182,19 @@ void plOptions::createPrintSizer()
     m_pAutoclaveMode = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
     addCountRow(autoclave, m_pAutoclaveNum, m_pAutoclaveMode);
     m_pAutoclaveNum->SetToolTip("How many autoclave labels, or pages of them");
-    addRow(autoclave, 0)->Add(withTip(new wxButton(box, ID_28_DAYS_LATER, "28 Days Later"),
-                                      "Set the expiry date to four weeks after the sampling date"));
-    m_pAutoclaveSterDate = new wxCheckBox(box, wxID_ANY, "Sterilization Date");
+    m_pAutoclaveMode->SetToolTip("Count the autoclave labels one by one, or in whole pages");
+    addRow(autoclave, 0)->Add(withTip(new wxButton(box, ID_28_DAYS_LATER, "2&8 Days Later"),
+                                      "Set the expiry date to four weeks after the sampling date (Alt+8)"));
+    m_pAutoclaveSterDate = withTip(new wxCheckBox(box, wxID_ANY, "Sterilization Date"),
+                                   "Print the sterilization date too: four weeks before the expiry date");
     addRow(autoclave, 0)->Add(m_pAutoclaveSterDate);
 
     // "Generic Samples"
     wxStaticBoxSizer* generic = makeGroup(this, "Generic Samples", 200);
     box = generic->GetStaticBox();
     m_pGenericNum = withTip(makeSpin(box, ID_GENERIC_NUM), "How many blank sample forms, or pages of them");
-    m_pGenericChoice = makeChoice(box, wxID_ANY, {"Labels", "Pages"});
+    m_pGenericChoice = withTip(makeChoice(box, wxID_ANY, {"Labels", "Pages"}),
+                               "Count the blank sample forms one by one, or in whole pages");
     addCountRow(generic, m_pGenericNum, m_pGenericChoice);
 
     // "Repeat All Labels"
@@ -198,7 +203,8 @@ void plOptions::createPrintSizer()
     m_pRepeatTimes = withTip(makeSpin(box, ID_REPEAT_TIMES),
                              "Print the whole set of labels this many more times");
     addCaptioned(addRow(repeat, 0), m_pRepeatTimes, "Repeat Times");
-    m_pRepeatNewPage = new wxCheckBox(box, ID_REPEAT_NEW_PAGE, "Repeat On New Page");
+    m_pRepeatNewPage = withTip(new wxCheckBox(box, ID_REPEAT_NEW_PAGE, "Repeat On New Page"),
+                               "Start every repeat of the labels on a new sheet");
     addRow(repeat, 0)->Add(m_pRepeatNewPage);
 
     // "Link": the linked protocol's path is shown, not edited.
@@ -210,10 +216,10 @@ void plOptions::createPrintSizer()
     m_pLink0->Enable(false);
     addRow(link, 0)->Add(m_pLink0, 1, wxALIGN_CENTER_VERTICAL);
     row = addRow(link, 0);
-    row->Add(withTip(new wxButton(box, ID_LINK, "Link", wxDefaultPosition, wxSize(80, -1)),
-                     "Choose another protocol whose points are shown and printed with this one's"));
-    row->Add(withTip(new wxButton(box, ID_UNLINK, "Unlink", wxDefaultPosition, wxSize(80, -1)),
-                     "Remove the linked protocol and its points"));
+    row->Add(withTip(new wxButton(box, ID_LINK, "&Link", wxDefaultPosition, wxSize(80, -1)),
+                     "Choose another protocol whose points are shown and printed with this one's (Alt+L)"));
+    row->Add(withTip(new wxButton(box, ID_UNLINK, "U&nlink", wxDefaultPosition, wxSize(80, -1)),
+                     "Remove the linked protocol and its points (Alt+N)"));
 
     wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
     main->SetMinSize(135, -1);
@@ -227,27 +233,6 @@ void plOptions::createPrintSizer()
         main->Add(line, 0, 0, 0);
     }
     SetSizer(main);
-}
-
-// Options stored in the protocol: a change by the user is an unsaved edit.
-// The toolkit raises no events for values set by the program, so loading and
-// resetting never get here.
-void plOptions::bindStoredOptionEdits()
-{
-    for (wxCheckBox* box : {m_pNoDay, m_pNoMonth, m_pNoDate, m_pMediaFill, m_pExtra, m_pRepeatNewPage})
-        box->Bind(wxEVT_CHECKBOX, &plOptions::OnStoredOptionChanged, this);
-    for (wxSpinCtrl* spin : {m_pExtraGowns, m_pExtraAirs, m_pRandomGloves, m_pRandomGoggles, m_pRepeatTimes})
-    {
-        spin->Bind(wxEVT_SPINCTRL, &plOptions::OnStoredOptionChanged, this);
-        spin->Bind(wxEVT_TEXT, &plOptions::OnStoredOptionChanged, this);
-    }
-    m_pAnaerobe->Bind(wxEVT_CHOICE, &plOptions::OnStoredOptionChanged, this);
-}
-
-void plOptions::OnStoredOptionChanged(wxEvent& event)
-{
-    event.Skip();
-    quDoc_markModified();
 }
 
 // ---- getters and setters ----
@@ -302,6 +287,26 @@ void plOptions::setLink0(const wxString& path) { m_pLink0->ChangeValue(path); st
 
 void plOptions::bindEdits()
 {
+    // Each control with the name its change has in the Edit menu.
+    const std::initializer_list<std::pair<wxWindow*, const char*>> named = {
+        {m_pDate, "Date"}, {m_pNoDay, "No Day"}, {m_pNoMonth, "No Month"}, {m_pNoDate, "No Date"},
+        {m_pMediaFill, "MediaFill"}, {m_pDateOrient, "Date Orient"}, {m_pExtra, "Extra Plates"},
+        {m_pExtraAirs, "Extra Air"}, {m_pExtraGowns, "Extra Gown"}, {m_pRandomGloves, "RGlove"},
+        {m_pRandomGoggles, "RGoggle"}, {m_pAnaerobe, "Anaerobes"}, {m_pWO, "WO#"},
+        {m_pAutoclaveCode, "Autoclave Code"}, {m_pAutoclaveExpDate, "Autoclave Date"},
+        {m_pAutoclaveNum, "Autoclave Labels"}, {m_pAutoclaveMode, "Autoclave Labels"},
+        {m_pAutoclaveSterDate, "Sterilization Date"}, {m_pGenericNum, "Generic Samples"},
+        {m_pGenericChoice, "Generic Samples"}, {m_pRepeatTimes, "Repeat Times"},
+        {m_pRepeatNewPage, "Repeat On New Page"}};
+    for (const auto& [control, name] : named)
+    {
+        m_names[control] = name;
+        // What is typed into a field until it loses the focus is one edit.
+        control->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            ++m_iFocusCount;
+            event.Skip();
+        });
+    }
     for (wxCheckBox* box : {m_pNoDay, m_pNoMonth, m_pNoDate, m_pMediaFill, m_pExtra, m_pRepeatNewPage,
                             m_pAutoclaveSterDate})
         box->Bind(wxEVT_CHECKBOX, &plOptions::OnValueEdited, this);
@@ -322,7 +327,21 @@ void plOptions::bindEdits()
 void plOptions::OnValueEdited(wxEvent& event)
 {
     event.Skip();
+    if (m_bShowing)
+        return;
     storeValues();
+    auto* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const auto name = m_names.find(control);
+    const wxString what = name != m_names.end() ? name->second : wxString("an option");
+    tellEdited({"Change " + what, wxString::Format("options:%d:%d", control ? control->GetId() : 0, m_iFocusCount),
+                wxString()});
+}
+
+void plOptions::tellEdited(const plEdit& edit)
+{
+    // Only the main window's page edits the document.
+    if (m_pInstance == this)
+        plEvents_edited(this, edit);
 }
 
 quOptions plOptions::getValues() const
@@ -427,36 +446,43 @@ bool plOptions::createXml(TiXmlElement* parent)
 
 // ---- buttons ----
 
-void plOptions::checkKinds(bool on, std::initializer_list<void (*)(bool)> kinds)
+void plOptions::checkKinds(bool on, const wxString& what, std::initializer_list<void (*)(bool)> kinds)
 {
     for (auto kind : kinds)
         kind(on);
     wxCommandEvent changed(plEVT_TICKS_CHANGED, GetId());
     changed.SetEventObject(this);
+    changed.SetString(wxString(on ? "Tick " : "Untick ") + what);
     ProcessWindowEvent(changed);
 }
 
 void plOptions::OnButtonCheckEverything(wxCommandEvent&)
 {
-    checkKinds(true, {checkKind<quGownM>, checkKind<quAirM>, checkKind<quSurfaceM>, checkKind<quWFIM>,
-                      checkKind<quSampleM>});
+    checkKinds(true, "every point",
+               {checkKind<quGownM>, checkKind<quAirM>, checkKind<quSurfaceM>, checkKind<quWFIM>,
+                checkKind<quSampleM>});
 }
-void plOptions::OnButtonCheckSurfaces(wxCommandEvent&) { checkKinds(true, {checkKind<quSurfaceM>}); }
-void plOptions::OnButtonCheckGowns(wxCommandEvent&) { checkKinds(true, {checkKind<quGownM>}); }
-void plOptions::OnButtonCheckAir(wxCommandEvent&) { checkKinds(true, {checkKind<quAirM>}); }
+void plOptions::OnButtonCheckSurfaces(wxCommandEvent&) { checkKinds(true, "all surfaces", {checkKind<quSurfaceM>}); }
+void plOptions::OnButtonCheckGowns(wxCommandEvent&) { checkKinds(true, "all gown operators", {checkKind<quGownM>}); }
+void plOptions::OnButtonCheckAir(wxCommandEvent&) { checkKinds(true, "all air positions", {checkKind<quAirM>}); }
 // Water and generic sample ticks are left as they are.
 void plOptions::OnButtonUncheckEverything(wxCommandEvent&)
 {
-    checkKinds(false, {checkKind<quGownM>, checkKind<quAirM>, checkKind<quSurfaceM>});
+    checkKinds(false, "surfaces, gown operators and air positions",
+               {checkKind<quGownM>, checkKind<quAirM>, checkKind<quSurfaceM>});
 }
-void plOptions::OnButtonUncheckSurfaces(wxCommandEvent&) { checkKinds(false, {checkKind<quSurfaceM>}); }
-void plOptions::OnButtonUncheckGowns(wxCommandEvent&) { checkKinds(false, {checkKind<quGownM>}); }
-void plOptions::OnButtonUncheckAir(wxCommandEvent&) { checkKinds(false, {checkKind<quAirM>}); }
+void plOptions::OnButtonUncheckSurfaces(wxCommandEvent&) { checkKinds(false, "all surfaces", {checkKind<quSurfaceM>}); }
+void plOptions::OnButtonUncheckGowns(wxCommandEvent&)
+{
+    checkKinds(false, "all gown operators", {checkKind<quGownM>});
+}
+void plOptions::OnButtonUncheckAir(wxCommandEvent&) { checkKinds(false, "all air positions", {checkKind<quAirM>}); }
 
 void plOptions::OnButtonAutoclave28DaysLater(wxCommandEvent&)
 {
     m_pAutoclaveExpDate->SetValue(quOptions::fourWeeksAfter(getDate()));
     storeValues();
+    tellEdited({"Change Autoclave Date", wxString(), wxString()});
 }
 
 void plOptions::OnButtonLink0(wxCommandEvent&)
@@ -478,6 +504,11 @@ void plOptions::askLink(const wxString& path)
     ask.SetEventObject(this);
     ask.SetString(path);
     ProcessWindowEvent(ask);
+}
+
+bool plOptions::ShouldScrollToChildOnFocus(wxWindow* child)
+{
+    return !focusShownWhole(this) && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
 }
 
 // ---- free forms ----

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <map>
 
 #include <tinyxml.h>
 #include <wx/datetime.h>
@@ -8,6 +9,7 @@
 #include <wx/string.h>
 
 #include "model/quOptions.h"
+#include "panels/plEvents.h"
 
 class wxCheckBox;
 class wxChoice;
@@ -137,21 +139,34 @@ public:
     void OnButtonLink0(wxCommandEvent& event);
     void OnButtonUnlink0(wxCommandEvent& event);
 
+protected:
+    // A control that takes the focus is scrolled into view only when it is
+    // not shown whole: a click on a control shown would otherwise scroll
+    // the page under the mouse to bring the control's whole group into view,
+    // and miss the control.
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override;
+
 private:
     void createPrintSizer();
-    void bindStoredOptionEdits();
     void bindEdits();
-    void OnStoredOptionChanged(wxEvent& event);
     void OnValueEdited(wxEvent& event);
+    // Tells the main window that the user changed the document (the page
+    // of the main window only).
+    void tellEdited(const plEdit& edit);
     // The main window's page writes what it shows into the document.
     void storeValues();
-    // Ticks or clears whole kinds in the document and says so.
-    void checkKinds(bool on, std::initializer_list<void (*)(bool)> kinds);
+    // Ticks or clears whole kinds in the document and says so (`what` names
+    // them for the Edit menu).
+    void checkKinds(bool on, const wxString& what, std::initializer_list<void (*)(bool)> kinds);
     // Asks the main window to link `path` (unlink when empty).
     void askLink(const wxString& path);
 
     static plOptions* m_pInstance;
     bool m_bShowing = false;
+    // The name of each control's value in the Edit menu.
+    std::map<wxObject*, wxString> m_names;
+    // Counts the times a control took the focus.
+    int m_iFocusCount = 0;
 
     wxDatePickerCtrl* m_pDate = nullptr;
     wxCheckBox* m_pNoDay = nullptr;

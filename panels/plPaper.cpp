@@ -6,6 +6,7 @@
 #include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -15,7 +16,10 @@
 
 #include "core/CXLog.h"
 #include "core/quText.h"
+#include "core/quXmlFile.h"
 #include "model/quProtocol.h"
+#include "panels/plEvents.h"
+#include "panels/plLayout.h"
 #include "print/quDialogs.h"
 
 plPaper* plPaper::m_pInstance = nullptr;
@@ -37,6 +41,7 @@ plPaper* plPaper::createInstance(wxWindow* parent)
     m_pInstance = new plPaper(parent);
     m_pInstance->storeValues();
     m_pInstance->storeChoice();
+    m_pInstance->markSaved();
     m_pInstance->Show(true);
     return m_pInstance;
 }
@@ -62,7 +67,8 @@ const plPaperFieldHelp s_aFieldHelp[quPaperFieldCount] = {
     {"1/100 in", "Distance from one label line to the next"},
     {"1/100 in", "Left edge of the first column of cells, from the sheet's left edge"},
     {"1/100 in", "Top edge of the first row of cells, from the sheet's top edge"},
-    {"1/100 in", "Horizontal gap between two columns of cells"},
+    {"1/100 in", "The gap between two columns of cells: the horizontal space from a cell's right edge to the left "
+                 "edge of the cell beside it"},
     {"1/100 in", "Vertical gap between two rows of cells"},
     {"1/100 in", "Width of a cell"},
     {"1/100 in", "Height of a cell"},
@@ -128,8 +134,15 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
         row->Add(4, 4, 0, 0, 0);
         // Room after the caption: GTK draws the last glyph a little beyond the
         // width it asks for.
-        row->Add(new wxStaticText(calibrationBox, wxID_ANY, wxString(field.caption) + " (" + field.unit + ")"), 0,
-                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        wxStaticText* caption = new wxStaticText(calibrationBox, wxID_ANY,
+                                                 wxString(field.caption) + " (" + field.unit + ")");
+        row->Add(caption, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        const wxString tip = i < 2 ? "Moves everything printed on this printer by this much: a test sheet printed "
+                                     "too far right or down needs a negative value"
+                                   : "Stretches everything printed on this printer: a ruler of the test sheet that "
+                                     "measures 7.92 inches where it says 8 needs 101 %";
+        m_paCalibration[i]->SetToolTip(tip);
+        caption->SetToolTip(tip);
         calibration->Add(row, 1, wxEXPAND, 0);
     }
 
@@ -145,12 +158,13 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
         }
         buttons->Add(group, 1, wxALL, 2);
     };
-    addGroup("Default", {{ID_ZUDIZ, "Zudiz", "The 5167 label stock: 4 columns of 20 labels"},
-                         {ID_AIR, "Air", "The 5160 label stock: 3 columns of 10 labels"},
-                         {ID_NOVATEK, "Novatek", "The 6570 label stock: 4 columns of 8 labels"}});
-    addGroup("Save", {{ID_SAVE, "Save", "Save these values to the paper file chosen in the list"},
-                      {ID_SAVE_AS, "Save As", "Save these values as a new paper file in the Paper folder"},
-                      {ID_REFRESH, "Refresh", "List the paper files of the Paper folder again"}});
+    addGroup("Default",
+             {{ID_ZUDIZ, "&Zudiz", "Fill in the 5167 label stock: 4 columns of 20 labels (Alt+Z)"},
+              {ID_AIR, "&Air", "Fill in the 5160 label stock: 3 columns of 10 labels (Alt+A)"},
+              {ID_NOVATEK, "&Novatek", "Fill in the 6570 label stock: 4 columns of 8 labels (Alt+N)"}});
+    addGroup("Save", {{ID_SAVE, "&Save", "Save these values to the paper file chosen in the list (Alt+S)"},
+                      {ID_SAVE_AS, "Sa&ve As", "Save these values as a new paper file in the Paper folder (Alt+V)"},
+                      {ID_REFRESH, "&Refresh", "List the paper files of the Paper folder again (Alt+R)"}});
     right->Add(buttons, 0, wxEXPAND, 0);
     m_pProblem = new wxStaticText(this, wxID_ANY, "");
     m_pProblem->SetForegroundColour(*wxRED);
@@ -254,14 +268,74 @@ void plPaper::storeValues()
 
 void plPaper::storeChoice()
 {
-    if (m_pInstance == this)
-        quProtocol_options().paperChoice = getPaperChoiceStr();
+    if (m_pInstance != this)
+        return;
+    const wxString choice = getPaperChoiceStr();
+    if (quProtocol_options().paperChoice == choice)
+        return;
+    quProtocol_options().paperChoice = choice;
+    // The protocol stores the paper it is printed on.
+    plEvents_edited(this, {"Choose paper", wxString(), wxString()});
+}
+
+void plPaper::markSaved()
+{
+    m_saved = getValues();
+    m_savedName = getPaperChoiceStr();
+    tellUnsaved();
+}
+
+bool plPaper::hasUnsavedChanges() const
+{
+    return !(getValues() == m_saved);
+}
+
+wxString plPaper::describeChanges() const
+{
+    const quPaperValues now = getValues();
+    wxString text;
+    auto add = [&text](const wxString& line) { text += (text.empty() ? "" : "\n") + line; };
+    for (const quPaperField& field : quPaper_fields())
+        if (now.*field.member != m_saved.*field.member)
+            add(wxString::Format("%s: %d, was %d", field.caption, now.*field.member, m_saved.*field.member));
+    for (const quPaperCalibrationField& field : quPaper_calibrationFields())
+        if (now.*field.member != m_saved.*field.member)
+            add(wxString::Format("%s: %d %s, was %d", field.caption, now.*field.member, field.unit,
+                                 m_saved.*field.member));
+    return text;
+}
+
+bool plPaper::confirmReplace(const wxString& next)
+{
+    if (!hasUnsavedChanges())
+        return true;
+    switch (quDialog_savePaperChanges(this, m_savedName, describeChanges(), next))
+    {
+    case wxYES:
+        // Saved where they came from; without a paper file, under a name the
+        // user gives.
+        return m_savedName.empty() || !wxFileExists(paperPath(m_savedName)) ? saveAs()
+                                                                            : saveTo(paperPath(m_savedName));
+    case wxNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void plPaper::OnValueEdited(wxEvent& event)
 {
     event.Skip();
     storeValues();
+    tellUnsaved();
+}
+
+void plPaper::tellUnsaved()
+{
+    // The window keeps unsaved values safe from a crash (its journal); the
+    // paper is no edit of the protocol, so nothing is named for Undo.
+    if (m_pInstance == this)
+        plEvents_edited(this, plEdit());
 }
 
 void plPaper::usePreset(void (quPaperValues::*preset)())
@@ -269,6 +343,17 @@ void plPaper::usePreset(void (quPaperValues::*preset)())
     quPaperValues values = getValues();
     (values.*preset)();
     setValues(values);
+}
+
+bool plPaper::applyPreset(void (quPaperValues::*preset)(), const wxString& stock)
+{
+    if (!confirmReplace("Filling in the " + stock + " stock"))
+        return false;
+    usePreset(preset);
+    // A stock filled in is no edit: the changes from here on are.
+    markSaved();
+    plEvents_status(this, "The " + stock + " stock is filled in; Save As keeps it as a paper file");
+    return true;
 }
 
 void plPaper::rebuildPresets()
@@ -298,9 +383,14 @@ void plPaper::setPaperChoice(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_pPaperList->GetCount()))
         return;
+    const wxString name = m_pPaperList->GetString(index);
+    // Unsaved values are not replaced without asking: kept, the paper stays.
+    if (name != getPaperChoiceStr() && !confirmReplace("Choosing the paper \"" + name + "\""))
+        return;
     m_pPaperList->SetSelection(index);
     storeChoice();
-    createXml(paperPath(m_pPaperList->GetString(index)));
+    createXml(paperPath(name));
+    markSaved();
 }
 
 wxString plPaper::paperPath(const wxString& name)
@@ -338,25 +428,39 @@ bool plPaper::createXml(TiXmlElement* root)
 
 void plPaper::OnPaperChoice(wxCommandEvent&)
 {
-    storeChoice();
     const wxString name = getPaperChoiceStr();
-    if (!name.empty())
-        createXml(paperPath(name));
+    if (name.empty() || name == m_savedName)
+    {
+        storeChoice();
+        return;
+    }
+    // Unsaved values are asked about first; kept, the list goes back to the
+    // paper they belong to.
+    if (!confirmReplace("Choosing the paper \"" + name + "\""))
+    {
+        const int back = m_savedName.empty() ? wxNOT_FOUND : m_pPaperList->FindString(m_savedName, true);
+        m_pPaperList->SetSelection(back);
+        return;
+    }
+    storeChoice();
+    createXml(paperPath(name));
+    markSaved();
+    plEvents_status(this, "Paper " + name + " chosen");
 }
 
 void plPaper::OnDefaultRodac(wxCommandEvent&)
 {
-    use5167();
+    applyPreset(&quPaperValues::use5167, "5167 (Zudiz)");
 }
 
 void plPaper::OnDefaultSma(wxCommandEvent&)
 {
-    use5160();
+    applyPreset(&quPaperValues::use5160, "5160 (Air)");
 }
 
 void plPaper::OnDefaultNovatek(wxCommandEvent&)
 {
-    use6570();
+    applyPreset(&quPaperValues::use6570, "6570 (Novatek)");
 }
 
 void plPaper::OnSaveButton(wxCommandEvent&)
@@ -376,10 +480,17 @@ void plPaper::OnSaveAsButton(wxCommandEvent&)
 
 void plPaper::OnRefreshButton(wxCommandEvent&)
 {
+    // The paper chosen stays chosen while its file is there.
+    const wxString chosen = getPaperChoiceStr();
     rebuildPresets();
+    const int index = chosen.empty() ? wxNOT_FOUND : m_pPaperList->FindString(chosen, true);
+    if (index != wxNOT_FOUND)
+        m_pPaperList->SetSelection(index);
+    storeChoice();
+    plEvents_status(this, wxString::Format("%u paper files in the Paper folder", m_pPaperList->GetCount()));
 }
 
-void plPaper::saveAs()
+bool plPaper::saveAs()
 {
     // The stock's own name is proposed: a changed copy is saved beside it
     // under a name the user gives.
@@ -388,17 +499,44 @@ void plPaper::saveAs()
                         (name.empty() ? wxString("New paper") : name) + ".xml", "Paper files (*.xml)|*.xml",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     wxString path;
-    if (quDialog_file(dialog, path))
-        saveTo(path);
+    if (!quDialog_file(dialog, path))
+    {
+        plEvents_status(this, "Paper not saved");
+        return false;
+    }
+    if (!wxFileName(path).HasExt())
+        path += ".xml";
+    if (!saveTo(path))
+        return false;
+    // The list shows the new file, chosen when it is one of the Paper folder.
     rebuildPresets();
+    const wxString saved = wxFileName(path).GetName();
+    const int index = m_pPaperList->FindString(saved, true);
+    if (index != wxNOT_FOUND && quXmlSameFile(paperPath(saved), path))
+        m_pPaperList->SetSelection(index);
+    storeChoice();
+    markSaved();
+    return true;
 }
 
-void plPaper::saveTo(const wxString& path)
+bool plPaper::saveTo(const wxString& path)
 {
     wxString why;
     if (!writeXml(path, &why))
-        quDialog_message("The paper file " + path + " was not saved:\n" + why, "Save Paper",
-                         wxOK | wxICON_ERROR, this);
+    {
+        plEvents_status(this, "Paper not saved");
+        quDialog_message("The paper file " + path + " was not saved:\n" + why, "Save Paper", wxOK | wxICON_ERROR,
+                         this);
+        return false;
+    }
+    markSaved();
+    plEvents_status(this, "Saved the paper values to " + path);
+    return true;
+}
+
+bool plPaper::ShouldScrollToChildOnFocus(wxWindow* child)
+{
+    return !plLayout::focusShownWhole(this) && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
 }
 
 int plPaper_getOffsetX() { return plPaper::instance() ? plPaper::instance()->getOffsetX() : 0; }

@@ -77,7 +77,8 @@ public:
     void setRows(int v) { setValue(ROWS, v); }
     void setCols(int v) { setValue(COLS, v); }
 
-    // Built-in stocks; the first-page offsets stay as they are.
+    // Built-in stocks; the first-page offsets stay as they are. (The buttons
+    // ask first about unsaved values.)
     void use5167() { usePreset(&quPaperValues::use5167); }
     void use5160() { usePreset(&quPaperValues::use5160); }
     void use6570() { usePreset(&quPaperValues::use6570); }
@@ -108,6 +109,23 @@ public:
     // The calibration's spin controls, in quPaper_calibrationFields() order.
     wxSpinCtrl* getCalibrationSpin(int index) const { return m_paCalibration[index]; }
 
+    // Unsaved changes: the values shown differ from those of the paper file
+    // chosen as it was loaded or last saved (or of the stock last filled in,
+    // or of the start): the calibration, the font size, the first cell, any
+    // value.
+    bool hasUnsavedChanges() const;
+    // The values that differ, one a line ("Font Size: 9, was 8").
+    wxString describeChanges() const;
+    // The values shown are what the paper file holds now.
+    void markSaved();
+    const quPaperValues& getSavedValues() const { return m_saved; }
+    // The paper file the saved values belong to (empty: none chosen).
+    const wxString& getSavedName() const { return m_savedName; }
+    // Asks before unsaved changes are replaced by `next` ("Choosing the paper
+    // ...", "Quillon ends"): saves them, drops them, or keeps them. True when
+    // they may be replaced (none, saved, or dropped).
+    bool confirmReplace(const wxString& next);
+
     void OnPaperChoice(wxCommandEvent& event);
     void OnDefaultRodac(wxCommandEvent& event);
     void OnDefaultSma(wxCommandEvent& event);
@@ -115,6 +133,13 @@ public:
     void OnSaveButton(wxCommandEvent& event);
     void OnSaveAsButton(wxCommandEvent& event);
     void OnRefreshButton(wxCommandEvent& event);
+
+protected:
+    // A control that takes the focus is scrolled into view only when it is
+    // not shown whole: a click on a control shown would otherwise scroll
+    // the page under the mouse to bring the control's whole group into view,
+    // and miss the control.
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override;
 
 private:
     // The main window's page keeps the document's paper values and paper
@@ -124,11 +149,16 @@ private:
     // Shows or clears the reason why the values cannot be printed on.
     void showProblem();
     void OnValueEdited(wxEvent& event);
+    // Tells the window that the unsaved values changed.
+    void tellUnsaved();
     void usePreset(void (quPaperValues::*preset)());
-    // Asks for a file name in the paper folder and saves there.
-    void saveAs();
-    // Saves to `path`; tells the user when that failed.
-    void saveTo(const wxString& path);
+    // A preset button: asks about unsaved changes, fills in the stock.
+    bool applyPreset(void (quPaperValues::*preset)(), const wxString& stock);
+    // Asks for a file name in the paper folder and saves there; true when
+    // saved.
+    bool saveAs();
+    // Saves to `path`; tells the user when that failed. True when saved.
+    bool saveTo(const wxString& path);
 
     static plPaper* m_pInstance;
     std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
@@ -136,6 +166,10 @@ private:
     wxListBox* m_pPaperList = nullptr;
     wxStaticText* m_pProblem = nullptr;
     wxString m_problemText; // as shown, before wrapping
+    // The values and the paper chosen when they were loaded, saved or filled
+    // in last.
+    quPaperValues m_saved;
+    wxString m_savedName;
 
     wxDECLARE_EVENT_TABLE();
 };

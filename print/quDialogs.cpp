@@ -5,9 +5,11 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/utils.h>
 
 #include "core/CXLog.h"
 #include "core/quText.h"
@@ -44,11 +46,12 @@ bool refused(const wxString& what)
 }
 
 // A question of three answers, the first two with their own labels: wxYES,
-// wxNO or wxCANCEL.
+// wxNO or wxCANCEL. `defaults` may make Cancel the answer of Enter.
 int askYesNoCancel(wxWindow* parent, const wxString& text, const wxString& caption, long icon, const wxString& yes,
-                   const wxString& no)
+                   const wxString& no, long defaults = 0)
 {
-    const long style = wxYES_NO | wxCANCEL | icon;
+    const long style = wxYES_NO | wxCANCEL | icon | defaults;
+    g_cLog.line("Question \"%s\": %s", quLogText(caption).c_str(), quLogText(text).c_str());
     if (hook<quMessageHook>())
         return hook<quMessageHook>()(text, caption, style, parent);
     if (refused("question: " + text))
@@ -79,11 +82,64 @@ int quDialog_message(const wxString& text, const wxString& caption, long style, 
     return wxMessageBox(text, caption, style, parent);
 }
 
-int quDialog_saveChanges(wxWindow* parent, const wxString& name)
+namespace
+{
+// "Unsaved changes:\n  - 2 surfaces edited\n  - ..." for changes one a line.
+wxString listed(const wxString& changes)
+{
+    if (changes.empty())
+        return wxString();
+    wxString text = "\n\nNot saved:";
+    for (const wxString& line : wxSplit(changes, '\n', '\0'))
+        text += "\n  - " + line;
+    return text;
+}
+} // namespace
+
+int quDialog_saveChanges(wxWindow* parent, const wxString& name, const wxString& changes)
 {
     const wxString what = name.empty() ? wxString("The new protocol") : "The protocol \"" + name + "\"";
-    const wxString text = what + " has unsaved changes.\nDo you want to save them?";
-    return askYesNoCancel(parent, text, "Quillon", wxICON_QUESTION, "&Save", "&Discard");
+    const wxString text = what + " has unsaved changes." + listed(changes) +
+                          "\n\nSave them, discard them, or cancel and keep working on them?";
+    return askYesNoCancel(parent, text, "Quillon", wxICON_QUESTION, "&Save", "&Discard", wxCANCEL_DEFAULT);
+}
+
+int quDialog_savePaperChanges(wxWindow* parent, const wxString& name, const wxString& changes, const wxString& next)
+{
+    const wxString what = name.empty() ? wxString("The values on the Paper page") : "The paper \"" + name + "\"";
+    const wxString text = what + " " + (name.empty() ? "have" : "has") + " unsaved changes." + listed(changes) +
+                          "\n\n" + next + " replaces them. Save them first, discard them, or cancel and keep them?";
+    return askYesNoCancel(parent, text, "Paper", wxICON_QUESTION, "&Save", "&Discard", wxCANCEL_DEFAULT);
+}
+
+int quDialog_restoreChanges(wxWindow* parent, const wxString& what)
+{
+    const wxString text = "Quillon ended without closing its window, and these edits were not saved:\n\n" + what +
+                          "\n\nRestore them? (No drops them.)";
+    const long style = wxYES_NO | wxICON_QUESTION;
+    g_cLog.line("Question \"Restore Unsaved Changes\": %s", quLogText(text).c_str());
+    if (hook<quMessageHook>())
+        return hook<quMessageHook>()(text, "Restore Unsaved Changes", style, parent);
+    if (refused("question: " + text))
+        return wxNO;
+    wxMessageDialog dialog(parent, text, "Restore Unsaved Changes", style);
+    dialog.SetYesNoLabels("&Restore", "&Drop");
+    return dialog.ShowModal() == wxID_YES ? wxYES : wxNO;
+}
+
+bool quDialog_openBrowser(const wxString& url)
+{
+    g_cLog.line("Browser: %s", quLogText(url).c_str());
+    if (hook<quBrowserHook>())
+        return hook<quBrowserHook>()(url);
+    if (refused("web browser: " + url))
+        return false;
+    return wxLaunchDefaultBrowser(url);
+}
+
+quBrowserHook quDialog_setBrowserHook(quBrowserHook hook)
+{
+    return replace(std::move(hook));
 }
 
 int quDialog_fileChanged(wxWindow* parent, const wxString& path)
@@ -92,14 +148,19 @@ int quDialog_fileChanged(wxWindow* parent, const wxString& path)
                           "\nwas changed by another program or another Quillon since it was opened here.\n\n"
                           "Overwrite that change with this version, reload the file (the edits made here are "
                           "lost), or cancel?";
-    return askYesNoCancel(parent, text, "Save Protocol", wxICON_WARNING, "&Overwrite", "&Reload");
+    return askYesNoCancel(parent, text, "Save Protocol", wxICON_WARNING, "&Overwrite", "&Reload", wxCANCEL_DEFAULT);
 }
 
 bool quDialog_pdfFile(wxWindow* parent, const wxString& title, const wxString& name, wxString& path)
 {
     wxFileDialog dialog(parent, title, wxGetCwd(), name, "PDF files (*.pdf)|*.pdf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
-    return quDialog_file(dialog, path);
+    if (!quDialog_file(dialog, path))
+        return false;
+    // A name typed without its extension is a PDF file's name.
+    if (!path.empty() && !wxFileName(path).HasExt())
+        path += ".pdf";
+    return true;
 }
 
 bool quDialog_file(wxFileDialog& dialog, wxString& path)

@@ -12,7 +12,8 @@ class wxWindow;
 
 // Every modal dialog of the program goes through these calls: messages,
 // questions, file choosers (open, save, the protocol to link, the paper
-// file, the PDF), print and page setup. The logic around a dialog thus runs
+// file, the PDF), print and page setup; and so does the web browser the
+// manual opens in. The logic around a dialog thus runs
 // without showing it: tests install hooks that answer instead of the user,
 // and with the unexpected-dialog handler set (the window tests set it), a
 // dialog that no hook answers calls the handler and is cancelled instead of
@@ -30,10 +31,26 @@ bool quDialog_pdfFile(wxWindow* parent, const wxString& title, const wxString& n
 // Shows a prepared folder dialog; true with the chosen folder when the user
 // confirmed it.
 bool quDialog_dir(wxDirDialog& dialog, wxString& path);
-// The open protocol (`name`, empty for a new one) has unsaved edits: wxYES
-// saves them, wxNO discards them, wxCANCEL keeps the document. Asked through
-// the message hook with the style wxYES_NO | wxCANCEL | wxICON_QUESTION.
-int quDialog_saveChanges(wxWindow* parent, const wxString& name);
+// The open protocol (`name`, empty for a new one) has unsaved edits,
+// `changes` in words, one a line (may be empty): wxYES saves them, wxNO
+// discards them, wxCANCEL keeps the document. Cancel, which loses nothing,
+// is the answer Enter gives. Asked through the message hook with the style
+// wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION.
+int quDialog_saveChanges(wxWindow* parent, const wxString& name, const wxString& changes = wxString());
+// The Paper page shows values that differ from the paper file `name` (empty:
+// no file chosen) in `changes` (one a line), and `next` would replace them
+// ("Choosing 5160 Air", "Quillon ends"): wxYES saves them first, wxNO
+// discards them, wxCANCEL keeps them. The caption is "Paper"; the style as
+// above, Cancel the default.
+int quDialog_savePaperChanges(wxWindow* parent, const wxString& name, const wxString& changes, const wxString& next);
+// Edits that were not saved when Quillon last ended without closing its
+// window (`what`, in words) can be put back: wxYES restores them, wxNO
+// drops them. The caption is "Restore Unsaved Changes"; the style
+// wxYES_NO | wxICON_QUESTION.
+int quDialog_restoreChanges(wxWindow* parent, const wxString& what);
+// Opens `url` (a file:// address of the manual) in the desktop's web
+// browser; false when no browser could be started.
+bool quDialog_openBrowser(const wxString& url);
 // The open protocol's file (`path`) was changed by another program or
 // instance since it was loaded or saved: wxYES overwrites that change, wxNO
 // reloads the file (the edits made here are dropped), wxCANCEL keeps both.
@@ -57,6 +74,7 @@ using quDirDialogHook = std::function<bool(wxDirDialog& dialog, wxString& path)>
 using quPrintHook = std::function<quPrintResult(wxPrinter& printer, wxWindow* parent, wxPrintout& printout)>;
 using quPageSetupHook = std::function<int(wxPageSetupDialog& dialog)>;
 using quShowHook = std::function<int(wxDialog& dialog)>;
+using quBrowserHook = std::function<bool(const wxString& url)>;
 // Replace the real dialogs (an empty hook restores them); each returns the
 // hook it replaced.
 quMessageHook quDialog_setMessageHook(quMessageHook hook);
@@ -65,6 +83,7 @@ quDirDialogHook quDialog_setDirHook(quDirDialogHook hook);
 quPrintHook quDialog_setPrintHook(quPrintHook hook);
 quPageSetupHook quDialog_setPageSetupHook(quPageSetupHook hook);
 quShowHook quDialog_setShowHook(quShowHook hook);
+quBrowserHook quDialog_setBrowserHook(quBrowserHook hook);
 
 // Called with a description of any dialog that no hook answers; the dialog is
 // then cancelled (wxCANCEL, no file, quPRINT_CANCELLED) instead of shown. An

@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "history/quHistoryDates.h"
 #include "history/quHistoryFormat.h"
 #include "labels/quLabelPainter.h"
 #include "job/quJob.h"
@@ -28,6 +29,13 @@
 
 namespace
 {
+template <class W>
+W* withTip(W* control, const wxString& tip)
+{
+    control->SetToolTip(tip);
+    return control;
+}
+
 quPrint toLabel(const quHistoryLabel& l)
 {
     quPrint label;
@@ -235,6 +243,27 @@ wxString quTextList::OnGetItemText(long item, long column) const
     return text ? text(item, column) : wxString();
 }
 
+void quList_fitColumns(quTextList* list)
+{
+    // The title and the texts of the first rows (a long list is not read to
+    // its end), and room for the list's own margins.
+    constexpr long kRowsMeasured = 300;
+    constexpr int kMargin = 20, kMost = 480;
+    const long rows = std::min(static_cast<long>(list->GetItemCount()), kRowsMeasured);
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+    {
+        wxListItem title;
+        title.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, title);
+        int width = list->GetTextExtent(title.GetText()).GetWidth();
+        for (long row = 0; row < rows && list->text; ++row)
+            width = std::max(width, list->GetTextExtent(list->text(row, column)).GetWidth());
+        width = std::min(width + kMargin, kMost);
+        if (list->GetColumnWidth(column) != width)
+            list->SetColumnWidth(column, width);
+    }
+}
+
 // ---- History window ----
 
 quHistoryWindow* quHistoryWindow::s_pInstance = nullptr;
@@ -253,6 +282,8 @@ wxBEGIN_EVENT_TABLE(quHistoryWindow, wxFrame)
     EVT_BUTTON(quHistoryWindow::ID_REFRESH, quHistoryWindow::OnRefresh)
     EVT_BUTTON(quHistoryWindow::ID_CLOSE, quHistoryWindow::OnCloseButton)
     EVT_CLOSE(quHistoryWindow::OnClose)
+    EVT_TEXT(quHistoryWindow::ID_SEARCH, quHistoryWindow::OnSearch)
+    EVT_CHECKBOX(quHistoryWindow::ID_SAMPLED_ON, quHistoryWindow::OnSearch)
 wxEND_EVENT_TABLE()
 
 quHistoryWindow* quHistoryWindow::showWindow(wxWindow* parent)
@@ -266,50 +297,83 @@ quHistoryWindow* quHistoryWindow::showWindow(wxWindow* parent)
 }
 
 quHistoryWindow::quHistoryWindow(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Print History", wxDefaultPosition, wxSize(1000, 720), wxDEFAULT_FRAME_STYLE,
+    : wxFrame(parent, wxID_ANY, "Print History", wxDefaultPosition, wxSize(1000, 700), wxDEFAULT_FRAME_STYLE,
               "printHistory")
 {
+#ifdef __WXGTK__
+    // Shown at once, at its size (see quFrame).
+    m_deferShow = false;
+#endif
     wxPanel* panel = new wxPanel(this);
     wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
 
+    // Which protocol: chosen from the list, or searched for by name.
     wxBoxSizer* filters = new wxBoxSizer(wxHORIZONTAL);
     filters->Add(new wxStaticText(panel, wxID_ANY, "Protocol:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     m_pProtocol = new wxChoice(panel, ID_PROTOCOL, wxDefaultPosition, wxSize(280, -1));
     m_pProtocol->Append("All protocols");
     m_pProtocol->SetSelection(0);
+    m_pProtocol->SetToolTip("Only the jobs that printed this protocol");
     filters->Add(m_pProtocol, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    filters->Add(new wxStaticText(panel, wxID_ANY, "&Search:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_pSearch = new wxTextCtrl(panel, ID_SEARCH, "", wxDefaultPosition, wxSize(200, -1));
+    m_pSearch->SetToolTip("Only the jobs of a protocol whose name holds this text (capitals aside), "
+                          "such as \"corridor\"");
+    filters->Add(m_pSearch, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    filters->AddStretchSpacer();
+    wxButton* refresh = new wxButton(panel, ID_REFRESH, "&Refresh");
+    refresh->SetToolTip("Read the print history again (Alt+R)");
+    filters->Add(refresh, 0, wxALIGN_CENTER_VERTICAL);
+    main->Add(filters, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+
+    // When: the days printed, and the sampling date on the labels.
+    wxBoxSizer* dates = new wxBoxSizer(wxHORIZONTAL);
+    dates->Add(new wxStaticText(panel, wxID_ANY, "Printed:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_pFromOn = new wxCheckBox(panel, ID_FROM_ON, "From");
+    m_pFromOn->SetToolTip("Only the jobs printed on this day or later");
     m_pFrom = new wxDatePickerCtrl(panel, ID_FROM, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     m_pToOn = new wxCheckBox(panel, ID_TO_ON, "To");
+    m_pToOn->SetToolTip("Only the jobs printed on this day or earlier");
     m_pTo = new wxDatePickerCtrl(panel, ID_TO, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-    filters->Add(m_pFromOn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    filters->Add(m_pFrom, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    filters->Add(m_pToOn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    filters->Add(m_pTo, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    filters->AddStretchSpacer();
-    filters->Add(new wxButton(panel, ID_REFRESH, "Refresh"), 0, wxALIGN_CENTER_VERTICAL);
-    main->Add(filters, 0, wxEXPAND | wxALL, 6);
+    dates->Add(m_pFromOn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    dates->Add(m_pFrom, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    dates->Add(m_pToOn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    dates->Add(m_pTo, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 24);
+    m_pSampledOn = new wxCheckBox(panel, ID_SAMPLED_ON, "Sampled on");
+    m_pSampledOn->SetToolTip("Only the jobs whose labels carry this sampling date");
+    m_pSampled = new wxDatePickerCtrl(panel, ID_SAMPLED, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_pSampled->SetToolTip("The sampling date printed on the labels");
+    dates->Add(m_pSampledOn, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    dates->Add(m_pSampled, 0, wxALIGN_CENTER_VERTICAL);
+    m_pSampled->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) {
+        if (m_pSampledOn->IsChecked())
+            showFiltered();
+    });
+    main->Add(dates, 0, wxEXPAND | wxALL, 6);
 
     m_pJobs = new quTextList(panel, ID_JOBS, wxLC_SINGLE_SEL);
-    const char* jobColumns[] = {"Job", "Time", "User", "Host", "Command", "Protocol", "Paper", "Printed to",
-                                "Labels", "Sheets", "Copies", "Reprint of"};
-    const int jobWidths[] = {50, 140, 70, 80, 160, 220, 90, 160, 55, 55, 55, 75};
-    for (int i = 0; i < 12; ++i)
-        m_pJobs->AppendColumn(jobColumns[i], i == 0 || i >= 8 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
-                              jobWidths[i]);
+    const char* jobColumns[JOB_COLUMNS] = {"Job",   "Time",       "Sampled", "Protocol", "Labels", "Sheets",    "Copies",
+                                           "Paper", "Printed to", "Command", "User",     "Host",   "Reprint of"};
+    for (int i = 0; i < JOB_COLUMNS; ++i)
+    {
+        const bool number = i == COL_JOB || i == COL_LABELS || i == COL_SHEETS || i == COL_COPIES || i == COL_REPRINT_OF;
+        m_pJobs->AppendColumn(jobColumns[i], number ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT);
+    }
     m_pJobs->text = [this](long row, long column) { return jobText(row, column); };
+    quList_fitColumns(m_pJobs);
     main->Add(m_pJobs, 2, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
     wxBoxSizer* job = new wxBoxSizer(wxHORIZONTAL);
     m_pLabels = new quTextList(panel, ID_LABELS, 0);
     const char* labelColumns[] = {"#", "Sheet", "Row", "Col", "Line 1", "Line 2", "Line 3",
                                   "Line 4", "Line 5", "Line 6", "Date"};
-    const int labelWidths[] = {45, 45, 40, 40, 130, 130, 130, 90, 90, 90, 70};
     for (int i = 0; i < 11; ++i)
-        m_pLabels->AppendColumn(labelColumns[i], i < 4 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, labelWidths[i]);
+        m_pLabels->AppendColumn(labelColumns[i], i < 4 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT);
     m_pLabels->text = [this](long row, long column) { return labelText(row, column); };
+    quList_fitColumns(m_pLabels);
     job->Add(m_pLabels, 1, wxEXPAND | wxRIGHT, 6);
 
     wxBoxSizer* sheet = new wxBoxSizer(wxVERTICAL);
@@ -328,14 +392,20 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_pStatus = new wxStaticText(panel, wxID_ANY, "");
     buttons->Add(m_pStatus, 1, wxALIGN_CENTER_VERTICAL);
-    m_pReprint = new wxButton(panel, ID_REPRINT, "Reprint...");
+    m_pReprint = new wxButton(panel, ID_REPRINT, "Re&print...");
+    m_pReprint->SetToolTip("Print the labels chosen (or the whole job) again, with the texts and dates they had "
+                           "(Alt+P)");
     buttons->Add(m_pReprint, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(panel, ID_CLOSE, "Close"), 0);
+    wxButton* close = new wxButton(panel, ID_CLOSE, "&Close");
+    close->SetToolTip("Close the print history (Alt+C)");
+    buttons->Add(close, 0);
     main->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
 
     panel->SetSizer(main);
     m_pReprint->Enable(false);
     m_pPreview->SetMinSize(wxSize(255, 330));
+    // Small enough for a laptop screen, large enough for both filter rows.
+    SetMinSize(wxSize(std::max(760, main->GetMinSize().GetWidth() + 12), 560));
     Layout();
 }
 
@@ -407,11 +477,11 @@ void quHistoryWindow::setDateFilter(bool fromOn, const wxDateTime& from, bool to
 
 void quHistoryWindow::refresh()
 {
-    const long long shown = m_job.id;
     const wxString protocol = m_pProtocol->GetSelection() > 0 ? m_pProtocol->GetStringSelection() : wxString();
     quHistory history;
-    m_jobs.clear();
-    wxString message;
+    m_allJobs.clear();
+    m_dates.clear();
+    m_message.clear();
     // Looking creates nothing: without a history there are no jobs.
     if (wxFileExists(history.path()) || history.pendingCount() > 0)
     {
@@ -432,16 +502,55 @@ void quHistoryWindow::refresh()
                 filter.fromUtc = quHistory_dayStartUtc(m_pFrom->GetValue());
             if (m_pToOn->IsChecked())
                 filter.toUtc = quHistory_dayStartUtc(m_pTo->GetValue() + wxDateSpan::Day());
-            m_jobs = history.query(filter);
+            m_allJobs = history.query(filter);
         }
-        message = history.takeMessage();
+        m_message = history.takeMessage();
+        std::vector<long long> ids;
+        for (const quHistoryJob& job : m_allJobs)
+            ids.push_back(job.id);
+        m_dates = quHistory_labelDates(wxString(), ids);
+    }
+    showFiltered();
+}
+
+void quHistoryWindow::showFiltered()
+{
+    const long long shown = m_job.id;
+    const wxString search = m_pSearch->GetValue().Lower();
+    const wxString sampled = m_pSampledOn->IsChecked()
+                                 ? quPrintM::getFormattedDate(m_pSampled->GetValue(), false, false, false)
+                                 : wxString();
+    m_jobs.clear();
+    for (const quHistoryJob& job : m_allJobs)
+    {
+        if (!search.empty())
+        {
+            bool found = false;
+            for (const quHistoryProtocol& p : job.protocols)
+                found = found || p.path.Lower().Contains(search);
+            if (job.protocols.empty())
+                found = job.protocol.Lower().Contains(search);
+            if (!found)
+                continue;
+        }
+        if (!sampled.empty())
+        {
+            const auto dates = m_dates.find(job.id);
+            if (dates == m_dates.end() ||
+                std::find(dates->second.begin(), dates->second.end(), sampled) == dates->second.end())
+                continue;
+        }
+        m_jobs.push_back(job);
     }
     m_pJobs->setRows(static_cast<long>(m_jobs.size()));
+    quList_fitColumns(m_pJobs);
     wxString status = wxString::Format(m_jobs.size() == 1 ? "%d job" : "%d jobs", static_cast<int>(m_jobs.size()));
-    if (!message.empty())
-        status += "   " + message.BeforeFirst('\n');
+    if (m_jobs.size() != m_allJobs.size())
+        status += wxString::Format(" of %d", static_cast<int>(m_allJobs.size()));
+    if (!m_message.empty())
+        status += "   " + m_message.BeforeFirst('\n');
     m_pStatus->SetLabel(status);
-    m_pStatus->SetToolTip(message);
+    m_pStatus->SetToolTip(m_message);
 
     // The job shown stays shown when it is still listed.
     int row = m_jobs.empty() ? -1 : 0;
@@ -449,6 +558,38 @@ void quHistoryWindow::refresh()
         if (m_jobs[i].id == shown)
             row = static_cast<int>(i);
     selectJob(row);
+}
+
+void quHistoryWindow::OnSearch(wxCommandEvent&)
+{
+    showFiltered();
+}
+
+void quHistoryWindow::setSearch(const wxString& text)
+{
+    m_pSearch->ChangeValue(text);
+    showFiltered();
+}
+
+void quHistoryWindow::setSampledFilter(bool on, const wxDateTime& day)
+{
+    m_pSampledOn->SetValue(on);
+    if (day.IsValid())
+        m_pSampled->SetValue(day);
+    showFiltered();
+}
+
+wxString quHistoryWindow::getSampledText(int row) const
+{
+    if (row < 0 || row >= getJobCount())
+        return wxString();
+    const auto dates = m_dates.find(m_jobs[row].id);
+    if (dates == m_dates.end())
+        return wxString();
+    wxString text;
+    for (const wxString& date : dates->second)
+        text += (text.empty() ? "" : ", ") + date;
+    return text;
 }
 
 bool quHistoryWindow::selectJob(int row)
@@ -486,6 +627,7 @@ void quHistoryWindow::showJob()
     m_pPage->SetValue(1);
     m_pPages->SetLabel(wxString::Format("of %d", pages));
     m_pReprint->Enable(!m_job.labels.empty());
+    quList_fitColumns(m_pLabels);
 }
 
 void quHistoryWindow::OnJobSelected(wxListEvent& event)
@@ -571,18 +713,19 @@ wxString quHistoryWindow::jobText(long row, long column) const
     const quHistoryJob& job = m_jobs[row];
     switch (column)
     {
-    case 0: return wxString::Format("%lld", job.id);
-    case 1: return quHistory_localTime(job.timeUtc);
-    case 2: return job.user;
-    case 3: return job.host;
-    case 4: return job.command;
-    case 5: return protocolsText(job);
-    case 6: return job.paperName;
-    case 7: return printedTo(job);
-    case 8: return wxString::Format("%d", job.labelCount);
-    case 9: return wxString::Format("%d", job.pages);
-    case 10: return wxString::Format("%d", job.copies);
-    case 11: return job.reprintOf > 0 ? wxString::Format("%lld", job.reprintOf) : wxString();
+    case COL_JOB: return wxString::Format("%lld", job.id);
+    case COL_TIME: return quHistory_localTime(job.timeUtc);
+    case COL_SAMPLED: return getSampledText(static_cast<int>(row));
+    case COL_USER: return job.user;
+    case COL_HOST: return job.host;
+    case COL_COMMAND: return job.command;
+    case COL_PROTOCOL: return protocolsText(job);
+    case COL_PAPER: return job.paperName;
+    case COL_PRINTED_TO: return printedTo(job);
+    case COL_LABELS: return wxString::Format("%d", job.labelCount);
+    case COL_SHEETS: return wxString::Format("%d", job.pages);
+    case COL_COPIES: return wxString::Format("%d", job.copies);
+    case COL_REPRINT_OF: return job.reprintOf > 0 ? wxString::Format("%lld", job.reprintOf) : wxString();
     default: return wxString();
     }
 }
@@ -663,9 +806,11 @@ quReprintDialog::quReprintDialog(wxWindow* parent, const quHistoryJob& job, cons
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, ID_PRINT, "Print..."), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, ID_EXPORT, "Export PDF..."), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
+    buttons->Add(withTip(new wxButton(this, ID_PRINT, "&Print..."), "Print the labels through the print dialog (Alt+P)"),
+                 0, wxRIGHT, 6);
+    buttons->Add(withTip(new wxButton(this, ID_EXPORT, "&Export PDF..."), "Write the labels into a PDF file (Alt+E)"),
+                 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0);
     main->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(main);
     updatePreview();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -82,13 +83,21 @@ public:
 };
 
 // "Print History": the jobs of the print history, newest first, filtered by
-// protocol and date range; a job's labels in a list and on a sheet preview;
-// "Reprint..." prints chosen labels again (quReprintDialog).
+// protocol (chosen from the list, or any whose name holds the text searched
+// for), by the day they were printed and by the sampling date their labels
+// carry; a job's labels in a list and on a sheet preview; "Reprint..." prints
+// chosen labels again (quReprintDialog). The lists' columns are as wide as
+// their contents.
 class quHistoryWindow : public wxFrame
 {
 public:
     enum { ID_PROTOCOL = 1, ID_FROM_ON, ID_FROM, ID_TO_ON, ID_TO, ID_JOBS, ID_LABELS, ID_PAGE, ID_REPRINT,
-           ID_REFRESH, ID_CLOSE };
+           ID_REFRESH, ID_CLOSE, ID_SEARCH, ID_SAMPLED_ON, ID_SAMPLED };
+    // Columns of the job list.
+    // What a user looks for first comes first: when, sampled when, which
+    // protocol, how many labels.
+    enum { COL_JOB = 0, COL_TIME, COL_SAMPLED, COL_PROTOCOL, COL_LABELS, COL_SHEETS, COL_COPIES, COL_PAPER,
+           COL_PRINTED_TO, COL_COMMAND, COL_USER, COL_HOST, COL_REPRINT_OF, JOB_COLUMNS };
 
     // Shows the one window (made on first use, raised later) and reads the
     // history again.
@@ -109,6 +118,13 @@ public:
     std::vector<wxString> getProtocolChoices() const;
     void setProtocolFilter(const wxString& protocol);
     void setDateFilter(bool fromOn, const wxDateTime& from, bool toOn, const wxDateTime& to);
+    // Only the jobs with a protocol whose path holds `text` (capitals aside).
+    void setSearch(const wxString& text);
+    // Only the jobs with labels that carry the sampling date `day`.
+    void setSampledFilter(bool on, const wxDateTime& day = wxDateTime());
+    // The sampling dates a listed job's labels carry ("12/17/26", the most
+    // common first), as the "Sampled" column shows them.
+    wxString getSampledText(int row) const;
 
     // Labels chosen in the label list, by number.
     std::vector<int> getSelectedLabels() const;
@@ -124,6 +140,9 @@ private:
     explicit quHistoryWindow(wxWindow* parent);
     void OnFilter(wxCommandEvent& event);
     void OnDate(wxDateEvent& event);
+    void OnSearch(wxCommandEvent& event);
+    // The jobs read last, narrowed by the search text and the sampling date.
+    void showFiltered();
     void OnJobSelected(wxListEvent& event);
     void OnLabelsSelected(wxListEvent& event);
     void OnPage(wxSpinEvent& event);
@@ -142,6 +161,9 @@ private:
     wxDatePickerCtrl* m_pFrom = nullptr;
     wxCheckBox* m_pToOn = nullptr;
     wxDatePickerCtrl* m_pTo = nullptr;
+    wxTextCtrl* m_pSearch = nullptr;
+    wxCheckBox* m_pSampledOn = nullptr;
+    wxDatePickerCtrl* m_pSampled = nullptr;
     quTextList* m_pJobs = nullptr;
     quTextList* m_pLabels = nullptr;
     quSheetPreview* m_pPreview = nullptr;
@@ -150,11 +172,18 @@ private:
     wxButton* m_pReprint = nullptr;
     wxStaticText* m_pStatus = nullptr;
 
-    std::vector<quHistoryJob> m_jobs;
+    std::vector<quHistoryJob> m_allJobs; // as read with the history's filters
+    std::vector<quHistoryJob> m_jobs;    // as listed
+    std::map<long long, std::vector<wxString>> m_dates;
+    wxString m_message;
     quHistoryJob m_job;
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// Makes every column of `list` as wide as its title and the texts of its
+// first rows need.
+void quList_fitColumns(quTextList* list);
 
 // "Reprint": which labels of a job to print again (numbers as 3-5,9), the
 // first cell of the partly used sheet (chosen with the spin controls or by

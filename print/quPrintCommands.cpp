@@ -1,18 +1,19 @@
 #include "print/quPrintCommands.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
+#include "core/quOutputFile.h"
 #include "core/quUserInput.h"
 #include "core/quXml.h"
+#include "core/quXmlFile.h"
 #include "labels/quPrintM.h"
 #include "model/quDocument.h"
 #include "print/quHistoryWindow.h"
+#include "print/quPreviewFrame.h"
 #include "print/quPrintout.h"
 
 namespace
@@ -91,7 +92,7 @@ bool runFromWindow(quJob& job, quJobOutput& output, const wxString& caption, con
         quDialog_message(why, caption, wxOK | wxICON_INFORMATION, parent);
         return false;
     case quJob::Result::STOPPED:
-        status(caption + ": cancelled");
+        status(caption + ": cancelled, nothing was printed");
         return false;
     case quJob::Result::FAILED:
         status(caption + ": failed");
@@ -141,36 +142,26 @@ public:
     }
 };
 
-// The zoom steps of the preview's zoom box.
-const int s_aZoomSteps[] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 110, 120,
-                            150, 200};
-
-// The largest zoom step at which a whole page fits the preview's canvas.
-int fittingZoom(wxPrintPreviewBase& preview)
+// Whether a PDF may be written to `path`: never over the open protocol, a
+// paper file, the print history or anything else that is no PDF (the
+// writer's rule, asked before anything is drawn). Otherwise the user is told
+// why, after `what` ("The labels were not exported"), and that nothing was
+// written.
+bool exportTargetAllowed(const wxString& path, const wxString& what, wxWindow* parent)
 {
-    wxPrintout* printout = preview.GetPrintout();
-    int widthMM = 0, heightMM = 0, ppiX = 0, ppiY = 0;
-    printout->GetPageSizeMM(&widthMM, &heightMM);
-    printout->GetPPIScreen(&ppiX, &ppiY);
-    if (widthMM <= 0 || heightMM <= 0)
-    {
-        // US Letter.
-        widthMM = 216;
-        heightMM = 279;
-    }
-    if (ppiX <= 0 || ppiY <= 0)
-        ppiX = ppiY = 96;
-    // The page at 100 % and the canvas less the margin the preview keeps
-    // around the page and its shadow.
-    const double pageWidth = widthMM / 25.4 * ppiX;
-    const double pageHeight = heightMM / 25.4 * ppiY;
-    const wxSize canvas = preview.GetCanvas()->GetClientSize();
-    const double fit = std::min((canvas.GetWidth() - 40) / pageWidth, (canvas.GetHeight() - 40) / pageHeight);
-    int zoom = s_aZoomSteps[0];
-    for (int step : s_aZoomSteps)
-        if (step <= std::floor(fit * 100))
-            zoom = step;
-    return zoom;
+    wxString why;
+    const wxString protocol = quDocument_window().file();
+    if (!protocol.empty() && quXmlSameFile(path, protocol))
+        why = path + " is the open protocol";
+    else if (!quOutput_check(path, quOutputKind::PDF, why))
+        why.Trim();
+    else
+        return true;
+    status("Nothing exported: " + why.BeforeFirst('\n'));
+    quDialog_message(what + ": " + why + ".\n\nNothing was written. Choose a PDF file (a name ending in .pdf) "
+                            "that is new or an earlier export.",
+                     "Export PDF", wxOK | wxICON_ERROR, parent);
+    return false;
 }
 
 // A job of the test sheet of the window's paper.
@@ -191,6 +182,15 @@ bool testSheetFits(const quJob& job, const wxString& caption, wxWindow* parent)
     return false;
 }
 } // namespace
+
+wxString quPrint_exportName(const quDocument& document)
+{
+    // The protocol and the sampling date: the export of another day's round
+    // does not take the same name.
+    const wxString name = document.file().empty() ? wxString("labels") : wxFileName(document.file()).GetName();
+    const wxDateTime date = document.options.date.IsValid() ? document.options.date : wxDateTime::Today();
+    return name + " " + date.FormatISODate() + ".pdf";
+}
 
 void quPrintCommand_setStatusSink(std::function<void(const wxString&)> sink)
 {
@@ -291,9 +291,9 @@ void quPrintCommand_print(wxWindow* parent)
         quDialog_message(why, "Printing", wxOK | wxICON_INFORMATION, parent);
         break;
     case quJob::Result::STOPPED:
-        status("Printing cancelled");
-        if (why.empty() && output.wasCancelled())
-            quDialog_message("You canceled printing", "Printing", wxOK, parent);
+        // The user's own cancel needs no message box.
+        status(output.wasCancelled() ? "Printing cancelled: nothing was printed"
+                                     : "Not printed: the labels that do not fit were not printed");
         break;
     case quJob::Result::FAILED:
         status("Printing failed");
@@ -327,22 +327,12 @@ void quPrintCommand_preview(wxWindow* parent)
                          "Previewing", wxOK, parent);
         return;
     }
-    // Most of the screen, and the whole page in sight.
-    const wxRect work =
-        wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(parent)))).GetClientArea();
-    const wxSize size(work.GetWidth() * 9 / 10, work.GetHeight() * 9 / 10);
-    wxPreviewFrame* frame = new wxPreviewFrame(preview, parent, "Quillon Print Preview", wxDefaultPosition, size,
-                                               wxDEFAULT_FRAME_STYLE, "frame");
-    frame->Initialize();
-    frame->SetSize(size);
-    frame->Centre(wxBOTH);
-    frame->Layout();
-    const int zoom = fittingZoom(*preview);
-    preview->SetZoom(zoom);
-    for (wxWindow* child : frame->GetChildren())
-        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
-            bar->SetZoomControl(zoom);
+    quPreviewFrame* frame = new quPreviewFrame(preview, parent, "Quillon Print Preview");
+    frame->prepare();
     frame->Show(true);
+    // The keys go to the preview (zoom, pages, Escape), not to the window
+    // it came from.
+    frame->Raise();
     status("Preview of " + pagesText(shown->getPageCount()));
 }
 
@@ -350,9 +340,10 @@ void quPrintCommand_pageSetup(wxWindow* parent)
 {
     *g_pPageSetupData = *g_pPrintData;
     wxPageSetupDialog dialog(parent, g_pPageSetupData);
-    quDialog_pageSetup(dialog);
+    const int answer = quDialog_pageSetup(dialog);
     *g_pPrintData = dialog.GetPageSetupDialogData().GetPrintData();
     *g_pPageSetupData = dialog.GetPageSetupDialogData();
+    status(answer == wxID_OK ? wxString("Page setup changed for the next prints") : wxString("Page setup unchanged"));
 }
 
 void quPrintCommand_exportPdf(wxWindow* parent)
@@ -365,11 +356,18 @@ void quPrintCommand_exportPdf(wxWindow* parent)
     // Cut labels are asked about before the file is chosen.
     const quFitReport fit = job.fitReport();
     if (fit.cutLabels > 0 && !windowHooks("Export PDF", "Export them anyway?", parent).goOnWithCut(fit))
+    {
+        status("Nothing exported");
         return;
-    const wxString protocol = quDocument_window().file();
-    const wxString name = protocol.empty() ? wxString("labels") : wxFileName(protocol).GetName();
+    }
+    const quDocument& document = quDocument_window();
     wxString path;
-    if (!quDialog_pdfFile(parent, "Export Labels as PDF", name + ".pdf", path))
+    if (!quDialog_pdfFile(parent, "Export Labels as PDF", quPrint_exportName(document), path))
+    {
+        status("Nothing exported");
+        return;
+    }
+    if (!exportTargetAllowed(path, "The labels were not exported", parent))
         return;
     quPdfOutput output(path);
     wxString why;
@@ -382,6 +380,7 @@ void quPrintCommand_exportPdf(wxWindow* parent)
         status(wxString::Format("Exported %s (%d labels) to %s", pagesText(job.sheets()), job.labels().size(), path));
         break;
     case quJob::Result::STOPPED:
+        status("Nothing exported");
         break;
     case quJob::Result::NOTHING:
     case quJob::Result::FAILED:
@@ -411,6 +410,11 @@ void quPrintCommand_exportTestSheet(wxWindow* parent)
     const wxString name = (choice.empty() ? wxString("paper") : choice) + " test sheet.pdf";
     wxString path;
     if (!quDialog_pdfFile(parent, "Export Test Sheet as PDF", name, path))
+    {
+        status("No test sheet exported");
+        return;
+    }
+    if (!exportTargetAllowed(path, "The test sheet was not exported", parent))
         return;
     quPdfOutput output(path);
     wxString why;
@@ -419,6 +423,7 @@ void quPrintCommand_exportTestSheet(wxWindow* parent)
         status("Exported the test sheet to " + path);
         return;
     }
+    status("No test sheet exported");
     quDialog_message("The test sheet was not exported to " + path + ":\n" + why, "Export PDF", wxOK | wxICON_ERROR,
                      parent);
 }

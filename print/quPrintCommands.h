@@ -7,6 +7,7 @@
 #include "job/quJob.h"
 #include "print/quDialogs.h"
 
+class quDocument;
 class wxPrintDialogData;
 class wxPrintout;
 class wxWindow;
@@ -27,8 +28,14 @@ void quPrintCommand_print(wxWindow* parent);
 void quPrintCommand_preview(wxWindow* parent);
 // Page Setup on the program's print settings.
 void quPrintCommand_pageSetup(wxWindow* parent);
-// Export PDF: a PDF file chosen in a file dialog; on record.
+// Export PDF: a PDF file chosen in a file dialog, proposed as the
+// protocol's name and the sampling date (quPrint_exportName); on record. A
+// file that is no PDF (the open protocol, a paper file, the print history)
+// is refused with the reason before anything is drawn.
 void quPrintCommand_exportPdf(wxWindow* parent);
+// "Corridor B1 2026-12-17.pdf": the name Export PDF proposes for `document`
+// ("labels ..." without a file).
+wxString quPrint_exportName(const quDocument& document);
 // The test sheet of the current paper, printed or exported.
 void quPrintCommand_printTestSheet(wxWindow* parent);
 void quPrintCommand_exportTestSheet(wxWindow* parent);

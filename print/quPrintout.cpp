@@ -1,5 +1,7 @@
 #include "print/quPrintout.h"
 
+#include <algorithm>
+
 #include "core/CXLog.h"
 #include "labels/quPrintM.h"
 #include "print/quDialogs.h"
@@ -167,7 +169,7 @@ bool quPrintout::OnPrintPage(int page)
     g_cLog.line("DrawPage(): %i", page);
     quPrintout_fitPage(*this, m_job.paper());
     if (m_bDrawRect)
-        drawOutlines(*dc);
+        drawOutlines(*dc, page - 1);
     drawSamples(page - 1);
     return true;
 }
@@ -181,12 +183,42 @@ void quPrintout::drawSamples(int index)
 void quPrintout::drawPage(wxDC& dc, int page)
 {
     if (m_bDrawRect)
-        drawOutlines(dc);
+        drawOutlines(dc, page - 1);
     drawLabels(dc, page - 1, m_font);
 }
 
-void quPrintout::drawOutlines(wxDC& dc)
+std::vector<quRect> quPrintout::skippedCells(int index) const
 {
+    std::vector<quRect> cells;
+    if (index != 0 || isStale())
+        return cells;
+    const quPaperValues& paper = job().paper();
+    const int rows = m_layout.rows(), cols = m_layout.cols();
+    if (rows <= 0 || cols <= 0)
+        return cells;
+    // Column by column, as the labels fill the sheet.
+    const int skip = std::min(quPaper_firstPageSkip(rows, cols, paper.offsetX, paper.offsetY), rows * cols);
+    for (int k = 0; k < skip; ++k)
+        cells.push_back(m_layout.cell(k / rows, k % rows));
+    return cells;
+}
+
+void quPrintout::drawOutlines(wxDC& dc, int index)
+{
+    // The cells a partly used first sheet has used already: hatched grey.
+    const std::vector<quRect> skipped = skippedCells(index);
+    if (!skipped.empty())
+    {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(224, 224, 224)));
+        for (const quRect& cell : skipped)
+            dc.DrawRectangle(cell.x, cell.y, cell.width, cell.height);
+        dc.SetBrush(wxBrush(wxColour(128, 128, 128), wxBRUSHSTYLE_BDIAGONAL_HATCH));
+        for (const quRect& cell : skipped)
+            dc.DrawRectangle(cell.x, cell.y, cell.width, cell.height);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    }
     quDCPainter painter(dc, m_job.paper().fontSize);
     quSheet_drawOutlines(painter, m_layout);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

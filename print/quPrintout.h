@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <wx/font.h>
 #include <wx/print.h>
 
@@ -56,6 +58,11 @@ public:
     // labels.
     void drawPage(wxDC& dc, int page);
 
+    // The cells of page `index` (0 for the first page) that the first-page
+    // offsets leave empty, in the order the labels fill a sheet; drawn
+    // hatched in grey with the outlines (the preview), never printed.
+    std::vector<quRect> skippedCells(int index) const;
+
     // What the PDF export of this printout's pages takes.
     quPdfRequest pdfRequest() const;
     // The job it prints, and its labels. A printout of the window's document
@@ -74,7 +81,7 @@ private:
     // The job, its placement brought up to date.
     const quJob& job() const;
     quPageRequest pageRequest(int index) const;
-    void drawOutlines(wxDC& dc);
+    void drawOutlines(wxDC& dc, int index);
     void drawLabels(wxDC& dc, int index, const wxFont& font);
 
     mutable quJob m_job;

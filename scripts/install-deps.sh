@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libzint-dev libzxing-dev libgdk-pixbuf-2.0-dev libpoppler-glib-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
-  xdotool x11-utils
+  xdotool x11-utils openbox
   strace sqlite3
   clang libclang-rt-14-dev
   # The Debian package and its checks (tests/e2e/package.sh): dpkg-shlibdeps
@@ -18,7 +18,8 @@ packages=(
   dpkg-dev desktop-file-utils appstream
 )
 # The window start test (tests/e2e/gui_start.sh) drives the program with
-# xdotool and reads its window's size hints with xprop (x11-utils). The speed
+# xdotool under a real window manager (openbox, as a desktop has one) and
+# reads its window's size hints with xprop (x11-utils). The speed
 # report (bench/report.sh) sees the window mapped with xev (x11-utils) and
 # which files the command line opens with strace. The test of killed
 # exports (tests/e2e/killed_exports.sh) reads the history with sqlite3.

@@ -62,6 +62,7 @@ expected=(
     ./usr/libexec/quillon/quillon-gui
     ./usr/libexec/quillon/quillon-scanreader.so
     ./usr/share/man/man1/quillon.1.gz
+    ./usr/share/doc/quillon/quillon-help.html
     ./usr/share/applications/quillon.desktop
     ./usr/share/metainfo/org.quillon.Quillon.metainfo.xml
     ./usr/share/icons/hicolor/scalable/apps/quillon.svg

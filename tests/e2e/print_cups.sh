@@ -5,8 +5,8 @@
 # private CUPS server whose default queue "PDF" writes a PDF (cups-pdf). The
 # test trusts only that PDF: US Letter, every label in its own cell, and the
 # same positions (within one unit, 1/100 inch) as "Export PDF" gives for the
-# same protocol and paper. A second run cancels the dialog and must be told
-# "You canceled printing", with no job printed. The print history holds the
+# same protocol and paper. A second run cancels the dialog: the status bar
+# says so (no message box), and no job is printed. The print history holds the
 # print and not the cancelled one; `quillon reprint --printer PDF` of labels 2
 # and 3 into cell 1,2 sends a job whose PDF matches the export of the same
 # reprint, and is on record too; an unknown queue ends with status 3.
@@ -77,6 +77,11 @@ has_title() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
 # may swallow the first keys, so the selection is tried up to three times.
 start_and_select() {
     rm -f "$ws/log.txt"
+    # Settings of the test's own, none at each start: no protocol of an
+    # earlier start is opened again.
+    export XDG_CONFIG_HOME=$work/config
+    rm -rf "$XDG_CONFIG_HOME"
+    mkdir -p "$XDG_CONFIG_HOME"
     (cd "$ws" && exec timeout 300 "$quillon" --log) &
     app_pid=$!
     wait_for 30 has_window '^Quillon$' || fail "the main window did not appear"
@@ -136,13 +141,14 @@ check_layout "$printed" 2 20 4 30 50 170 50 35 0
 same_positions "$work/reference.pdf" "$printed" || fail "the printed positions differ from the export"
 echo "ok: printed through CUPS, as exported"
 
-# ---- Cancel: the user is told and nothing is printed ----
+# ---- Cancel: the status bar says so, no message box, nothing printed ----
 before=$(cups_completed_ids | sort -n | tail -1)
 start_and_select
 print_and_answer Escape
-wait_for 20 has_window '^Printing$' || fail "no message after cancelling"
-grep -q 'Message "Printing": You canceled printing' "$ws/log.txt" \
-    || fail "the message was not \"You canceled printing\": $(grep Message "$ws/log.txt")"
+said_cancelled() { grep -q 'Status: Printing cancelled: nothing was printed' "$ws/log.txt"; }
+wait_for 20 said_cancelled || fail "the status bar did not say the print was cancelled: $(grep Status "$ws/log.txt")"
+! grep -q 'Message "Printing"' "$ws/log.txt" || fail "a cancelled print showed a message: $(grep Message "$ws/log.txt")"
+if has_window '^Printing$'; then fail "a message box came up after cancelling"; fi
 sleep 2
 [ "$(cups_completed_ids | sort -n | tail -1)" = "$before" ] && [ -z "$(lpstat -o PDF)" ] \
     || fail "a cancelled print sent a job"

@@ -11,6 +11,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "app/quDocCommands.h"
+#include "app/quEdits.h"
 #include "app/quFrame.h"
 #include "model/quDocState.h"
 #include "core/quXmlFile.h"
@@ -24,11 +26,21 @@
 namespace quTest
 {
 // Every list back to its placeholder, every column refreshed, options reset,
-// no column selected, nothing modified.
+// no column selected, nothing modified: the state Save compares with.
 inline void resetDocument()
 {
     quPrint_resetAll();
     quDoc_setModified(false);
+    quDoc_markClean();
+}
+
+// The document as it stands, as if a protocol holding it had just been
+// opened: nothing unsaved, nothing to undo.
+inline void asOpened()
+{
+    quDoc_setModified(false);
+    quDoc_markClean();
+    quEdits_reset();
 }
 
 inline bool parse(TiXmlDocument& doc, const char* text)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,12 @@ public:
             if (style & wxYES_NO)
             {
                 ++changesAsked;
+                lastQuestion = text;
+                lastStyle = style;
                 const int open = text.Find('"');
-                const int close = text.Find('"', true);
+                const int close = text.Find('"', open + 1);
                 askedName = open != wxNOT_FOUND && close > open ? text.Mid(open + 1, close - open - 1) : wxString();
-                return answer;
+                return onQuestion ? onQuestion(text) : answer;
             }
             messages.push_back(text);
             icons.push_back(style & (wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION | wxICON_QUESTION));
@@ -90,6 +93,8 @@ public:
     // The folder chosen in "Open Workspace..." (empty: cancelled).
     wxString workspacePath;
     int answer = wxCANCEL;
+    // When set, answers the questions instead of `answer`.
+    std::function<int(const wxString& text)> onQuestion;
     // To "the file was changed by another program": wxYES overwrites, wxNO
     // reloads, wxCANCEL cancels.
     int fileChangedAnswer = wxCANCEL;
@@ -114,6 +119,10 @@ public:
     // Where the folder dialog started.
     wxString workspaceStart;
     wxString askedName;
+    // The last question asked (save changes of the protocol or the paper)
+    // and its style.
+    wxString lastQuestion;
+    long lastStyle = 0;
     std::vector<wxString> messages;
     std::vector<long> icons;
 

@@ -251,7 +251,9 @@ TEST_F(Checklists, TickedRowIsStoredInTheRecordForEveryKind)
         EXPECT_FALSE(kind.column(2)->isChecked(2)) << kind.name;
         EXPECT_FALSE(kind.recordChecked(2, 0)) << kind.name;
     }
-    EXPECT_FALSE(quDoc_isModified()) << "ticks are not edits of the protocol";
+    // A tick is saved with the protocol: the title marks it unsaved.
+    EXPECT_TRUE(quDoc_isModified());
+    EXPECT_TRUE(quTest::frame()->GetTitle().StartsWith("*")) << quTest::frame()->GetTitle();
 }
 
 TEST_F(Checklists, CheckAllOfAKindSetsRowsAndRecordsOfAllFourColumns)

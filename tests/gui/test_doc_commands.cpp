@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -58,22 +59,23 @@ TEST(FileCommands, SaveWritesToTheLoadedProtocolAndClearsTheMark)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST(FileCommands, SaveAfterNewAsksForAFileAndLeavesTheSelectedProtocolAlone)
+TEST(FileCommands, SaveAfterNewAsksForAFileAndLeavesTheProtocolOpenedBeforeAlone)
 {
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
     const wxString path = loadLine1(ws);
+    EXPECT_TRUE(plArea::instance()->getTree()->GetSelection().IsOk()) << "the tree shows the protocol opened";
 
     quTest::command(quFrame::ID_NEW);
     EXPECT_EQ(firstSurface(), "");
-    EXPECT_TRUE(plArea::instance()->getTree()->GetSelection().IsOk()) << "New keeps the tree's selection";
+    EXPECT_FALSE(plArea::instance()->getTree()->GetSelection().IsOk()) << "a new protocol is none of the tree's";
     EXPECT_EQ(quTest::frame()->GetTitle(), "Quillon");
     editDocument();
 
     // Cancelled Save As: nothing written anywhere.
     quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.saveAsked, 1);
-    EXPECT_EQ(dialogs.saveFolder, "Protocols/Cleanroom/");
+    EXPECT_EQ(dialogs.saveFolder, "Protocols/");
     EXPECT_EQ(quTest::readFile(ws.dir().file(path)), s_line1);
 
     dialogs.savePath = ws.dir().file("Protocols/Cleanroom/Line2.xml");
@@ -271,13 +273,16 @@ TEST(FileCommands, UnsavedEditsAreOfferedBeforeNewOpenAndExit)
 }
 
 // The About box names the program and shows the version the build was made
-// with, the one "quillon --version" prints and the package carries.
-TEST(DocCommands, AboutShowsTheVersion)
+// with, the one "quillon --version" prints and the package carries, and the
+// workspace the program works in.
+TEST(DocCommands, AboutShowsTheVersionAndTheWorkspace)
 {
     quTest::FakeDialogs dialogs;
     quTest::command(wxID_ABOUT);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION);
+    EXPECT_TRUE(dialogs.messages[0].StartsWith("Quillon\n(c) 2026 the Quillon developers\nVersion " QU_VERSION "\n"))
+        << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].Find("Workspace:\n" + wxGetCwd() + "\n"), wxNOT_FOUND) << dialogs.messages[0];
     EXPECT_EQ(dialogs.icons[0], long(wxICON_INFORMATION));
     EXPECT_STRNE(QU_VERSION, "");
 }
@@ -397,4 +402,63 @@ TEST(FileCommands, SaveAsksBeforeLeavingOutElementsTheProgramDoesNotKnow)
     quTest::command(quFrame::ID_SAVE);
     EXPECT_EQ(dialogs.unknownAsked, 3);
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// The tree shows the protocol open: File > Open selects its item, New
+// selects none.
+TEST(FileCommands, TheTreeFollowsOpenAndNew)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    ws.protocol("Cleanroom/Line1.xml", s_line1);
+    const wxString line2 = ws.protocol("Other area/Line2.xml", s_line1);
+    plArea_rebuildTree();
+    wxTreeCtrl* tree = plArea::instance()->getTree();
+    dialogs.openPath = ws.dir().file(line2);
+    quTest::command(quFrame::ID_OPEN);
+    EXPECT_EQ(dialogs.openAsked, 1);
+    ASSERT_TRUE(tree->GetSelection().IsOk());
+    EXPECT_EQ(tree->GetSelection(), plArea::instance()->findItem("Other area", "Line2"));
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Line2 - Quillon");
+    EXPECT_TRUE(quTest::frame()->getStatus().StartsWith("Opened ")) << quTest::frame()->getStatus();
+
+    quTest::command(quFrame::ID_NEW);
+    EXPECT_FALSE(tree->GetSelection().IsOk());
+    EXPECT_TRUE(quTest::frame()->getStatus().StartsWith("New protocol")) << quTest::frame()->getStatus();
+
+    // A protocol outside the tree: nothing selected either.
+    quTest::TempDir elsewhere;
+    dialogs.openPath = elsewhere.write("Loose.xml", s_line1);
+    quTest::command(quFrame::ID_OPEN);
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Loose - Quillon");
+    EXPECT_FALSE(tree->GetSelection().IsOk());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Help > Quillon Help opens the manual made with the program in the web
+// browser; a browser that cannot be started is said.
+TEST(DocCommands, HelpOpensTheManualInTheBrowser)
+{
+    quTest::FakeDialogs dialogs;
+    std::vector<wxString> opened;
+    bool starts = true;
+    quDialog_setBrowserHook([&](const wxString& url) {
+        opened.push_back(url);
+        return starts;
+    });
+    quTest::command(quFrame::ID_MANUAL);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].StartsWith("file://")) << opened[0];
+    EXPECT_TRUE(opened[0].EndsWith("/quillon-help.html")) << opened[0];
+    const wxString file = wxFileName::URLToFileName(opened[0]).GetFullPath();
+    const std::string html = quTest::readFile(file);
+    EXPECT_NE(html.find("<title>Quillon " QU_VERSION " - Help</title>"), std::string::npos);
+    EXPECT_NE(html.find("Undo"), std::string::npos);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    starts = false;
+    quTest::command(quFrame::ID_MANUAL);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].Find(file), wxNOT_FOUND) << dialogs.messages[0];
+    quDialog_setBrowserHook(nullptr);
 }

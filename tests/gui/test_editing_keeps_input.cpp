@@ -1,6 +1,6 @@
 // Editing never loses input: every keystroke reaches the record the user sees
-// selected, an editor without a record cannot be typed into, and what the
-// user saves comes back when the protocol is opened again.
+// selected, what is typed into an editor without a record starts a new one,
+// and what the user saves comes back when the protocol is opened again.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -51,7 +51,7 @@ wxCheckBox* box(wxWindow* editor, int id)
     return dynamic_cast<wxCheckBox*>(editor->FindWindow(id));
 }
 
-// Every editor is empty and disabled: nothing the user types can go anywhere.
+// Every editor shows no record: its fields are empty, ready for a new one.
 void expectNoEditorHasARecord(const char* after)
 {
     const struct
@@ -66,7 +66,7 @@ void expectNoEditorHasARecord(const char* after)
         EXPECT_EQ(e.editor->getRow(), -1) << e.kind << " after " << after;
         wxWindow* first = e.editor->FindWindow(0);
         ASSERT_NE(first, nullptr) << e.kind;
-        EXPECT_FALSE(first->IsEnabled()) << e.kind << " after " << after;
+        EXPECT_TRUE(first->IsEnabled()) << e.kind << " after " << after;
         auto* text = dynamic_cast<wxTextCtrl*>(first);
         ASSERT_NE(text, nullptr) << e.kind;
         EXPECT_EQ(text->GetValue(), "") << e.kind << " after " << after;
@@ -110,8 +110,7 @@ TEST_F(EditingKeepsInput, LinkCannotBeTickedOnAnOwnRecordSoSaveKeepsIt)
     quTest::clickCheckBox(box(plGownCtrl::instance(), 12));
     EXPECT_FALSE(quGownM::instance(0)->get(0)->isLink());
 
-    quTest::typeText(editor->FindWindow(1), "at the airlock");
-    EXPECT_EQ(quSurfaceM::instance(0)->get(0)->getLine1(), "") << "the surface editor let go with the page";
+    EXPECT_EQ(editor->getRow(), -1) << "the surface editor let go with the page";
     quTest::frame()->setNotebookPage(0);
     quTest::selectRow(plSurface::instance(0), 0);
     quTest::typeText(editor->FindWindow(1), "at the airlock");
@@ -181,14 +180,10 @@ TEST_F(EditingKeepsInput, ClickingARowHighlightedBeforeInAnotherColumnSelectsIt)
 TEST_F(EditingKeepsInput, AfterLoadNewDeleteAndUnlinkNoEditorHasARecord)
 {
     plSurfaceCtrl* editor = plSurfaceCtrl::instance();
-    const std::string loaded = quPrint_editedContent();
     expectNoEditorHasARecord("load");
-    quTest::typeText(editor->FindWindow(0), "typed after the load");
-    EXPECT_EQ(quPrint_editedContent(), loaded);
 
-    // A selection enables the editor for that record.
+    // A selection shows that record.
     quTest::selectRow(plSurface::instance(1), 1);
-    EXPECT_TRUE(editor->FindWindow(0)->IsEnabled());
     EXPECT_EQ(editor->getValues().line[0], "Floor");
 
     // Del of the last row: nothing left to show.
@@ -196,10 +191,8 @@ TEST_F(EditingKeepsInput, AfterLoadNewDeleteAndUnlinkNoEditorHasARecord)
     EXPECT_EQ(quSurfaceM::instance(1)->size(), 1);
     EXPECT_EQ(plSurface::instance(1)->getSelected(), -1);
     EXPECT_EQ(editor->getRow(), -1);
-    EXPECT_FALSE(editor->FindWindow(0)->IsEnabled());
-    const std::string afterDelete = quPrint_editedContent();
-    quTest::typeText(editor->FindWindow(0), "typed after Del");
-    EXPECT_EQ(quPrint_editedContent(), afterDelete);
+    EXPECT_EQ(editor->getValues().line[0], "");
+    EXPECT_FALSE(editor->FindWindow(8)->IsEnabled()) << "Del needs a record";
 
     // Del of a row with one after it: that one is selected and shown, and
     // typing goes there.
@@ -218,18 +211,16 @@ TEST_F(EditingKeepsInput, AfterLoadNewDeleteAndUnlinkNoEditorHasARecord)
     EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
     expectNoEditorHasARecord("Unlink");
 
-    // New: the same, and in the new protocol typing before selecting the
-    // blank row does nothing; after selecting it, it fills the row.
+    // New: the same; typing fills the new protocol's blank row.
     dialogs.answer = wxNO;
     quTest::selectRow(plSurface::instance(0), 0);
     quTest::command(quFrame::ID_NEW);
     expectNoEditorHasARecord("New");
-    quTest::typeText(editor->FindWindow(0), "typed into nothing");
-    EXPECT_EQ(quSurfaceM::instance(0)->getLine0(0), "");
-    quTest::selectRow(plSurface::instance(0), 0);
     quTest::typeText(editor->FindWindow(0), "Pass box");
+    EXPECT_EQ(quSurfaceM::instance(0)->size(), 1);
     EXPECT_EQ(quSurfaceM::instance(0)->getLine0(0), "Pass box");
     EXPECT_EQ(plSurface::instance(0)->getListBox()->GetString(0), "Pass box");
+    EXPECT_EQ(plSurface::instance(0)->getSelected(), 0);
 }
 
 TEST_F(EditingKeepsInput, AnEditorLetsGoWhenItsKindLosesTheSelection)
@@ -243,7 +234,7 @@ TEST_F(EditingKeepsInput, AnEditorLetsGoWhenItsKindLosesTheSelection)
     quTest::selectRow(plSurface::instance(0), 0);
     EXPECT_EQ(plGown::instance(0)->getSelected(), -1);
     EXPECT_EQ(plGownCtrl::instance()->getRow(), -1);
-    EXPECT_FALSE(plGownCtrl::instance()->FindWindow(0)->IsEnabled());
+    EXPECT_EQ(plGownCtrl::instance()->getValues().name, "");
 
     // Ticking whole kinds on the Options page keeps the selection.
     quTest::click(plOptions::instance(), plOptions::ID_CHECK_EVERYTHING);

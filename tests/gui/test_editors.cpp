@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/quEdits.h"
 #include "app/quFrame.h"
 #include "panelTestHelpers.h"
 #include "panels/plEditors.h"
@@ -24,6 +25,7 @@ void fill(int column, const std::vector<wxString>& texts, Insert insert)
     for (const wxString& text : texts)
         insert(list, text);
     Column::instance(column)->refresh();
+    quTest::asOpened();
 }
 
 void fillSurfaces(int column, const std::vector<wxString>& line0s)
@@ -107,15 +109,17 @@ TEST_F(Editors, ButtonsCarryTheirIdsAndLabels)
                           {plAirCtrl::instance(), {1, 2, 3, 4, 6, 7, 8, 9}},
                           {plWFICtrl::instance(), {2, 3, 4, 5, 7, 8, 9, 10}},
                           {plSampleCtrl::instance(), {4, 5, 6, 7, 8, 9, 10, 11}}};
-    const char* labels[] = {"Add", "Copy", "Clear", "Del", "Up", "Down", "All", "None"};
+    // Each with its letter for Alt, none twice in an editor.
+    const char* labels[] = {"&Add", "&Copy", "Clea&r", "&Del", "&Up", "D&own", "A&ll", "&None"};
     for (const Case& c : cases)
         for (size_t i = 0; i < 8; ++i)
         {
             wxWindow* button = c.editor->FindWindow(c.ids[i]);
             ASSERT_NE(dynamic_cast<wxButton*>(button), nullptr) << c.editor->GetName() << " " << labels[i];
             EXPECT_EQ(button->GetLabel(), labels[i]);
+            EXPECT_FALSE(button->GetToolTipText().empty()) << labels[i];
         }
-    EXPECT_EQ(plGownCtrl::instance()->FindWindow(10)->GetLabel(), "Alpha");
+    EXPECT_EQ(plGownCtrl::instance()->FindWindow(10)->GetLabel(), "&Sort");
     EXPECT_EQ(checkBox(plSurfaceCtrl::instance(), 13)->GetLabel(), "MF");
     EXPECT_EQ(checkBox(plAirCtrl::instance(), 11)->GetLabel(), "Link");
     EXPECT_EQ(checkBox(plWFICtrl::instance(), 11)->GetLabel(), "Work Order");
@@ -162,18 +166,39 @@ TEST_F(Editors, TypingWritesTheSelectedRecordAtOnce)
     EXPECT_FALSE(quDoc_isModified());
 }
 
-TEST_F(Editors, EditsWithNothingSelectedChangeNoRecord)
+// With nothing selected the editor's fields are a new record: the first
+// change there puts it where Add would (the top of the active column, or in
+// place of an empty column's blank row), ticked and selected, and what
+// follows goes into it.
+TEST_F(Editors, EditsWithNothingSelectedStartANewRecordWhereAddPutsIt)
 {
     fillGowns(0, {"a", "b"});
+    plGownCtrl* editor = plGownCtrl::instance();
     quTest::selectRow(plGown::instance(0), 1);
-    quTest::click(plGownCtrl::instance(), 2); // "Clear": nothing selected
-    EXPECT_FALSE(plGownCtrl::instance()->FindWindow(0)->IsEnabled());
-    quTest::typeText(plGownCtrl::instance()->FindWindow(0), "typed");
-    quTest::clickCheckBox(checkBox(plGownCtrl::instance(), 11));
-    EXPECT_EQ(quGownM::instance(0)->getName(0), "a");
-    EXPECT_EQ(quGownM::instance(0)->getName(1), "b");
-    EXPECT_FALSE(quGownM::instance(0)->get(0)->getMF());
-    EXPECT_FALSE(quDoc_isModified());
+    quTest::click(editor, 2); // "Clear": nothing selected
+    EXPECT_TRUE(editor->FindWindow(0)->IsEnabled());
+    EXPECT_TRUE(editor->getValues().mf) << "a new record's MF";
+    quTest::typeText(editor->FindWindow(0), "typed");
+    EXPECT_EQ(names(rowsOf<plGown>(0)), (std::vector<wxString>{"typed", "a", "b"}));
+    EXPECT_TRUE(quGownM::instance(0)->get(0)->isCheck());
+    EXPECT_TRUE(quGownM::instance(0)->get(0)->getMF());
+    EXPECT_EQ(plGown::instance(0)->getSelected(), 0);
+    EXPECT_EQ(editor->getRow(), 0);
+    quTest::clickCheckBox(checkBox(editor, 11));
+    EXPECT_FALSE(quGownM::instance(0)->get(0)->getMF()) << "the box changes the new record";
+    EXPECT_TRUE(quGownM::instance(0)->get(1)->getName() == "a" && !quGownM::instance(0)->get(1)->getMF());
+    EXPECT_TRUE(quDoc_isModified());
+
+    // An empty column: its blank row becomes the record.
+    quTest::selectRow(plGown::instance(1), 0);
+    quTest::click(editor, 2);
+    ASSERT_EQ(quGownM::instance(1)->size(), 1);
+    EXPECT_EQ(rowsOf<plGown>(1)[0], "(blank label)");
+    quTest::clickCheckBox(checkBox(editor, 11));
+    EXPECT_EQ(quGownM::instance(1)->size(), 1);
+    EXPECT_FALSE(quGownM::instance(1)->get(0)->getMF());
+    EXPECT_TRUE(quGownM::instance(1)->get(0)->isCheck());
+    EXPECT_EQ(plGown::instance(1)->getSelected(), 0);
 }
 
 TEST_F(Editors, AddInsertsAfterTheSelectionOrAtTheTop)
@@ -284,8 +309,9 @@ TEST_F(Editors, DeleteShowsTheFollowingRecordOrEmptiesTheEditor)
     quTest::click(editor, 3);
     EXPECT_EQ(names(rowsOf<plGown>(3)), (std::vector<wxString>{"a"}));
     EXPECT_EQ(plGown::instance(3)->getSelected(), -1);
+    // The fields show what a new record gets.
     EXPECT_EQ(editor->getValues().name, "");
-    EXPECT_FALSE(editor->getValues().mf);
+    EXPECT_TRUE(editor->getValues().mf);
     EXPECT_FALSE(editor->getValues().link);
 
     // Nothing selected: nothing happens.
@@ -318,10 +344,12 @@ TEST_F(Editors, UpAndDownAtTheEndsChangeNothing)
     EXPECT_EQ(names(rowsOf<plAir>(1)), (std::vector<wxString>{"a", "c", "b"}));
     EXPECT_EQ(plAir::instance(1)->getSelected(), 1);
     EXPECT_EQ(editor->getValues().line0, "c");
+    EXPECT_TRUE(quDoc_isModified());
+    // Moved back, the column is as saved: nothing unsaved.
     quTest::click(editor, 7);
     EXPECT_EQ(names(rowsOf<plAir>(1)), (std::vector<wxString>{"a", "b", "c"}));
     EXPECT_EQ(plAir::instance(1)->getSelected(), 2);
-    EXPECT_TRUE(quDoc_isModified());
+    EXPECT_FALSE(quDoc_isModified());
 }
 
 TEST_F(Editors, LinkBoxCannotBeTickedOnAnOwnRecordAndUntickingMakesALinkedRecordOwn)
@@ -376,6 +404,8 @@ TEST_F(Editors, LinkBoxCannotBeTickedOnAnOwnRecordAndUntickingMakesALinkedRecord
     {
         c.fillOwnAndLinked();
         c.column->refresh();
+        // Opened so: record 1 came with the link.
+        quTest::asOpened();
         wxCheckBox* link = checkBox(c.editor, c.linkId);
         ASSERT_NE(link, nullptr) << c.kind;
 
@@ -417,7 +447,8 @@ TEST_F(Editors, ClearEmptiesTheEditorWithoutTouchingRecords)
     quTest::click(plGownCtrl::instance(), 2);
     EXPECT_EQ(plGownCtrl::instance()->getValues().name, "");
     EXPECT_EQ(plGown::instance(1)->getSelected(), -1);
-    EXPECT_FALSE(plGownCtrl::instance()->FindWindow(0)->IsEnabled());
+    EXPECT_EQ(plGownCtrl::instance()->getRow(), -1);
+    EXPECT_FALSE(plGownCtrl::instance()->FindWindow(3)->IsEnabled()) << "Del needs a record";
     EXPECT_EQ(quGownM::instance(1)->getName(0), "g");
 
     // The air editor lets go of its record as well: an emptied editor never
@@ -427,9 +458,11 @@ TEST_F(Editors, ClearEmptiesTheEditorWithoutTouchingRecords)
     quTest::click(plAirCtrl::instance(), 3);
     EXPECT_EQ(plAirCtrl::instance()->getValues().line0, "");
     EXPECT_EQ(plAir::instance(1)->getSelected(), -1);
-    EXPECT_FALSE(plAirCtrl::instance()->FindWindow(0)->IsEnabled());
+    EXPECT_EQ(plAirCtrl::instance()->getRow(), -1);
     EXPECT_EQ(quAirM::instance(1)->getLine0(0), "a");
     EXPECT_FALSE(quDoc_isModified());
+    // It says so.
+    EXPECT_TRUE(quTest::frame()->getStatus().StartsWith("Nothing selected")) << quTest::frame()->getStatus();
 }
 
 TEST_F(Editors, AllAndNoneTouchTheActiveColumnOnly)
@@ -450,10 +483,10 @@ TEST_F(Editors, AllAndNoneTouchTheActiveColumnOnly)
     quTest::click(plGownCtrl::instance(), 7);
     EXPECT_TRUE(quGownM::instance(2)->get(1)->isCheck());
     EXPECT_TRUE(plGown::instance(2)->isChecked(1));
-    EXPECT_FALSE(quDoc_isModified()) << "ticks are not edits";
+    EXPECT_TRUE(quDoc_isModified()) << "ticks are saved with the protocol";
 }
 
-TEST_F(Editors, AlphaSortsAscendingThenDescending)
+TEST_F(Editors, SortOrdersByNameAscendingThenDescending)
 {
     fillGowns(0, {"b", "B", "a"});
     quTest::selectRow(plGown::instance(0), 0);
@@ -478,12 +511,14 @@ TEST_F(Editors, WaterTypeAndWorkOrder)
     quTest::clickCheckBox(checkBox(editor, 11));
     EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(1));
 
-    // With nothing selected the box is disabled and changes no record.
+    // With nothing selected the box starts a new port and changes neither.
     quTest::click(editor, 4); // "Clear"
-    EXPECT_FALSE(checkBox(editor, 11)->IsEnabled());
     quTest::clickCheckBox(checkBox(editor, 11));
-    EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(1));
+    ASSERT_EQ(quWFIM::instance(0)->size(), 3);
     EXPECT_TRUE(quWFIM::instance(0)->getWorkOrder(0));
+    EXPECT_EQ(quWFIM::instance(0)->getPort(0), "");
+    EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(2));
+    EXPECT_TRUE(quWFIM::instance(0)->getWorkOrder(1));
 }
 
 TEST_F(Editors, WaterAddShowsTheNewPortAndEditsGoThere)
@@ -520,18 +555,20 @@ TEST_F(Editors, WaterClearAndDeleteOfTheLastPortTickWorkOrder)
     fillPorts(0, {"P"});
     quTest::frame()->setNotebookPage(3);
     plWFICtrl* editor = plWFICtrl::instance();
-    editor->setVals("shown", 3, false, true);
+    quTest::selectRow(plWFI::instance(0), 0);
+    editor->setVals("shown", 3, true, true);
     quTest::click(editor, 4);
+    // The values of a new port: no work order, like Add.
     EXPECT_EQ(editor->getValues().port, "");
     EXPECT_EQ(editor->getValues().type, 0);
-    EXPECT_TRUE(editor->getWorkOrder());
+    EXPECT_FALSE(editor->getWorkOrder());
     EXPECT_FALSE(editor->getLink());
 
     quTest::selectRow(plWFI::instance(0), 0);
-    editor->setWorkOrder(false);
+    EXPECT_TRUE(editor->getWorkOrder());
     quTest::click(editor, 5);
     EXPECT_EQ(quWFIM::instance(0)->size(), 0);
-    EXPECT_TRUE(editor->getWorkOrder());
+    EXPECT_FALSE(editor->getWorkOrder());
     EXPECT_EQ(plWFI::instance(0)->getSelected(), -1);
 }
 
@@ -563,15 +600,16 @@ TEST_F(Editors, SampleNumbers)
     EXPECT_EQ(editor->getNumber(), 1);
     EXPECT_EQ(quSampleM::instance(2)->get(0)->getNumber(), 7);
 
-    // "Clear" and "Del" of the last sample show number 0.
+    // "Clear" and "Del" of the last sample show a new sample: one label.
     quTest::click(editor, 6);
-    EXPECT_EQ(editor->getNumber(), 0);
+    EXPECT_EQ(editor->getNumber(), 1);
     EXPECT_EQ(editor->getValues().line0, "");
     EXPECT_EQ(plSample::instance(2)->getSelected(), -1);
-    quTest::selectRow(plSample::instance(2), 1);
-    EXPECT_EQ(editor->getNumber(), 1);
+    quTest::selectRow(plSample::instance(2), 0);
+    EXPECT_EQ(editor->getNumber(), 7);
     quTest::click(editor, 7);
-    EXPECT_EQ(editor->getNumber(), 0);
+    quTest::click(editor, 7);
+    EXPECT_EQ(editor->getNumber(), 1);
     EXPECT_EQ(editor->getDeptChoice(), 0);
     EXPECT_FALSE(editor->getLink());
 }

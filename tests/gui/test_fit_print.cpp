@@ -275,7 +275,7 @@ TEST_F(FitPrint, TestSheetIsPrintedAndExportedFromThePrintMenu)
     ASSERT_NE(bar->FindItem(quFrame::ID_PRINT_TEST_SHEET), nullptr);
     EXPECT_EQ(bar->FindItem(quFrame::ID_PRINT_TEST_SHEET)->GetItemLabelText(), "Print Test Sheet");
     EXPECT_EQ(bar->FindItem(quFrame::ID_EXPORT_TEST_SHEET)->GetItemLabelText(), "Export Test Sheet PDF...");
-    wxMenu* print = bar->GetMenu(1);
+    wxMenu* print = bar->GetMenu(bar->FindMenu("Print"));
     EXPECT_EQ(print->FindItemByPosition(print->GetMenuItemCount() - 2)->GetId(), int(quFrame::ID_PRINT_TEST_SHEET));
 
     plPaper::instance()->use5160();

@@ -1,3 +1,6 @@
+#include <utility>
+#include <vector>
+
 #include <wx/menu.h>
 #include <wx/notebook.h>
 
@@ -21,23 +24,50 @@ TEST(MainWindow, StartsWithTitleMenusNotebookAndSurfaceEditor)
     EXPECT_TRUE(frame->IsShown());
 
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&Print");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Print");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
 
-    struct Item { int id; const char* label; };
+    // The program's own shortcuts are shown; the usual ones work beside them.
+    struct Item
+    {
+        int id;
+        const char* label;
+        std::vector<std::pair<int, int>> also; // flags, key
+    };
     const Item items[] = {
-        {0, "&New\tCtrl-N"},        {1, "&Open\tCtrl-O"},           {2, "&Save\tCtrl-S"},
-        {3, "&Save As\tCtrl-A"},    {wxID_EXIT, "E&xit\tAlt-X"},    {4, "P&rint\tCtrl-R"},
-        {5, "Print Pre&view\tCtrl-V"}, {6, "Page Set&up\tCtrl-U"}, {wxID_ABOUT, "About Quillon"},
+        {0, "&New\tCtrl-N", {}},
+        {1, "&Open\tCtrl-O", {}},
+        {2, "&Save\tCtrl-S", {}},
+        {3, "Save &As\tCtrl-A", {{wxACCEL_CTRL | wxACCEL_SHIFT, 'S'}}},
+        {wxID_EXIT, "E&xit\tAlt-X", {}},
+        {quFrame::ID_UNDO, "&Undo\tCtrl-Z", {}},
+        {quFrame::ID_REDO, "&Redo\tCtrl-Shift-Z", {{wxACCEL_CTRL, 'Y'}}},
+        {4, "P&rint\tCtrl-R", {{wxACCEL_CTRL, 'P'}}},
+        {5, "Print Pre&view\tCtrl-V", {{wxACCEL_CTRL | wxACCEL_SHIFT, 'P'}}},
+        {6, "Page Set&up\tCtrl-U", {}},
+        {quFrame::ID_MANUAL, "Quillon &Help\tF1", {}},
+        {wxID_ABOUT, "&About Quillon", {}},
     };
     for (const Item& item : items)
     {
         wxMenuItem* menuItem = bar->FindItem(item.id);
         ASSERT_NE(menuItem, nullptr) << item.label;
         EXPECT_EQ(menuItem->GetItemLabel(), item.label);
+        EXPECT_FALSE(menuItem->GetHelp().empty()) << item.label << ": the status bar says what it does";
+        const wxVector<wxAcceleratorEntry>& extra = menuItem->GetExtraAccels();
+        ASSERT_EQ(extra.size(), item.also.size()) << item.label;
+        for (size_t i = 0; i < extra.size(); ++i)
+        {
+            EXPECT_EQ(extra[i].GetFlags(), item.also[i].first) << item.label;
+            EXPECT_EQ(extra[i].GetKeyCode(), item.also[i].second) << item.label;
+        }
     }
+    // Nothing done yet: nothing to undo.
+    EXPECT_FALSE(bar->IsEnabled(quFrame::ID_UNDO));
+    EXPECT_FALSE(bar->IsEnabled(quFrame::ID_REDO));
     // New, Open, Save, Save As | Open Workspace... | Exit
     EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);
     EXPECT_TRUE(bar->GetMenu(0)->FindItemByPosition(4)->IsSeparator());
@@ -129,4 +159,35 @@ TEST(DialogSeam, UnansweredDialogsFailAtOnceAndAreCancelled)
         "unexpected dialog: file dialog \"Some file\"");
     EXPECT_NONFATAL_FAILURE(quTest::click(plOptions::instance(), plOptions::ID_LINK),
                             "file dialog \"Load link protocol\"");
+}
+
+// Resting the mouse on a page's tab says what the page holds; the WFI page is
+// the water and clean-steam ports.
+TEST(MainWindow, PageTabsSayWhatTheirPagesHold)
+{
+    wxNotebook* notebook = quTest::frame()->getNotebook();
+    quTest::yield();
+    const char* said[] = {"contact-plate surfaces", "gowns are sampled", "air sampling positions",
+                          "water and clean-steam ports", "generic liquid samples", "label stock",
+                          "sampling date"};
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+    {
+        // A point on the page's tab, found along the tab row.
+        wxPoint onTab(-1, -1);
+        for (int y = 2; y < 60 && onTab.x < 0; y += 4)
+            for (int x = 2; x < notebook->GetSize().GetWidth() && onTab.x < 0; x += 4)
+                if (notebook->HitTest(wxPoint(x, y)) == static_cast<int>(page))
+                    onTab = wxPoint(x, y);
+        ASSERT_GE(onTab.x, 0) << "no tab of page " << page;
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(onTab);
+        motion.SetEventObject(notebook);
+        notebook->GetEventHandler()->ProcessEvent(motion);
+        EXPECT_NE(notebook->GetToolTipText().Find(said[page]), wxNOT_FOUND)
+            << notebook->GetPageText(page) << ": " << notebook->GetToolTipText();
+    }
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(notebook);
+    notebook->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_TRUE(notebook->GetToolTipText().empty()) << "the pages' own controls do not show a tab's tip";
 }

@@ -235,14 +235,16 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
 {
     wxMenuItem* item = quTest::frame()->GetMenuBar()->FindItem(quFrame::ID_HISTORY);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetItemLabel(), "Print History...");
-    EXPECT_EQ(quTest::frame()->GetMenuBar()->GetMenu(1)->FindItemByPosition(5)->GetId(), quFrame::ID_HISTORY);
+    EXPECT_EQ(item->GetItemLabelText(), "Print History...");
+    wxMenuBar* bar = quTest::frame()->GetMenuBar();
+    EXPECT_EQ(bar->GetMenu(bar->FindMenu("Print"))->FindItemByPosition(5)->GetId(), quFrame::ID_HISTORY);
 
     {
         quHistory history(m_dir.path());
-        struct Old { wxString protocol; const char* time; int labels; };
-        const Old old[] = {{"Protocols/Other/Room.xml", "2026-01-10T10:00:00.000Z", 3},
-                           {m_protocol, "2026-01-12T10:00:00.000Z", 4}};
+        // Sampled the day before they were printed.
+        struct Old { wxString protocol; const char* time; int labels; const char* sampled; };
+        const Old old[] = {{"Protocols/Other/Room.xml", "2026-01-10T10:00:00.000Z", 3, "1/9/26"},
+                           {m_protocol, "2026-01-12T10:00:00.000Z", 4, "1/11/26"}};
         for (const Old& o : old)
         {
             quHistoryJob job;
@@ -256,6 +258,7 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
                 l.page = 1;
                 l.row = i;
                 l.left[0] = wxString::Format("Old %d", i + 1);
+                l.date = o.sampled;
                 job.labels.push_back(l);
             }
             ASSERT_EQ(history.record(job), quHISTORY_RECORDED);
@@ -273,8 +276,24 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
     EXPECT_EQ(window->getJobSummary(1).timeUtc, "2026-01-12T10:00:00.000Z");
     EXPECT_EQ(window->getJobSummary(2).protocol, "Protocols/Other/Room.xml");
     EXPECT_EQ(window->getJobList()->GetItemCount(), 3);
-    EXPECT_EQ(window->getJobList()->GetItemText(2, 5), "Protocols/Other/Room.xml");
+    EXPECT_EQ(window->getJobList()->GetItemText(2, quHistoryWindow::COL_PROTOCOL), "Protocols/Other/Room.xml");
     EXPECT_EQ(window->getProtocolChoices(), (std::vector<wxString>{"Protocols/Other/Room.xml", m_protocol}));
+    // The sampling date the labels carry.
+    EXPECT_EQ(window->getJobList()->GetItemText(2, quHistoryWindow::COL_SAMPLED), "1/9/26");
+    EXPECT_EQ(window->getJobList()->GetItemText(0, quHistoryWindow::COL_SAMPLED),
+              quPrintM::getFormattedDate(quProtocol_options().date, false, false, false));
+    // Every column is as wide as its title and its texts.
+    quTextList* jobs = window->getJobList();
+    for (int column = 0; column < jobs->GetColumnCount(); ++column)
+    {
+        wxListItem title;
+        title.SetMask(wxLIST_MASK_TEXT);
+        jobs->GetColumn(column, title);
+        EXPECT_GT(jobs->GetColumnWidth(column), jobs->GetTextExtent(title.GetText()).GetWidth()) << title.GetText();
+        for (long row = 0; row < jobs->GetItemCount(); ++row)
+            EXPECT_GT(jobs->GetColumnWidth(column), jobs->GetTextExtent(jobs->GetItemText(row, column)).GetWidth())
+                << title.GetText() << " row " << row;
+    }
 
     // The newest job is shown: its labels in the list and on the sheet.
     EXPECT_EQ(window->getJob().labelCount, 85);
@@ -299,6 +318,22 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
     ASSERT_EQ(window->getJobCount(), 1);
     EXPECT_EQ(window->getJobSummary(0).labelCount, 85);
     window->setDateFilter(false, wxDateTime(), false, wxDateTime());
+    EXPECT_EQ(window->getJobCount(), 3);
+
+    // By the sampling date on the labels, and by a part of the protocol's
+    // name, capitals aside.
+    window->setSampledFilter(true, wxDateTime(11, wxDateTime::Jan, 2026));
+    ASSERT_EQ(window->getJobCount(), 1);
+    EXPECT_EQ(window->getJobSummary(0).labelCount, 4);
+    window->setSampledFilter(true, wxDateTime(11, wxDateTime::Feb, 2026));
+    EXPECT_EQ(window->getJobCount(), 0);
+    window->setSampledFilter(false);
+    window->setSearch("other/ROOM");
+    ASSERT_EQ(window->getJobCount(), 1);
+    EXPECT_EQ(window->getJobSummary(0).labelCount, 3);
+    window->setSearch("no such room");
+    EXPECT_EQ(window->getJobCount(), 0);
+    window->setSearch("");
     EXPECT_EQ(window->getJobCount(), 3);
 
     // Opened again, the one window comes back up to date.

@@ -42,7 +42,7 @@ template <class W>
 W* labelled(wxWindow* parent, const wxString& label)
 {
     for (W* window : windowsOf<W>(parent))
-        if (window->GetLabel() == label)
+        if (window->GetLabelText() == label)
             return window;
     return nullptr;
 }
@@ -170,16 +170,18 @@ TEST_F(Options, ControlsCaptionsAndIds)
     EXPECT_EQ(labelled<wxCheckBox>(m_page, "Extra Plates")->GetId(), 215);
     EXPECT_EQ(labelled<wxCheckBox>(m_page, "Repeat On New Page")->GetId(), 222);
 
+    // Each button with its own letter for Alt.
     struct Button { int id; const char* label; };
-    const Button buttons[] = {{207, "Everything"}, {208, "All Surfaces"}, {209, "All Gowns"},
-                              {210, "All Air"},    {211, "Everything"},   {212, "All Surfaces"},
-                              {213, "All Gowns"},  {214, "All Air"},      {220, "28 Days Later"},
-                              {224, "Link"},       {225, "Unlink"}};
+    const Button buttons[] = {{207, "E&verything"},   {208, "All &Surfaces"},  {209, "All &Gowns"},
+                              {210, "All A&ir"},      {211, "Ever&ything"},    {212, "All Surfa&ces"},
+                              {213, "All Go&wns"},    {214, "All Ai&r"},       {220, "2&8 Days Later"},
+                              {224, "&Link"},         {225, "U&nlink"}};
     for (const Button& button : buttons)
     {
         wxWindow* window = m_page->FindWindow(button.id);
         ASSERT_NE(dynamic_cast<wxButton*>(window), nullptr) << button.id;
         EXPECT_EQ(window->GetLabel(), button.label) << button.id;
+        EXPECT_FALSE(window->GetToolTipText().empty()) << button.id;
     }
 
     for (int id : {203, 204, 205, 206, 219, 221, 223})
@@ -432,7 +434,9 @@ TEST_F(Options, UserEditsOfStoredOptionsMarkTheDocument)
     for (wxWindow* control : stored)
     {
         ASSERT_NE(control, nullptr);
+        // What the page shows is what the file holds.
         quDoc_setModified(false);
+        quDoc_markClean();
         userEdit(control);
         EXPECT_TRUE(quDoc_isModified()) << control->GetLabel() << " id " << control->GetId();
     }
@@ -444,7 +448,9 @@ TEST_F(Options, UserEditsOfStoredOptionsMarkTheDocument)
     for (wxWindow* control : notStored)
     {
         ASSERT_NE(control, nullptr);
+        // What the page shows is what the file holds.
         quDoc_setModified(false);
+        quDoc_markClean();
         userEdit(control);
         EXPECT_FALSE(quDoc_isModified()) << control->GetLabel() << " id " << control->GetId();
     }
@@ -534,12 +540,19 @@ TEST_F(Options, CheckAndUncheckButtons)
     {
         quTest::resetDocument();
         TickPattern::apply();
+        quTest::asOpened();
         quTest::click(m_page, c.button);
         EXPECT_EQ((ticks<plSurface, quSurfaceM>()), c.surface) << c.button;
         EXPECT_EQ((ticks<plGown, quGownM>()), c.gown) << c.button;
         EXPECT_EQ((ticks<plAir, quAirM>()), c.air) << c.button;
         EXPECT_EQ((ticks<plWFI, quWFIM>()), c.water) << c.button;
         EXPECT_EQ((ticks<plSample, quSampleM>()), c.sample) << c.button;
+        // Ticks are saved with the protocol: unsaved now, and Undo takes
+        // them back.
+        EXPECT_TRUE(quDoc_isModified()) << c.button;
+        quTest::command(quFrame::ID_UNDO);
+        EXPECT_EQ((ticks<plSurface, quSurfaceM>()), untouched) << c.button;
+        EXPECT_EQ((ticks<plWFI, quWFIM>()), untouched) << c.button;
         EXPECT_FALSE(quDoc_isModified()) << c.button;
     }
 }
@@ -662,7 +675,7 @@ TEST_F(Options, UnlinkEmptiesPathAndRemovesLinkedRecords)
     EXPECT_TRUE(quDoc_isModified());
 
     // Unlink without a linked protocol: nothing to change.
-    quDoc_setModified(false);
+    quTest::asOpened();
     quTest::click(m_page, plOptions::ID_UNLINK);
     EXPECT_EQ(quAirM::instance(0)->size(), 1);
     EXPECT_FALSE(quDoc_isModified());
@@ -685,6 +698,7 @@ TEST_F(Options, PaperChoiceIsStoredAndSelectsThePaperFile)
 
     paper->rebuildPresets();
     paper->setRows(3);
+    paper->markSaved();
     EXPECT_TRUE(m_page->createXml(&root));
     EXPECT_EQ(paper->getPaperChoiceStr(), "Stock");
     EXPECT_EQ(paper->getRows(), 7);

@@ -5,11 +5,13 @@
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "app/quFrame.h"
 #include "model/quProtocol.h"
 #include "panels/plPaper.h"
 #include "print/quDialogs.h"
+#include "panelTestHelpers.h"
 #include "quGuiTest.h"
 
 namespace
@@ -45,6 +47,7 @@ struct PaperWorkspace
             dir.write(wxString("Paper/") + file.first + ".xml", file.second);
         cd = std::make_unique<quTest::ChangeDir>(dir.path());
         page.rebuildPresets();
+        page.markSaved();
     }
 };
 
@@ -125,12 +128,14 @@ TEST(PaperPage, IsTheFifthNotebookPageWithCaptionsRangesAndButtons)
     EXPECT_EQ(wxDynamicCast(page.getSpin(plPaper::OFFSET_Y)->GetContainingSizer()->GetItem(size_t(4))->GetWindow(),
                             wxStaticText)->GetLabel(), "Page1 Row Offset ");
 
-    const char* labels[] = {"Zudiz", "Air", "Novatek", "Save", "Save As", "Refresh"};
+    // Each button with its own letter for Alt.
+    const char* labels[] = {"&Zudiz", "&Air", "&Novatek", "&Save", "Sa&ve As", "&Refresh"};
     for (int id = plPaper::ID_ZUDIZ; id <= plPaper::ID_REFRESH; ++id)
     {
         auto* button = wxDynamicCast(page.FindWindow(id), wxButton);
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->GetLabel(), labels[id - 1]);
+        EXPECT_FALSE(button->GetToolTipText().empty()) << id;
     }
     EXPECT_EQ(page.getPaperList()->GetId(), 0);
     EXPECT_FALSE(page.getPaperList()->HasMultipleSelection());
@@ -201,6 +206,7 @@ TEST(PaperPage, NamesDifferingInCaseAreDistinctChoices)
     PaperWorkspace ws({{"Stock", paperText(11, 2, 0, 0)}, {"stock", paperText(12, 3, 0, 0)}});
     plPaper& page = ws.page;
     page.use5160();
+    page.markSaved();
 
     page.setPaperChoiceStr("stock");
     EXPECT_EQ(page.getPaperChoiceStr(), "stock");
@@ -251,6 +257,7 @@ TEST(PaperPage, FileWithoutRowsLoadsZeroRows)
     PaperWorkspace ws({{"short", "<quPaper><cols val=\"4\"/><font_size val=\"9\"/></quPaper>"}});
     plPaper& page = ws.page;
     page.use5167();
+    page.markSaved();
     page.setPaperChoiceStr("short");
     EXPECT_EQ(page.getRows(), 0);
     EXPECT_EQ(page.getCols(), 4);
@@ -263,6 +270,7 @@ TEST(PaperPage, BrokenFileLeavesValuesButSelectsTheEntry)
     PaperWorkspace ws({{"broken", "<quPaper><rows val=\"3\">"}});
     plPaper& page = ws.page;
     page.use6570();
+    page.markSaved();
     const quPaperValues before = page.getValues();
     page.setPaperChoiceStr("broken");
     EXPECT_EQ(page.getValues(), before);
@@ -321,6 +329,7 @@ TEST(PaperPage, SaveWithNothingSelectedAsksForAName)
     DialogRecorder dialogs;
     plPaper& page = ws.page;
     page.use5160();
+    page.markSaved();
 
     // Cancelled: nothing written.
     click(page, plPaper::ID_SAVE);
@@ -361,13 +370,19 @@ TEST(PaperPage, SaveAsOffersThePaperFolderAndRebuildsTheList)
     ASSERT_TRUE(quPaper_loadFile(dialogs.answer, saved));
     EXPECT_EQ(saved.cols, 2);
     EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b"}));
-    EXPECT_EQ(page.getPaperChoiceStr(), "") << "a rebuild drops the selection";
+    // The new file is the paper chosen, its values saved.
+    EXPECT_EQ(page.getPaperChoiceStr(), "b");
+    EXPECT_EQ(quProtocol_options().paperChoice, "b");
+    EXPECT_FALSE(page.hasUnsavedChanges());
 
-    // Cancelled Save As still rebuilds the list.
+    // Cancelled Save As writes nothing and changes nothing.
     dialogs.answer.clear();
+    page.setCols(3);
     ws.dir.write("Paper/c.xml", paperText(5, 5, 0, 0));
     click(page, plPaper::ID_SAVE_AS);
-    EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b", "c"}));
+    EXPECT_EQ(entries(page), (std::vector<wxString>{"a", "b"}));
+    EXPECT_TRUE(page.hasUnsavedChanges());
+    page.setCols(2);
 }
 
 TEST(PaperPage, FailedSaveIsReported)
@@ -505,9 +520,55 @@ TEST(PaperPage, ValuesThatCannotBePrintedOnShowTheReason)
         << page.getProblemText();
     page.setRows(20);
     EXPECT_EQ(page.getProblemText(), "");
+    page.markSaved();
     page.setPaperChoiceStr("no font");
     EXPECT_EQ(page.getRows(), 2);
     EXPECT_NE(page.getProblemText().Find("the font size is 0 pt"), wxNOT_FOUND) << page.getProblemText();
     click(page, plPaper::ID_ZUDIZ);
     EXPECT_EQ(page.getProblemText(), "");
+}
+
+// A click on Save, Save As or Refresh whose group the page shows only in part
+// presses the button at once: the page does not scroll under the mouse
+// (before, the first click only scrolled the group into view and missed the
+// button). A real click through the display.
+TEST(PaperPage, AClickOnAButtonOfAPartlyShownGroupPressesIt)
+{
+    PaperWorkspace ws({{"mine", paperText(5, 5, 0, 0)}});
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+    page.setPaperChoiceStr("mine");
+    page.setCols(3);
+    quFrame* frame = quTest::frame();
+    const wxRect before = frame->GetRect();
+    frame->setNotebookPage(5);
+    // As short as the Save group is cut at the page's bottom.
+    wxWindow* save = page.FindWindow(plPaper::ID_SAVE);
+    wxWindow* group = save->GetParent();
+    int height = frame->GetSize().GetHeight();
+    for (; height > frame->GetMinSize().GetHeight(); height -= 10)
+    {
+        frame->SetSize(wxSize(frame->GetSize().GetWidth(), height));
+        quTest::yield();
+        const wxRect shown(page.GetClientSize());
+        const wxRect groupRect(page.ScreenToClient(group->GetScreenPosition()), group->GetSize());
+        const wxRect saveRect(page.ScreenToClient(save->GetScreenPosition()), save->GetSize());
+        if (!shown.Contains(groupRect) && shown.Contains(saveRect))
+            break;
+    }
+    ASSERT_GT(height, frame->GetMinSize().GetHeight()) << "no height cuts the group and shows the button";
+    ASSERT_TRUE(quTest::activate(frame));
+    const wxPoint at = save->GetScreenPosition() + wxPoint(save->GetSize().GetWidth() / 2, save->GetSize().GetHeight() / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    quTest::yield();
+    mouse.MouseClick();
+    EXPECT_TRUE(quTest::waitFor([&] { return !page.hasUnsavedChanges(); })) << "the first click did not save";
+    quPaperValues saved;
+    ASSERT_TRUE(quPaper_loadFile(ws.dir.file("Paper/mine.xml"), saved));
+    EXPECT_EQ(saved.cols, 3);
+    EXPECT_TRUE(dialogs.messages.empty());
+    frame->SetSize(before);
+    frame->setNotebookPage(0);
+    quTest::yield();
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -6,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/uiaction.h>
 
 #include "app/quFrame.h"
 #include "core/CXLog.h"
@@ -15,7 +18,9 @@
 #include "panels/plOptions.h"
 #include "panels/plPaper.h"
 #include "print/quDialogs.h"
+#include "print/quPreviewFrame.h"
 #include "print/quPrintout.h"
+#include "panelTestHelpers.h"
 #include "printTestHelpers.h"
 #include "quGuiTest.h"
 
@@ -249,12 +254,20 @@ TEST_F(PrintCommands, PrintHandsOnePrintoutWithoutOutlinesAndKeepsTheSettings)
     EXPECT_EQ(g_pPrintData->GetNoCopies(), 4) << "a finished print keeps the dialog's settings";
 }
 
+// A failed print is told in a message; a print the user cancelled only in the
+// status bar (they know they cancelled it). Neither changes the settings.
 TEST_F(PrintCommands, FailedOrCancelledPrintIsReportedAndChangesNoSettings)
 {
-    struct Case { quPrintResult result; const char* text; };
+    struct Case
+    {
+        quPrintResult result;
+        const char* message; // null: none
+        const char* status;
+    };
     const Case cases[] = {
-        {quPRINT_CANCELLED, "You canceled printing"},
-        {quPRINT_ERROR, "There was a problem printing.\nPerhaps your current printer is not set correctly?"},
+        {quPRINT_CANCELLED, nullptr, "Printing cancelled: nothing was printed"},
+        {quPRINT_ERROR, "There was a problem printing.\nPerhaps your current printer is not set correctly?",
+         "Printing failed"},
     };
     for (const Case& c : cases)
     {
@@ -265,9 +278,15 @@ TEST_F(PrintCommands, FailedOrCancelledPrintIsReportedAndChangesNoSettings)
         };
         g_pPrintData->SetNoCopies(1);
         quTest::command(quFrame::ID_PRINT);
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].text, c.text);
-        EXPECT_EQ(m_messages[0].caption, "Printing");
+        if (c.message)
+        {
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_EQ(m_messages[0].text, c.message);
+            EXPECT_EQ(m_messages[0].caption, "Printing");
+        }
+        else
+            EXPECT_TRUE(m_messages.empty()) << m_messages.front().text;
+        EXPECT_EQ(quTest::frame()->getStatus(), c.status);
         EXPECT_EQ(g_pPrintData->GetNoCopies(), 1);
     }
 }
@@ -308,43 +327,60 @@ TEST_F(PrintCommands, NothingToPrintIsSaidInsteadOfPrinting)
     }
 }
 
+namespace
+{
+wxPreviewFrame* openPreview()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
+            return frame;
+    return nullptr;
+}
+
+wxPrintPreviewBase* previewOf(wxPreviewFrame* preview)
+{
+    for (wxWindow* child : preview->GetChildren())
+        if (auto* bar = dynamic_cast<wxPreviewControlBar*>(child))
+            return bar->GetPrintPreview();
+    return nullptr;
+}
+} // namespace
+
+// The preview opens as wide as the main window at the largest zoom at which
+// the page's width fits: the labels are readable (the 5167 stock's 8 pt text
+// at least 10 pixels high).
 TEST_F(PrintCommands, PreviewShowsOutlinesAndPrintsWithout)
 {
     quTest::command(quFrame::ID_PREVIEW);
-    wxPreviewFrame* preview = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
-            preview = frame;
+    wxPreviewFrame* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(preview->GetTitle(), "Quillon Print Preview");
     EXPECT_EQ(preview->GetParent(), quTest::frame());
-    // Most of the screen.
     const wxRect work = wxDisplay(0u).GetClientArea();
     EXPECT_GE(preview->GetSize().GetHeight(), work.GetHeight() * 8 / 10);
-    EXPECT_GE(preview->GetSize().GetWidth(), work.GetWidth() * 8 / 10);
     EXPECT_LE(preview->GetSize().GetHeight(), work.GetHeight());
-    EXPECT_LE(preview->GetSize().GetWidth(), work.GetWidth());
-    wxPreviewControlBar* bar = nullptr;
-    for (wxWindow* child : preview->GetChildren())
-        if (auto* found = dynamic_cast<wxPreviewControlBar*>(child))
-            bar = found;
-    ASSERT_NE(bar, nullptr);
-    wxPrintPreviewBase* pp = bar->GetPrintPreview();
+    EXPECT_LE(preview->GetSize().GetWidth(), quTest::frame()->GetSize().GetWidth());
+    EXPECT_GE(preview->GetSize().GetWidth(), quTest::frame()->GetSize().GetWidth() - 2);
+    wxPrintPreviewBase* pp = previewOf(preview);
     ASSERT_NE(pp, nullptr);
-    // Zoomed so that a whole page is in sight, and not much smaller: the next
-    // zoom step would not fit.
     quTest::yield();
     {
         int widthMM = 0, heightMM = 0, ppiX = 0, ppiY = 0;
         pp->GetPrintout()->GetPageSizeMM(&widthMM, &heightMM);
         pp->GetPrintout()->GetPPIScreen(&ppiX, &ppiY);
-        ASSERT_GT(heightMM, 0);
+        ASSERT_GT(widthMM, 0);
         const double zoom = pp->GetZoom() / 100.0;
-        const wxSize canvas = pp->GetCanvas()->GetClientSize();
-        EXPECT_LE(zoom * heightMM / 25.4 * ppiY, canvas.GetHeight()) << "zoom " << pp->GetZoom();
-        EXPECT_LE(zoom * widthMM / 25.4 * ppiX, canvas.GetWidth()) << "zoom " << pp->GetZoom();
-        EXPECT_GT((zoom + 0.15) * heightMM / 25.4 * ppiY, canvas.GetHeight() - 40) << "zoom " << pp->GetZoom();
+        const int canvas = pp->GetCanvas()->GetClientSize().GetWidth();
+        const double pageWidth = widthMM / 25.4 * ppiX;
+        EXPECT_LE(zoom * pageWidth, canvas) << "zoom " << pp->GetZoom();
+        const std::vector<int>& steps = quPreview_zoomSteps();
+        const auto next = std::upper_bound(steps.begin(), steps.end(), pp->GetZoom());
+        if (next != steps.end())
+        {
+            EXPECT_GT(*next / 100.0 * pageWidth, canvas - 120) << "the next zoom step would not fit";
+        }
+        EXPECT_GE(zoom * 8 / 72.0 * ppiY, 10.0) << "8 pt text at zoom " << pp->GetZoom();
     }
     EXPECT_EQ(quTest::frame()->GetStatusBar()->GetStatusText(), "Preview of 2 pages");
     auto* shown = dynamic_cast<quPrintout*>(pp->GetPrintout());
@@ -357,6 +393,81 @@ TEST_F(PrintCommands, PreviewShowsOutlinesAndPrintsWithout)
     EXPECT_EQ(pp->GetMaxPage(), 2);
     preview->Destroy();
     quTest::yield();
+}
+
+// Ctrl+= (Ctrl++) and Ctrl+- zoom the preview a step, Ctrl+0 goes back to the
+// opening zoom: real keys.
+TEST_F(PrintCommands, PreviewZoomsWithTheKeyboard)
+{
+    quTest::command(quFrame::ID_PREVIEW);
+    auto* preview = dynamic_cast<quPreviewFrame*>(openPreview());
+    ASSERT_NE(preview, nullptr);
+    wxPrintPreviewBase* pp = previewOf(preview);
+    ASSERT_NE(pp, nullptr);
+    ASSERT_TRUE(quTest::activate(preview));
+    pp->GetCanvas()->SetFocus();
+    quTest::yield();
+    const int opening = preview->getOpeningZoom();
+    EXPECT_EQ(pp->GetZoom(), opening);
+    const std::vector<int>& steps = quPreview_zoomSteps();
+    const size_t at = static_cast<size_t>(std::find(steps.begin(), steps.end(), opening) - steps.begin());
+    ASSERT_LT(at, steps.size());
+    ASSERT_GT(at, 1u);
+
+    wxUIActionSimulator keys;
+    keys.Char('-', wxMOD_CONTROL);
+    EXPECT_TRUE(quTest::waitFor([&] { return pp->GetZoom() == steps[at - 1]; })) << pp->GetZoom();
+    keys.Char('-', wxMOD_CONTROL);
+    EXPECT_TRUE(quTest::waitFor([&] { return pp->GetZoom() == steps[at - 2]; })) << pp->GetZoom();
+    keys.Char('0', wxMOD_CONTROL);
+    EXPECT_TRUE(quTest::waitFor([&] { return pp->GetZoom() == opening; })) << pp->GetZoom();
+    if (at + 1 < steps.size())
+    {
+        keys.Char('=', wxMOD_CONTROL);
+        EXPECT_TRUE(quTest::waitFor([&] { return pp->GetZoom() == steps[at + 1]; })) << pp->GetZoom();
+    }
+    // The zoom box shows the zoom.
+    EXPECT_EQ(preview->GetControlBar()->GetZoomControl(), pp->GetZoom());
+    preview->Close(true);
+    quTest::yield();
+}
+
+// The cells a partly used first sheet has used already are drawn hatched
+// grey in the preview, on the first page only, and never printed.
+TEST_F(PrintCommands, PreviewShowsTheCellsBeforeTheFirstCellAsUsed)
+{
+    plPaper::instance()->setOffsetX(1);
+    plPaper::instance()->setOffsetY(3);
+    quPrintout shown("Quillon Printout");
+    shown.setDrawRect(true);
+    const std::vector<quRect> skipped = shown.skippedCells(0);
+    const quSheetLayout layout(quProtocol_paper());
+    ASSERT_EQ(skipped.size(), static_cast<size_t>(layout.rows() + 3));
+    EXPECT_EQ(skipped.front().x, layout.cell(0, 0).x);
+    EXPECT_EQ(skipped.back().y, layout.cell(1, 2).y);
+    EXPECT_TRUE(shown.skippedCells(1).empty());
+
+    const wxImage first = printOnSheet(shown, 1, 850, 1100);
+    const wxImage second = printOnSheet(shown, 2, 850, 1100);
+    // Grey in the bottom right corner of a cell, where no text is drawn.
+    auto grey = [](const wxImage& page, const quRect& cell) {
+        int count = 0;
+        for (int y = cell.y + cell.height - 20; y < cell.y + cell.height - 3; ++y)
+            for (int x = cell.x + cell.width - 40; x < cell.x + cell.width - 4; ++x)
+                count += page.GetRed(x, y) > 100 && page.GetRed(x, y) < 240;
+        return count;
+    };
+    EXPECT_GT(grey(first, layout.cell(0, 5)), 100);
+    EXPECT_GT(grey(first, layout.cell(1, 2)), 100);
+    EXPECT_EQ(grey(first, layout.cell(1, 3)), 0) << "the first cell used";
+    EXPECT_EQ(grey(second, layout.cell(0, 5)), 0) << "the second sheet is whole";
+    quPrintout printed("Quillon Printout");
+    printed.setDrawRect(false);
+    const wxImage sheet = printOnSheet(printed, 1, 850, 1100);
+    const quRect used = layout.cell(0, 5);
+    EXPECT_EQ(inkIn(sheet, wxRect(used.x, used.y, used.width, used.height)), 0) << "printed, the used cells stay blank";
+    plPaper::instance()->setOffsetX(0);
+    plPaper::instance()->setOffsetY(0);
 }
 
 TEST_F(PrintCommands, PageSetupStartsFromThePrintSettingsAndKeepsWhatTheDialogHolds)
@@ -415,7 +526,17 @@ TEST_F(PrintCommands, StatusBarSaysWhatPrintAndExportDid)
 
     m_printAnswer = [](wxPrinter&, wxPrintout&) { return quPRINT_CANCELLED; };
     quTest::command(quFrame::ID_PRINT);
-    EXPECT_EQ(status(), "Printing cancelled");
+    EXPECT_EQ(status(), "Printing cancelled: nothing was printed");
+
+    // Cancelled exports and the test sheet say so too.
+    m_savePath.clear();
+    quTest::command(quFrame::ID_EXPORT_PDF);
+    EXPECT_EQ(status(), "Nothing exported");
+    quTest::command(quFrame::ID_EXPORT_TEST_SHEET);
+    EXPECT_EQ(status(), "No test sheet exported");
+    m_savePath = m_dir.file("sheet.pdf");
+    quTest::command(quFrame::ID_EXPORT_TEST_SHEET);
+    EXPECT_EQ(status(), "Exported the test sheet to " + m_savePath);
 
     // Nothing ticked: said in the status bar as well as in the message.
     quPrint_resetAll();

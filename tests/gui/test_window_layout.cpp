@@ -206,11 +206,12 @@ TEST_F(WindowLayout, AbbreviatedCaptionsExplainThemselves)
     // Captions that are abbreviations or jargon, wherever they stand: the
     // control or its caption carries a tooltip.
     const std::vector<wxString> captions = {
-        "RGlove",     "RGoggle",     "WO#",       "MF",          "Alpha",           "Link",
+        "RGlove",     "RGoggle",     "WO#",       "MF",          "Sort",            "Link",
         "Row Gap X",  "Row Gap Y",   "Col Size",  "Row Size",    "Page1 Col Offset", "Page1 Row Offset ",
         "Text Border X", "Text Border Y", "Line Text Height", "Exp Date", "Date Orient", "Lot/Item",
         "Samples",    "Type",        "Extra Air", "Extra Gown",  "Anaerobes",       "Work Order",
-        "MediaFill",  "Zudiz",       "Novatek",   "Everything",  "28 Days Later",   "Unlink"};
+        "MediaFill",  "Zudiz",       "Novatek",   "Everything",  "28 Days Later",   "Unlink",
+        "Clear",      "Line 1",      "Line 6",    "Sterilization Date", "Repeat On New Page"};
     std::vector<wxWindow*> all;
     std::function<void(wxWindow*)> collect = [&](wxWindow* window) {
         for (wxWindow* child : window->GetChildren())
@@ -225,7 +226,7 @@ TEST_F(WindowLayout, AbbreviatedCaptionsExplainThemselves)
         int found = 0;
         for (wxWindow* window : all)
         {
-            if (window->GetLabel() != caption || dynamic_cast<wxStaticBox*>(window))
+            if (wxControl::RemoveMnemonics(window->GetLabel()) != caption || dynamic_cast<wxStaticBox*>(window))
                 continue;
             ++found;
             EXPECT_FALSE(window->GetToolTipText().empty()) << "\"" << caption << "\" ("

@@ -1,6 +1,8 @@
 // The Paper page and the surface editor with lines the paper does not print,
-// on the main window at its minimum size: every control shown whole, and a
-// picture of each for a person to look at (build/tests/screenshots/, or the
+// on the main window at its minimum size, and a technician's first day (the
+// example protocol in the main window on a laptop screen and at its smallest,
+// Print Preview, the print history at its smallest): every control shown
+// whole, and a picture of each for a person to look at (build/tests/screenshots/, or the
 // folder QU_SCREENSHOT_DIR names).
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -12,9 +14,21 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <memory>
+
+#include <wx/display.h>
+#include <wx/print.h>
+
+#include "app/quDocCommands.h"
 #include "app/quFrame.h"
+#include "job/quJob.h"
+#include "panels/plArea.h"
+#include "panels/plChecklists.h"
 #include "panels/plEditors.h"
+#include "panels/plOptions.h"
 #include "panels/plPaper.h"
+#include "print/quHistoryWindow.h"
+#include "print/quPrintout.h"
 #include "quGuiTest.h"
 
 namespace
@@ -28,15 +42,19 @@ wxString screenshotDir()
     return dir;
 }
 
-// The main window as the screen shows it, saved as a PNG. (The toolkit reads
-// the screen once per process: one picture per test, as CTest runs them.)
-wxImage saveScreenshot(const wxString& name)
+// A window as the screen shows it (the main window unless named), saved as
+// a PNG. (The toolkit reads the screen once per process: one picture per
+// test, as CTest runs them.)
+wxImage saveScreenshot(const wxString& name, wxTopLevelWindow* window = nullptr)
 {
-    quFrame* frame = quTest::frame();
+    wxTopLevelWindow* frame = window ? window : quTest::frame();
     // Shown afresh, so that the display server holds all of it when it is
     // read back.
-    frame->Hide();
-    quTest::yield();
+    if (!window)
+    {
+        frame->Hide();
+        quTest::yield();
+    }
     // Read once the shown window has been painted: the toolkit paints a
     // window and its controls in one pass and hands it to the display server
     // before the next events are handled.
@@ -46,7 +64,9 @@ wxImage saveScreenshot(const wxString& name)
         event.Skip();
     };
     frame->Bind(wxEVT_PAINT, onPaint);
-    frame->Show();
+    if (!window)
+        frame->Show();
+    frame->Raise();
     frame->Refresh();
     EXPECT_TRUE(quTest::waitUntil([&] { return painted && frame->IsShownOnScreen(); })) << "the window was not painted";
     EXPECT_TRUE(quTest::settle());
@@ -192,4 +212,118 @@ TEST_F(MinimumSize, SurfaceEditorGreysTheLinesThePaperDoesNotPrint)
     }
     EXPECT_GT(inkOf(shot, editor->getLinesNote()), 40);
     editor->setVals("", "", "", "", "", "", false, false);
+}
+
+namespace
+{
+// The main window of a technician's first day: the example protocol open, on
+// a 1366 x 768 screen (as much of it as this display has), or at the
+// smallest size the window allows.
+class FirstDay : public ::testing::Test
+{
+protected:
+    quTest::TempDir m_dir;
+    std::unique_ptr<quTest::ChangeDir> m_cd;
+    wxRect m_before;
+
+    void SetUp() override
+    {
+        const wxString example = "Protocols/Grade B Corridor/Corridor B1.xml";
+        m_dir.write(example, quTest::readFile(quTest::sourceDir() + "/sample/" + example));
+        for (const char* paper : {"5160 Air", "5167 Zudiz", "6570 Novatek"})
+            m_dir.write(wxString("Paper/") + paper + ".xml",
+                        quTest::readFile(quTest::sourceDir() + "/sample/Paper/" + paper + ".xml"));
+        m_cd = std::make_unique<quTest::ChangeDir>(m_dir.path());
+        plArea_rebuildTree();
+        plPaper::instance()->rebuildPresets();
+        ASSERT_TRUE(quDoc_load(example, true));
+        m_before = quTest::frame()->GetRect();
+    }
+    void TearDown() override
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<wxPreviewFrame*>(window))
+                window->Close(true);
+        if (quHistoryWindow::instance())
+            quHistoryWindow::instance()->Close(true);
+        quTest::frame()->SetSize(m_before);
+        quTest::yield();
+    }
+
+    // The main window at the top left, `size` (clipped to the display).
+    static void sizeMain(const wxSize& size)
+    {
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        quTest::frame()->SetSize(wxRect(wxPoint(0, 0), wxSize(std::min(size.GetWidth(), screen.GetWidth()),
+                                                              std::min(size.GetHeight(), screen.GetHeight()))));
+        quTest::yield();
+    }
+    static wxPreviewFrame* preview()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
+                return frame;
+        return nullptr;
+    }
+    // Print Preview opened from the main window at `size`: no wider than it.
+    static void previewPicture(const wxSize& size, const wxString& name)
+    {
+        sizeMain(size);
+        quTest::command(quFrame::ID_PREVIEW);
+        wxPreviewFrame* frame = preview();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_LE(frame->GetSize().GetWidth(), quTest::frame()->GetSize().GetWidth());
+        saveScreenshot(name, frame);
+    }
+};
+} // namespace
+
+TEST_F(FirstDay, MainWindowOnALaptopScreen)
+{
+    sizeMain(wxSize(1366, 768));
+    const wxImage shot = saveScreenshot("first_day_main_1366x768");
+    EXPECT_EQ(quTest::frame()->GetTitle(), "Corridor B1 - Quillon");
+    EXPECT_GT(inkOf(shot, plSurface::instance(0)->getListBox()), 200) << "the checklist shows its rows";
+}
+
+TEST_F(FirstDay, MainWindowAtItsSmallestSize)
+{
+    sizeMain(quTest::frame()->GetMinSize());
+    const wxImage shot = saveScreenshot("first_day_main_minimum");
+    EXPECT_TRUE(shownWhole(plSurfaceCtrl::instance()->FindWindow(6))) << "the editor's Add button";
+    EXPECT_GT(inkOf(shot, plSurface::instance(0)->getListBox()), 200);
+}
+
+TEST_F(FirstDay, PrintPreviewOnALaptopScreen)
+{
+    previewPicture(wxSize(1366, 768), "print_preview_1366x768");
+}
+
+TEST_F(FirstDay, PrintPreviewFromTheSmallestWindow)
+{
+    previewPicture(quTest::frame()->GetMinSize(), "print_preview_minimum");
+}
+
+TEST_F(FirstDay, PrintHistoryWindow)
+{
+    sizeMain(wxSize(1366, 768));
+    for (int day = 16; day <= 18; ++day)
+    {
+        plOptions::instance()->setDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Dec, 2026));
+        quPrintout printout("Quillon Printout");
+        quJob& job = printout.getJob();
+        job.command = "Export PDF";
+        quPdfOutput output(m_dir.file(wxString::Format("round-%d.pdf", day)));
+        wxString why;
+        ASSERT_EQ(job.run(output, quJob::Hooks(), why), quJob::Result::DONE) << why;
+    }
+    quTest::command(quFrame::ID_HISTORY);
+    quHistoryWindow* window = quHistoryWindow::instance();
+    ASSERT_NE(window, nullptr);
+    window->SetSize(window->GetMinSize());
+    window->Move(0, 0);
+    quTest::yield();
+    ASSERT_EQ(window->getJobCount(), 3);
+    saveScreenshot("print_history_minimum", window);
+    EXPECT_EQ(window->getJobList()->GetItemText(0, quHistoryWindow::COL_SAMPLED), "12/18/26");
 }

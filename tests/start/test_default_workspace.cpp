@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +21,10 @@
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
+#include <wx/checklst.h>
 #include <wx/listbox.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
@@ -30,6 +34,9 @@
 #include "model/quDocState.h"
 #include "model/quLists.h"
 #include "panels/plArea.h"
+#include "panels/plChecklists.h"
+#include "panels/plEditors.h"
+#include "panels/plOptions.h"
 #include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "quTestSupport.h"
@@ -41,6 +48,9 @@ namespace
 // Messages the started program showed, in the child process; a check that
 // expects one takes it out.
 std::vector<std::string> s_messages;
+// Questions it asked, and how they are answered.
+std::vector<std::string> s_questions;
+int s_answer = wxCANCEL;
 
 void yield()
 {
@@ -52,23 +62,47 @@ void yield()
     }
 }
 
+// Waits (handling the child's events) until `done` holds, at most `ms`
+// milliseconds.
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    for (int waited = 0; waited < ms; waited += 20)
+    {
+        yield();
+        if (done())
+            return true;
+        wxMilliSleep(20);
+    }
+    return done();
+}
+
+int statusOf(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+pid_t startChild(const std::string& home, const std::string& cwd, const std::function<void()>& check);
+
 // Starts the application in a child process with HOME set to `home` and
 // `cwd` as its working folder, runs `check` on the running window and ends
 // the child. Returns the child's exit status: 0 when the start worked and
 // `check` found nothing wrong.
 int startAndCheck(const std::string& home, const std::string& cwd, const std::function<void()>& check)
 {
+    const pid_t pid = startChild(home, cwd, check);
+    return pid < 0 ? -1 : statusOf(pid);
+}
+
+// The same, but the parent does not wait: it gets the child's process.
+pid_t startChild(const std::string& home, const std::string& cwd, const std::function<void()>& check)
+{
     fflush(stdout);
     fflush(stderr);
     const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid > 0)
-    {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (pid != 0)
+        return pid;
 
     // The child: a fresh start of the program.
     setenv("HOME", home.c_str(), 1);
@@ -91,7 +125,12 @@ int startAndCheck(const std::string& home, const std::string& cwd, const std::fu
     // cancelled.
     quDialog_setUnexpectedHandler(
         [](const wxString& what) { ADD_FAILURE() << "unexpected dialog: " << what.ToStdString(); });
-    quDialog_setMessageHook([](const wxString& text, const wxString&, long, wxWindow*) {
+    quDialog_setMessageHook([](const wxString& text, const wxString&, long style, wxWindow*) {
+        if (style & wxYES_NO)
+        {
+            s_questions.push_back(text.ToStdString());
+            return s_answer;
+        }
         s_messages.push_back(text.ToStdString());
         return int(wxOK);
     });
@@ -102,6 +141,8 @@ int startAndCheck(const std::string& home, const std::string& cwd, const std::fu
     check();
     for (const std::string& message : s_messages)
         ADD_FAILURE() << "unexpected message box: " << message;
+    for (const std::string& question : s_questions)
+        ADD_FAILURE() << "unexpected question: " << question;
     const bool failed = ::testing::Test::HasFailure();
 
     if (quFrame::instance())
@@ -159,7 +200,8 @@ TEST(DefaultWorkspace, MadeOnFirstStartShownInTheTreeAndLeftAloneOnTheNext)
     fs::create_directories(desktop);
 
     // First start: ~/Quillon is made, the program works in it, the tree shows
-    // the example and the example opens from it.
+    // the example, and the example is open, selected in the tree, with a
+    // word on what to do.
     const int first = startAndCheck(home, desktop, [&] {
         EXPECT_EQ(std::string(wxGetCwd().fn_str()), ws);
         EXPECT_EQ(treeContents(), (std::map<std::string, std::vector<std::string>>{
@@ -167,9 +209,12 @@ TEST(DefaultWorkspace, MadeOnFirstStartShownInTheTreeAndLeftAloneOnTheNext)
         EXPECT_EQ(paperList(), (std::vector<std::string>{"5160 Air", "5167 Zudiz", "6570 Novatek"}));
         const wxTreeItemId item = plArea::instance()->findItem("Grade B Corridor", "Corridor B1");
         ASSERT_TRUE(item.IsOk());
-        plArea::instance()->getTree()->SelectItem(item);
-        yield();
+        EXPECT_TRUE(waitFor([] { return !quDoc_getFile().empty(); }));
         EXPECT_EQ(quDoc_getFile(), s_example);
+        EXPECT_EQ(plArea::instance()->getTree()->GetSelection(), item);
+        EXPECT_TRUE(quFrame::instance()->getStatus().StartsWith("The example protocol Corridor B1 is open: tick the "
+                                                                "points of today's round"))
+            << quFrame::instance()->getStatus();
         EXPECT_EQ(quSurfaceM::instance(0)->getLine0(0), "Floor at airlock 1.05");
         EXPECT_TRUE(quSurfaceM::instance(0)->getChecks().at(0)) << "the example is ticked for a round";
         EXPECT_FALSE(quDoc_hasUnsavedEdits());
@@ -193,12 +238,15 @@ TEST(DefaultWorkspace, MadeOnFirstStartShownInTheTreeAndLeftAloneOnTheNext)
     }
     const auto before = quTest::folderSnapshot(ws);
 
-    // Second start: the same workspace, shown as the user left it.
+    // Second start: the same workspace, shown as the user left it, with the
+    // protocol of the last session open.
     const int second = startAndCheck(home, desktop, [&] {
         EXPECT_EQ(std::string(wxGetCwd().fn_str()), ws);
         EXPECT_EQ(treeContents(), (std::map<std::string, std::vector<std::string>>{
                                       {"Clean Room 2", {"Bench"}}, {"Grade B Corridor", {"Corridor B1"}}}));
         EXPECT_EQ(paperList(), (std::vector<std::string>{"5160 Air", "5167 Zudiz"}));
+        EXPECT_TRUE(waitFor([] { return quDoc_getFile() == s_example; })) << quDoc_getFile();
+        EXPECT_FALSE(quDoc_hasUnsavedEdits());
     });
     ASSERT_EQ(second, 0) << "the second start failed (see its output above)";
     EXPECT_EQ(quTest::folderSnapshot(ws), before) << "the second start changed ~/Quillon";
@@ -243,4 +291,171 @@ TEST(DefaultWorkspace, WhenItCannotBeMadeTheUserIsToldAndTheWorkingFolderIsUsed)
     ASSERT_EQ(status, 0) << "the start failed (see its output above)";
     EXPECT_EQ(quTest::readFile(home + "/Quillon"), "a file where the workspace should be");
     EXPECT_TRUE(quTest::folderSnapshot(desktop).empty());
+}
+
+// Edits of a window killed without a chance to save (kill -9) are in the
+// workspace's journal within a second; the next start offers them back:
+// restored, they are there, unsaved, and a save removes the journal; dropped,
+// the protocol opens as its file is and the journal is gone.
+TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
+{
+    for (int answer : {wxYES, wxNO})
+    {
+        SCOPED_TRACE(answer == wxYES ? "restored" : "dropped");
+        quTest::TempDir root;
+        const std::string home = std::string(root.path().fn_str()) + "/home";
+        const std::string ws = std::string(root.path().fn_str()) + "/lab";
+        fs::create_directories(home);
+        fs::create_directories(ws + "/Protocols/Grade B Corridor");
+        fs::create_directories(ws + "/Paper");
+        fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
+        // The example's paper: 5160, a font of 10 pt.
+        fs::copy_file(sample() + "/Paper/5160 Air.xml", ws + "/Paper/5160 Air.xml");
+        const std::string protocolBefore = quTest::readFile(ws + "/" + s_example);
+        const std::string journal = ws + "/.quillon-journal.xml";
+
+        // The user opens the example, retypes a surface, unticks another and
+        // sets a work order; then the program is killed.
+        const pid_t pid = startChild(home, ws, [] {
+            wxTreeCtrl* tree = plArea::instance()->getTree();
+            tree->SelectItem(plArea::instance()->findItem("Grade B Corridor", "Corridor B1"));
+            ASSERT_TRUE(waitFor([] { return quDoc_getFile() == s_example; }));
+            wxCheckListBox* list = plSurface::instance(0)->getListBox();
+            list->SetSelection(1);
+            wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+            selected.SetEventObject(list);
+            selected.SetInt(1);
+            list->GetEventHandler()->ProcessEvent(selected);
+            auto* line = dynamic_cast<wxTextCtrl*>(plSurfaceCtrl::instance()->FindWindow(0));
+            ASSERT_NE(line, nullptr);
+            line->SetValue("Floor at room 1.12, edited");
+            list->Check(0, false);
+            wxCommandEvent ticked(wxEVT_CHECKLISTBOX, list->GetId());
+            ticked.SetEventObject(list);
+            ticked.SetInt(0);
+            list->GetEventHandler()->ProcessEvent(ticked);
+            plOptions::instance()->setWO("WO-4711");
+            // And the paper's font size, typed on the Paper page.
+            wxSpinCtrl* font = plPaper::instance()->getSpin(plPaper::FONT_SIZE);
+            font->SetValue(11);
+            wxSpinEvent typed(wxEVT_SPINCTRL, font->GetId());
+            typed.SetEventObject(font);
+            typed.SetInt(11);
+            font->GetEventHandler()->ProcessEvent(typed);
+            ASSERT_TRUE(plPaper::instance()->hasUnsavedChanges());
+            // Until the test kills it.
+            waitFor([] { return false; }, 60000);
+            ADD_FAILURE() << "the window was not killed";
+        });
+        ASSERT_GT(pid, 0);
+        // Within a second of the last edit the journal holds all of it (a
+        // generous bound for a busy machine).
+        bool journaled = false;
+        for (int waited = 0; waited < 30000 && !journaled; waited += 50)
+        {
+            const std::string text = fs::exists(journal) ? quTest::readFile(journal) : std::string();
+            journaled = text.find("Floor at room 1.12, edited") != std::string::npos &&
+                        text.find("WO-4711") != std::string::npos &&
+                        text.find("<font_size val=\"11\" />") != std::string::npos;
+            if (!journaled)
+                usleep(50 * 1000);
+        }
+        kill(pid, SIGKILL);
+        EXPECT_EQ(statusOf(pid), 128 + SIGKILL);
+        ASSERT_TRUE(journaled) << "no journal of the edits in " << journal;
+        EXPECT_EQ(quTest::readFile(ws + "/" + s_example), protocolBefore) << "nothing was saved";
+
+        s_answer = answer;
+        const int status = startAndCheck(home, ws, [&] {
+            ASSERT_TRUE(waitFor([] { return !s_questions.empty() && !quDoc_getFile().empty(); }));
+            ASSERT_EQ(s_questions.size(), 1u);
+            EXPECT_NE(s_questions[0].find("were not saved"), std::string::npos) << s_questions[0];
+            EXPECT_NE(s_questions[0].find("The protocol " + std::string(s_example)), std::string::npos)
+                << s_questions[0];
+            EXPECT_NE(s_questions[0].find("1 surface edited"), std::string::npos) << s_questions[0];
+            EXPECT_NE(s_questions[0].find("1 tick"), std::string::npos) << s_questions[0];
+            EXPECT_NE(s_questions[0].find("The values of the paper 5160 Air"), std::string::npos) << s_questions[0];
+            EXPECT_NE(s_questions[0].find("Font Size: 11, was 10"), std::string::npos) << s_questions[0];
+            s_questions.clear();
+            EXPECT_EQ(quDoc_getFile(), s_example);
+            if (answer == wxYES)
+            {
+                EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Floor at room 1.12, edited");
+                EXPECT_FALSE(quSurfaceM::instance(0)->get(0)->isCheck());
+                EXPECT_EQ(plOptions::instance()->getWO(), "WO-4711");
+                EXPECT_EQ(plSurface::instance(0)->getListBox()->GetString(1), "Floor at room 1.12, edited");
+                EXPECT_TRUE(quFrame::instance()->GetTitle().StartsWith("*")) << quFrame::instance()->GetTitle();
+                EXPECT_EQ(plPaper::instance()->getFontSize(), 11);
+                EXPECT_TRUE(plPaper::instance()->hasUnsavedChanges());
+                // Both saved, there is nothing left to restore.
+                wxCommandEvent savePaper(wxEVT_BUTTON, plPaper::ID_SAVE);
+                savePaper.SetEventObject(plPaper::instance());
+                plPaper::instance()->GetEventHandler()->ProcessEvent(savePaper);
+                EXPECT_FALSE(plPaper::instance()->hasUnsavedChanges());
+                wxCommandEvent save(wxEVT_MENU, quFrame::ID_SAVE);
+                quFrame::instance()->GetEventHandler()->ProcessEvent(save);
+                EXPECT_TRUE(waitFor([&] { return !fs::exists(journal); })) << "the journal stayed after Save";
+            }
+            else
+            {
+                EXPECT_EQ(quSurfaceM::instance(0)->getLine0(1), "Floor at room 1.12");
+                EXPECT_TRUE(quSurfaceM::instance(0)->get(0)->isCheck());
+                EXPECT_FALSE(quDoc_hasUnsavedEdits());
+                EXPECT_EQ(plPaper::instance()->getFontSize(), 10);
+                EXPECT_FALSE(fs::exists(journal));
+            }
+        });
+        s_answer = wxCANCEL;
+        ASSERT_EQ(status, 0) << "the start after the kill failed (see its output above)";
+        EXPECT_FALSE(fs::exists(journal));
+        const std::string saved = quTest::readFile(ws + "/" + s_example);
+        quPaperValues paper;
+        ASSERT_TRUE(quPaper_loadFile(ws + "/Paper/5160 Air.xml", paper));
+        if (answer == wxYES)
+        {
+            EXPECT_NE(saved.find("Floor at room 1.12, edited"), std::string::npos);
+            EXPECT_EQ(paper.fontSize, 11);
+        }
+        else
+        {
+            EXPECT_EQ(saved, protocolBefore);
+            EXPECT_EQ(paper.fontSize, 10);
+        }
+    }
+}
+
+// A clean end removes the journal: nothing is offered at the next start.
+TEST(DefaultWorkspace, ACleanEndLeavesNothingToRestore)
+{
+    quTest::TempDir root;
+    const std::string home = std::string(root.path().fn_str()) + "/home";
+    const std::string ws = std::string(root.path().fn_str()) + "/lab";
+    fs::create_directories(home);
+    fs::create_directories(ws + "/Protocols/Grade B Corridor");
+    fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
+    const std::string journal = ws + "/.quillon-journal.xml";
+    const int first = startAndCheck(home, ws, [&] {
+        quDoc_load(s_example, true);
+        plOptions::instance()->setWO("WO-1");
+        wxCheckListBox* list = plSurface::instance(0)->getListBox();
+        list->Check(0, false);
+        wxCommandEvent ticked(wxEVT_CHECKLISTBOX, list->GetId());
+        ticked.SetEventObject(list);
+        ticked.SetInt(0);
+        list->GetEventHandler()->ProcessEvent(ticked);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(journal); }));
+        // The user ends the program and drops the edits.
+        s_answer = wxNO;
+        quFrame::instance()->Close(false);
+        yield();
+        s_questions.clear();
+        s_answer = wxCANCEL;
+        EXPECT_FALSE(fs::exists(journal));
+    });
+    ASSERT_EQ(first, 0);
+    const int second = startAndCheck(home, ws, [&] {
+        EXPECT_TRUE(waitFor([] { return quDoc_getFile() == s_example; }));
+        EXPECT_TRUE(s_questions.empty());
+    });
+    ASSERT_EQ(second, 0);
 }

@@ -15,6 +15,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "app/quApp.h"
@@ -100,6 +101,20 @@ bool settle(int milliseconds)
             return quiet >= 2;
         },
         milliseconds);
+}
+
+bool activate(wxTopLevelWindow* window)
+{
+    window->Raise();
+    window->SetFocus();
+    for (int waited = 0; waited < 5000; waited += 20)
+    {
+        yield();
+        if (window->IsActive())
+            return true;
+        wxMilliSleep(20);
+    }
+    return window->IsActive();
 }
 } // namespace quTest
 

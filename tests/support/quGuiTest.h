@@ -6,6 +6,7 @@
 #include "quTestSupport.h"
 
 class quFrame;
+class wxTopLevelWindow;
 
 namespace quTest
 {
@@ -31,4 +32,8 @@ bool settle(int milliseconds = 30000);
 bool settleLayout(int milliseconds = 30000);
 // Runs the main window's menu command `id`, as choosing it in the menu does.
 void command(int id);
+// Brings `window` to the front with the keyboard focus, as a click on it
+// does, so that keys typed through the display reach it; false when it did
+// not become the active window within a few seconds.
+bool activate(wxTopLevelWindow* window);
 } // namespace quTest

@@ -236,7 +236,8 @@ check_moved() {
 # A one-page US Letter test sheet: every cell's number (1 to ROWS * COLS, in
 # page order: column by column) and the cell as ROW,COL counted from 1 inside
 # that cell, and the inch marks 1" to 8" along the top ruler and 1" to 10"
-# along the left one, beside their ticks.
+# along the left one, beside their ticks and outside every cell (those of the
+# left ruler left of the first column).
 check_test_sheet() {
     local pdf=$1
     shift
@@ -250,9 +251,9 @@ check_test_sheet() {
             x0 = attr("xMin") / 0.72; x1 = attr("xMax") / 0.72; y0 = attr("yMin") / 0.72; y1 = attr("yMax") / 0.72
             if (text ~ /^[0-9]+"$/) {
                 k = text + 0
-                if (y0 > 20 && y1 < 50 && x0 > 100 * k && x0 < 100 * k + 6) top[k]++
-                else if (x0 > 20 && x1 < 50 && y0 > 100 * k && y0 < 100 * k + 6) left[k]++
-                else { printf "inch mark %s at %.1f,%.1f is beside no tick\n", text, x0, y0; bad++ }
+                if (y0 > 20 && y1 < my && x0 > 100 * k && x0 < 100 * k + 6) top[k]++
+                else if (x0 >= 0 && x1 <= mx && y0 > 100 * k && y0 < 100 * k + 6) left[k]++
+                else { printf "inch mark %s at %.1f,%.1f-%.1f,%.1f is beside no tick or on a cell\n", text, x0, y0, x1, y1; bad++ }
                 next
             }
             if (text ~ /^[0-9]+,[0-9]+$/) {
