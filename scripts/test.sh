@@ -61,11 +61,11 @@ if [ "$fuzz_seconds" != 0 ]; then
   mkdir -p "$fuzz"
   ran+=("fuzzing")
   fuzz_status=0
-  { CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQU_FUZZ=ON \
+  ( CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQU_FUZZ=ON \
       -DQU_BUILD_TESTS=OFF -DQU_BUILD_BENCH=OFF &&
     for t in "${fuzz_targets[@]}"; do
       cmake --build "$fuzz" --target "quillon_fuzz_$t" -j"$(nproc)" || exit 1
-    done; } >"$fuzz/build.log" 2>&1 || fuzz_status=$?
+    done ) >"$fuzz/build.log" 2>&1 || fuzz_status=$?
   if [ $fuzz_status -ne 0 ]; then
     tail -n 30 "$fuzz/build.log"
     failed+=("building the fuzz targets")

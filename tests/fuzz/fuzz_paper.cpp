@@ -18,6 +18,12 @@ struct Checker : quTest::PlainMeasure
 {
     void outline(const quRect& cell) override { check(cell); }
     void line(const quPoint&, const quPoint&) override {}
+    void fill(const std::vector<quBox>& boxes) override
+    {
+        for (const quBox& b : boxes)
+            if (!(b.width >= 0 && b.height >= 0))
+                quFuzz::fail("a code's module has a negative size");
+    }
     void text(const quFittedText& text) override
     {
         if (text.kind != quLabelText::ROTATED)
