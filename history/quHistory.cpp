@@ -740,6 +740,9 @@ void quHistory::setBusyTimeout(int milliseconds)
 void quHistory::say(const wxString& text)
 {
     g_cLog.line("quHistory: %s", quLogText(text).c_str());
+    // A second try that fails the same way is told once.
+    if (m_message == text || m_message.StartsWith(text + "\n\n") || m_message.Contains("\n\n" + text))
+        return;
     if (!m_message.empty())
         m_message += "\n\n";
     m_message += text;

@@ -104,9 +104,10 @@ TEST(SystemReasons, AFullDiskIsSaidSoForThePdfAndThePrintHistory)
             fprintf(stderr, "PDF on a full disk: %d: %s\n", o.status, o.err.c_str());
             return 1;
         }
-        // The PDF elsewhere: printed, but the history cannot be kept.
+        // The PDF elsewhere: written, but the job cannot be kept on record,
+        // which the exit status says.
         const quTest::CliOutput h = exportCall({dir.file("out.pdf"), "p.xml"});
-        if (h.status != quCLI_OK || !says(h, ENOSPC))
+        if (h.status != quCLI_UNRECORDED || !says(h, ENOSPC))
         {
             fprintf(stderr, "history on a full disk: %d: %s\n", h.status, h.err.c_str());
             return 2;
