@@ -541,24 +541,10 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
                 return error(io, quCLI_USAGE, "--first-cell next: " + history.takeMessage());
             use = history.lastSheet(report.paperName, printer);
         }
-        const wxString where = printer.empty() ? wxString("in PDF files") : "on the printer \"" + printer + "\"";
-        if (use.job > 0 && use.used < use.cells && use.cells == paper.cells() && use.rows == paper.rows)
-        {
-            paper.offsetX = use.used / paper.rows;
-            paper.offsetY = use.used % paper.rows;
-            sayNamed(io.err, "quillon: starting at row " + wxString::Format("%d, column %d", paper.offsetY + 1,
-                                                                            paper.offsetX + 1) +
-                                 ": the last \"" + report.paperName + "\" sheet " + where +
-                                 wxString::Format(" has %d labels used (job %lld)", use.used, use.job));
-        }
-        else
-        {
-            paper.offsetX = paper.offsetY = 0;
-            sayNamed(io.err, "quillon: starting on a new sheet: " +
-                                 (use.job > 0 ? wxString::Format("the last \"%s\" sheet %s is full (job %lld)",
-                                                                 report.paperName, where, use.job)
-                                              : "no \"" + report.paperName + "\" sheet " + where + " is on record"));
-        }
+        const quHistoryNextCell next = quHistory_nextCell(use, report.paperName, printer, paper.cells(), paper.rows);
+        paper.offsetX = next.offsetX;
+        paper.offsetY = next.offsetY;
+        sayNamed(io.err, quCli_who(io) + ": " + next.text.Left(1).Upper() + next.text.Mid(1));
     }
     else if (args.hasFirstCell)
     {

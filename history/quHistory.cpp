@@ -1792,6 +1792,29 @@ std::vector<quHistoryReconcileRow> quHistory::reconcile(const wxString& sampling
     return rows;
 }
 
+quHistoryNextCell quHistory_nextCell(const quHistorySheetUse& use, const wxString& paperName, const wxString& printer,
+                                     int cells, int rows)
+{
+    quHistoryNextCell next;
+    const wxString where = printer.empty() ? wxString("in PDF files") : "on the printer \"" + printer + "\"";
+    if (use.job > 0 && use.used < use.cells && use.cells == cells && use.rows == rows && rows > 0)
+    {
+        next.continues = true;
+        next.offsetX = use.used / rows;
+        next.offsetY = use.used % rows;
+        next.text = wxString::Format("start at row %d, column %d: the last \"", next.offsetY + 1, next.offsetX + 1) +
+                    paperName + "\" sheet " + where +
+                    wxString::Format(" has %d label%s used (job %lld)", use.used, use.used == 1 ? "" : "s", use.job);
+    }
+    else if (use.job > 0)
+        next.text = "start on a new sheet: the last \"" + paperName + "\" sheet " + where +
+                    (use.cells == cells && use.rows == rows ? wxString::Format(" is full (job %lld)", use.job)
+                                                            : wxString::Format(" is of another layout (job %lld)", use.job));
+    else
+        next.text = "start on a new sheet: no \"" + paperName + "\" sheet " + where + " is on record";
+    return next;
+}
+
 quHistorySheetUse quHistory::lastSheet(const wxString& paperName, const wxString& printer)
 {
     quHistorySheetUse use;

@@ -161,6 +161,23 @@ struct quHistorySheetUse
     int rows = 0;      // the sheet's rows, to name the next free cell
 };
 
+// Where the next job on a paper starts, after what the history knows of
+// its last sheet on an output: the next free cell of that sheet, or a new
+// sheet. `continues` is false for a new sheet (offsets 0); `text` says why,
+// for example "start at row 2, column 2: the last \"5167 Zudiz\" sheet on
+// the printer \"Lab\" has 21 labels used (job 7)".
+struct quHistoryNextCell
+{
+    bool continues = false;
+    int offsetX = 0; // the column of the first cell, from 0
+    int offsetY = 0; // its row, from 0
+    wxString text;
+};
+// `cells` and `rows` are the paper's now: a sheet of another layout is not
+// continued. `printer` empty: PDF files.
+quHistoryNextCell quHistory_nextCell(const quHistorySheetUse& use, const wxString& paperName, const wxString& printer,
+                                     int cells, int rows);
+
 enum quHistoryRecorded
 {
     quHISTORY_RECORDED, // in the database

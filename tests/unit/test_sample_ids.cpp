@@ -221,9 +221,9 @@ TEST_F(SampleIds, TheNextFreeCellContinuesTheLastSheet)
     dir.write("b.xml", round("B", 70));
     dir.write("c.xml", round("C", 3));
     const quTest::CliOutput a = run(quCliAction::EXPORT, {"--first-cell", "next", "a.pdf", "a.xml"});
-    EXPECT_TRUE(contains(a.err, "starting on a new sheet")) << a.err;
+    EXPECT_TRUE(contains(a.err, "Start on a new sheet")) << a.err;
     const quTest::CliOutput b = run(quCliAction::EXPORT, {"--first-cell", "next", "b.pdf", "b.xml"});
-    EXPECT_TRUE(contains(b.err, "starting at row 2, column 2: the last \"5167 Zudiz\" sheet in PDF files has 21 "
+    EXPECT_TRUE(contains(b.err, "Start at row 2, column 2: the last \"5167 Zudiz\" sheet in PDF files has 21 "
                                 "labels used"))
         << b.err;
     const quHistoryJob second = job(2);
