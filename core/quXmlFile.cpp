@@ -745,6 +745,266 @@ bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why, quFi
     return parsePrepared(prepared, doc, why);
 }
 
+namespace
+{
+bool g_forceWholeParse = false;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+size_t skipBlanks(const std::string& t, size_t at, size_t end)
+{
+    while (at < end && isBlank(t[at]))
+        ++at;
+    return at;
+}
+
+// Counts the lines from `from` to `to` as the parser counts rows: "\r\n",
+// "\n\r", "\n" and "\r" each end one.
+void countLines(const std::string& t, size_t from, size_t to, int& line)
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        const char c = t[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        ++line;
+        const char other = c == '\n' ? '\r' : '\n';
+        if (i + 1 < to && t[i + 1] == other)
+            ++i;
+    }
+}
+
+// Past the end of a tag `<...>` that starts at `at`, quoted values read
+// over; npos when it is not closed.
+size_t tagEnd(const std::string& t, size_t at, size_t end)
+{
+    char quote = 0;
+    for (size_t i = at + 1; i < end; ++i)
+    {
+        const char c = t[i];
+        if (quote)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            return i + 1;
+    }
+    return std::string::npos;
+}
+
+// Past `close` from `at`; npos when it is not there.
+size_t past(const std::string& t, size_t at, size_t end, const char* close)
+{
+    const size_t found = t.find(close, at);
+    return found == std::string::npos || found >= end ? std::string::npos : found + strlen(close);
+}
+
+// Past a comment starting at `at`; npos when it is not closed.
+size_t commentEnd(const std::string& t, size_t at, size_t end)
+{
+    return past(t, at + 4, end, "-->");
+}
+
+// Past the element that starts at `at` (its '<'): its start tag, what it
+// holds and its end tag, counted by nesting; npos where the text is laid out
+// in a way this count does not follow (then the file is parsed whole).
+size_t elementEnd(const std::string& t, size_t at, size_t end)
+{
+    int depth = 0;
+    size_t i = at;
+    while (i < end)
+    {
+        i = t.find('<', i);
+        if (i == std::string::npos || i + 1 >= end)
+            return std::string::npos;
+        if (startsWith(t, i, "<!--"))
+            i = commentEnd(t, i, end);
+        else if (startsWith(t, i, "<![CDATA["))
+            i = past(t, i + 9, end, "]]>");
+        else if (t[i + 1] == '!' || t[i + 1] == '?')
+            return std::string::npos;
+        else if (t[i + 1] == '/')
+        {
+            i = tagEnd(t, i, end);
+            if (i == std::string::npos || --depth < 0)
+                return std::string::npos;
+            if (depth == 0)
+                return i;
+        }
+        else
+        {
+            const size_t close = tagEnd(t, i, end);
+            if (close == std::string::npos)
+                return std::string::npos;
+            const bool empty = t[close - 2] == '/';
+            i = close;
+            if (!empty)
+                ++depth;
+            else if (depth == 0)
+                return i;
+        }
+        if (i == std::string::npos)
+            return std::string::npos;
+    }
+    return std::string::npos;
+}
+
+struct ChildRange
+{
+    size_t begin = 0, end = 0;
+    int line = 1; // the file's line where it starts
+};
+
+// The children of the root element `rootName` of a prepared text laid out as
+// usual: optional declaration, comments and white space, the root without
+// attributes holding elements, comments and white space, then nothing but
+// comments and white space. False for anything else.
+bool childRanges(const std::string& t, size_t end, const char* rootName, std::vector<ChildRange>& ranges)
+{
+    size_t i = 0;
+    int line = 1;
+    size_t counted = 0;
+    auto lineAt = [&](size_t at) {
+        countLines(t, counted, at, line);
+        counted = at;
+        return line;
+    };
+    // Before the root.
+    for (;;)
+    {
+        i = skipBlanks(t, i, end);
+        if (startsWith(t, i, "<!--"))
+            i = commentEnd(t, i, end);
+        else if (startsWith(t, i, "<?xml") && i + 5 < end && isBlank(t[i + 5]))
+            i = past(t, i, end, "?>");
+        else
+            break;
+        if (i == std::string::npos)
+            return false;
+    }
+    const std::string open = std::string("<") + rootName;
+    if (!startsWith(t, i, open.c_str()))
+        return false;
+    i = skipBlanks(t, i + open.size(), end);
+    if (i >= end || t[i] != '>')
+        return false;
+    ++i;
+    const std::string close = std::string("</") + rootName;
+    for (;;)
+    {
+        i = skipBlanks(t, i, end);
+        if (i >= end || t[i] != '<')
+            return false;
+        if (startsWith(t, i, "<!--"))
+        {
+            i = commentEnd(t, i, end);
+            if (i == std::string::npos)
+                return false;
+            continue;
+        }
+        if (startsWith(t, i, close.c_str()))
+        {
+            i = skipBlanks(t, i + close.size(), end);
+            if (i >= end || t[i] != '>')
+                return false;
+            ++i;
+            break;
+        }
+        if (i + 1 >= end || t[i + 1] == '/' || t[i + 1] == '!' || t[i + 1] == '?')
+            return false;
+        ChildRange range;
+        range.begin = i;
+        range.end = elementEnd(t, i, end);
+        if (range.end == std::string::npos)
+            return false;
+        range.line = lineAt(i);
+        ranges.push_back(range);
+        i = range.end;
+    }
+    // After the root.
+    for (;;)
+    {
+        i = skipBlanks(t, i, end);
+        if (i >= end)
+            return true;
+        if (!startsWith(t, i, "<!--"))
+            return false;
+        i = commentEnd(t, i, end);
+        if (i == std::string::npos)
+            return false;
+    }
+}
+
+// The file's children read from the whole parsed tree.
+quXmlChildren readWholeTree(std::string& prepared, const char* rootName, const std::function<void()>& start,
+                            const quXmlChildVisitor& child, wxString* why)
+{
+    TiXmlDocument doc;
+    if (!parsePrepared(prepared, doc, why))
+        return quXmlChildren::NOT_READ;
+    const TiXmlElement* root = doc.FirstChildElement(rootName);
+    if (!root)
+        return quXmlChildren::NO_ROOT;
+    start();
+    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+        if (!child(*e, 0))
+            return quXmlChildren::STOPPED;
+    return quXmlChildren::READ;
+}
+} // namespace
+
+void quXmlFile_forceWholeParse(bool force)
+{
+    g_forceWholeParse = force;
+}
+
+quXmlChildren quXmlReadChildren(const wxString& path, const char* rootName, const std::function<void()>& start,
+                                const quXmlChildVisitor& child, wxString* why, quFileStamp* stamp)
+{
+    std::string prepared;
+    {
+        std::string text;
+        struct stat st;
+        if (!readWhole(path, text, st, why))
+            return quXmlChildren::NOT_READ;
+        if (!quXmlPrepareText(text, &prepared, why))
+            return quXmlChildren::NOT_READ;
+        if (stamp)
+            *stamp = stampOf(text);
+    }
+    std::vector<ChildRange> ranges;
+    if (g_forceWholeParse || !childRanges(prepared, prepared.size(), rootName, ranges))
+        return readWholeTree(prepared, rootName, start, child, why);
+    start();
+    std::string piece;
+    for (const ChildRange& range : ranges)
+    {
+        // One child alone, with zero bytes after it as the parser wants.
+        piece.assign(prepared, range.begin, range.end - range.begin);
+        piece.append(8, '\0');
+        TiXmlDocument doc;
+        doc.Parse(piece.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        const TiXmlElement* element = doc.Error() ? nullptr : doc.RootElement();
+        if (!element || element->NextSibling())
+        {
+            // The parser reads this child otherwise: the whole file tells.
+            ranges.clear();
+            ranges.shrink_to_fit();
+            return readWholeTree(prepared, rootName, start, child, why);
+        }
+        dropDeclarations(doc);
+        if (!child(*element, range.line - 1))
+            return quXmlChildren::STOPPED;
+    }
+    return quXmlChildren::READ;
+}
+
 quFileChange quXmlFileChanged(const wxString& path, const quFileStamp& loaded)
 {
     std::string text;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <tinyxml.h>
@@ -62,6 +63,29 @@ unsigned long long quXmlContentHash(const char* data, size_t size);
 
 bool quXmlLoadFile(const wxString& path, TiXmlDocument& doc, wxString* why = nullptr, quFileStamp* stamp = nullptr);
 bool quXmlParseText(const std::string& text, TiXmlDocument& doc, wxString* why = nullptr);
+// Reads the file at `path` as quXmlLoadFile does and hands each element
+// child of its root element `rootName` to `child`, in file order. Where the
+// file is laid out as usual (a root of that name holding elements, comments
+// and white space) each child is parsed on its own and freed once `child`
+// has read it, so the whole tree is never held; otherwise the file is parsed
+// whole. A child's nodes report rows from where it was parsed: `lineOffset`
+// added to TiXmlNode::Row() gives the file's line. `child` returns false to
+// stop (STOPPED). `start` is called before the first child, and again when
+// the reading starts over from the first child. On NOT_READ and NO_ROOT
+// `why` says why; `child` may already have been called for some children.
+enum class quXmlChildren
+{
+    READ,
+    NOT_READ, // the file cannot be read or is no XML
+    NO_ROOT,  // its root element is not `rootName`
+    STOPPED
+};
+using quXmlChildVisitor = std::function<bool(const TiXmlElement& child, int lineOffset)>;
+quXmlChildren quXmlReadChildren(const wxString& path, const char* rootName, const std::function<void()>& start,
+                                const quXmlChildVisitor& child, wxString* why = nullptr, quFileStamp* stamp = nullptr);
+// Tests only: quXmlReadChildren parses every file whole.
+void quXmlFile_forceWholeParse(bool force);
+
 // `stamp`, when given, receives what the saved file holds. `kind` is
 // PROTOCOL or PAPER.
 bool quXmlSaveFile(const TiXmlDocument& doc, const wxString& path, wxString* why = nullptr,

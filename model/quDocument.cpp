@@ -1,6 +1,7 @@
 #include "model/quDocument.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "core/CXLog.h"
@@ -18,18 +19,26 @@ void setWhy(wxString* why, const wxString& text)
 
 using FieldTypeOf = quFieldType (*)(const std::string&);
 
-// The record element names of a protocol ("quSurface0" to "quLiqSample3")
-// with what the children of each are to its kind.
-const std::map<std::string, FieldTypeOf>& recordElements()
+// What a record element of a protocol is: its kind, its column and what the
+// children of its kind's records are.
+struct RecordElement
 {
-    static const std::map<std::string, FieldTypeOf> s_elements = [] {
-        std::map<std::string, FieldTypeOf> elements;
+    quKind kind;
+    int column;
+    FieldTypeOf typeOf;
+};
+
+// The record element names of a protocol ("quSurface0" to "quLiqSample3").
+const std::map<std::string, RecordElement>& recordElements()
+{
+    static const std::map<std::string, RecordElement> s_elements = [] {
+        std::map<std::string, RecordElement> elements;
         const quDocument kinds;
         for (const quKindInfo& info : quKinds())
             kinds.visitKind(info.kind, [&elements, &info](const auto& lists) {
                 using Record = typename std::decay_t<decltype(lists[0])>::Record;
                 for (int column = 0; column < quCOLUMNS; ++column)
-                    elements[info.element + std::to_string(column)] = &Record::fieldType;
+                    elements[info.element + std::to_string(column)] = {info.kind, column, &Record::fieldType};
             });
         return elements;
     }();
@@ -65,7 +74,7 @@ struct TreeCheck
 };
 
 // Checks the value of a text field; true while it is within the limit.
-bool checkText(const TiXmlElement& field, const std::string& parent, TreeCheck& check)
+bool checkText(const TiXmlElement& field, const std::string& parent, int lineOffset, TreeCheck& check)
 {
     const std::string* val = field.Attribute(std::string("val"));
     // A value of no more bytes than the limit has no more characters.
@@ -78,43 +87,55 @@ bool checkText(const TiXmlElement& field, const std::string& parent, TreeCheck& 
     check.parent = parent;
     check.key = field.ValueStr();
     check.length = length;
-    check.line = field.Row();
+    check.line = field.Row() + lineOffset;
     return false;
+}
+
+// Checks one child of a protocol's root (its nodes' rows `lineOffset` from
+// the file's lines): false for a text too long; elements loading does not
+// know are noted. `record` receives what a record element is (null for
+// "options" and elements not loaded).
+bool checkChild(const TiXmlElement& e, int lineOffset, TreeCheck& check, const RecordElement** record = nullptr)
+{
+    if (record)
+        *record = nullptr;
+    const std::string& name = e.ValueStr();
+    FieldTypeOf typeOf = nullptr;
+    if (name == "options")
+        typeOf = &optionType;
+    else
+    {
+        const auto found = recordElements().find(name);
+        if (found == recordElements().end())
+        {
+            check.addUnknown(wxString::Format("unknown element %s at line %d; its point is not loaded",
+                                              quFromFileText(name), e.Row() + lineOffset));
+            return true;
+        }
+        typeOf = found->second.typeOf;
+        if (record)
+            *record = &found->second;
+    }
+    for (const TiXmlElement* field = e.FirstChildElement(); field; field = field->NextSiblingElement())
+    {
+        const quFieldType type = typeOf(field->ValueStr());
+        if (type == quFieldType::TEXT && !checkText(*field, name, lineOffset, check))
+            return false;
+        if (type == quFieldType::NONE)
+            check.addUnknown(wxString::Format("unknown element %s in %s at line %d; it is not loaded",
+                                              quFromFileText(field->ValueStr()), quFromFileText(name),
+                                              field->Row() + lineOffset));
+    }
+    return true;
 }
 
 // Walks the children of a protocol's root once: the first text too long
 // stops the walk; elements loading does not know are noted.
 void checkTree(const TiXmlElement& root, TreeCheck& check)
 {
-    const std::map<std::string, FieldTypeOf>& records = recordElements();
     for (const TiXmlElement* e = root.FirstChildElement(); e; e = e->NextSiblingElement())
-    {
-        const std::string& name = e->ValueStr();
-        FieldTypeOf typeOf = nullptr;
-        if (name == "options")
-            typeOf = &optionType;
-        else
-        {
-            const auto found = records.find(name);
-            if (found == records.end())
-            {
-                check.addUnknown(wxString::Format("unknown element %s at line %d; its point is not loaded",
-                                                  quFromFileText(name), e->Row()));
-                continue;
-            }
-            typeOf = found->second;
-        }
-        for (const TiXmlElement* field = e->FirstChildElement(); field; field = field->NextSiblingElement())
-        {
-            const quFieldType type = typeOf(field->ValueStr());
-            if (type == quFieldType::TEXT && !checkText(*field, name, check))
-                return;
-            if (type == quFieldType::NONE)
-                check.addUnknown(wxString::Format("unknown element %s in %s at line %d; it is not loaded",
-                                                  quFromFileText(field->ValueStr()), quFromFileText(name),
-                                                  field->Row()));
-        }
-    }
+        if (!checkChild(*e, 0, check))
+            return;
 }
 
 wxString tooLongText(const TreeCheck& check)
@@ -124,34 +145,49 @@ wxString tooLongText(const TreeCheck& check)
                             quGroupedNumber(quFieldMaxChars));
 }
 
-// Parses a protocol file and finds its root; logs and explains a failure.
-const TiXmlElement* readProtocol(const wxString& path, TiXmlDocument& doc, wxString* why,
-                                 quFileStamp* stamp = nullptr, TreeCheck* checked = nullptr)
+// Reads a protocol file one child of its root at a time: `start` before
+// the first child (and again when the reading starts over), `record` for each
+// record element, `options` for the "options" elements. False, logged and
+// explained, for a file that cannot be read, is no protocol or holds a text
+// too long; `checked` receives the elements not loaded.
+bool readProtocol(const wxString& path, wxString* why, quFileStamp* stamp, TreeCheck& check,
+                  const std::function<void()>& start,
+                  const std::function<void(const RecordElement&, const TiXmlElement&)>& record,
+                  const std::function<void(const TiXmlElement&)>& options)
 {
     wxString reason;
-    if (!quXmlLoadFile(path, doc, &reason, stamp))
+    const quXmlChildren read = quXmlReadChildren(
+        path, "quSample",
+        [&] {
+            check = TreeCheck();
+            start();
+        },
+        [&](const TiXmlElement& e, int lineOffset) {
+            const RecordElement* kind = nullptr;
+            if (!checkChild(e, lineOffset, check, &kind))
+                return false;
+            if (kind)
+                record(*kind, e);
+            else if (e.ValueStr() == "options")
+                options(e);
+            return true;
+        },
+        &reason, stamp);
+    switch (read)
     {
+    case quXmlChildren::READ: return true;
+    case quXmlChildren::NOT_READ:
         g_cLog.line("quPrintM::createXML NO DOCUMENT!");
         setWhy(why, reason);
-        return nullptr;
-    }
-    const TiXmlElement* root = doc.FirstChildElement("quSample");
-    if (!root)
-    {
+        return false;
+    case quXmlChildren::NO_ROOT:
         g_cLog.line("quPrintM::createXML NO SAMPLE Element!");
         setWhy(why, "it is not a Quillon protocol (it has no \"quSample\" element)");
-        return nullptr;
+        return false;
+    case quXmlChildren::STOPPED: break;
     }
-    TreeCheck check;
-    checkTree(*root, check);
-    if (check.tooLong)
-    {
-        setWhy(why, wxString::Format("line %d: ", check.line) + tooLongText(check));
-        return nullptr;
-    }
-    if (checked)
-        *checked = std::move(check);
-    return root;
+    setWhy(why, wxString::Format("line %d: ", check.line) + tooLongText(check));
+    return false;
 }
 
 // Removes the children named `name` of `element` and of all its descendants.
@@ -207,25 +243,42 @@ bool quDocument::load(const wxString& path, wxString* why, quFileStamp* stamp)
         *stamp = quFileStamp();
     clear();
     {
-        // The parsed file is freed before anything else is read.
-        TiXmlDocument doc;
+        // Each child of the file is read into the lists and freed before
+        // the next is parsed. A file that cannot be read leaves the
+        // document as cleared (the options a new protocol keeps kept).
+        const quOptions cleared = options;
+        auto startOver = [this, &cleared] {
+            clear();
+            options = cleared;
+        };
         quFileStamp loaded;
         TreeCheck check;
-        const TiXmlElement* root = readProtocol(path, doc, why, &loaded, &check);
+        bool optionsRead = false;
+        const bool read = readProtocol(
+            path, why, &loaded, check,
+            [&startOver, &optionsRead] {
+                startOver();
+                optionsRead = false;
+            },
+            [this](const RecordElement& kind, const TiXmlElement& e) {
+                visitKind(kind.kind, [&](auto& lists) { lists[kind.column].readElement(e, false); });
+            },
+            [this, &optionsRead](const TiXmlElement& e) {
+                // The first "options" counts.
+                if (!optionsRead)
+                    options.readElement(e);
+                optionsRead = true;
+            });
         if (stamp)
             *stamp = loaded;
-        if (!root)
+        if (!read)
+        {
+            startOver();
             return false;
+        }
         m_unknown = check.unknown;
         m_unknownCount = check.unknownCount;
         m_contentSha256 = loaded.sha256;
-        forEachKind(
-            [root](auto& lists) {
-                for (auto& list : lists)
-                    list.createXml(root);
-            },
-            quKinds_fileOrder());
-        options.readXml(root);
     }
     wxString warnings;
     auto warn = [&warnings](const wxString& text) { warnings += (warnings.empty() ? "" : "\n") + text; };
@@ -283,17 +336,38 @@ bool quDocument::addLinked(const wxString& path, wxString* why)
         setWhy(why, "no protocol is named");
         return false;
     }
-    TiXmlDocument doc;
-    const TiXmlElement* root = readProtocol(path, doc, why);
-    if (!root)
-        return false;
-    forEachKind(
-        [root](auto& lists) {
-            for (auto& list : lists)
-                list.linkXml(root);
+    // What each list held, to go back to when the link fails.
+    struct Before
+    {
+        int size;
+        bool onlyBlank;
+    };
+    std::map<std::pair<int, int>, Before> before;
+    forEachKind([&before](auto& lists) {
+        using List = std::decay_t<decltype(lists[0])>;
+        for (int column = 0; column < quCOLUMNS; ++column)
+            before[{static_cast<int>(List::s_kind), column}] = {lists[column].size(), lists[column].onlyBlank()};
+    });
+    auto restore = [this, &before] {
+        forEachKind([&before](auto& lists) {
+            using List = std::decay_t<decltype(lists[0])>;
+            for (int column = 0; column < quCOLUMNS; ++column)
+            {
+                const Before& b = before[{static_cast<int>(List::s_kind), column}];
+                lists[column].keepFirst(b.size, b.onlyBlank);
+            }
+        });
+    };
+    TreeCheck check;
+    const bool read = readProtocol(
+        path, why, nullptr, check, restore,
+        [this](const RecordElement& kind, const TiXmlElement& e) {
+            visitKind(kind.kind, [&](auto& lists) { lists[kind.column].readElement(e, true); });
         },
-        quKinds_fileOrder());
-    return true;
+        [](const TiXmlElement&) {});
+    if (!read)
+        restore();
+    return read;
 }
 
 bool quDocument::link(const wxString& path, wxString* why)

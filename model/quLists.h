@@ -97,6 +97,18 @@ public:
     // False and no change for a null root or no element of the list's name.
     bool linkXml(const TiXmlElement* root) { return readElements(root, true); }
 
+    // Reads one element of the list's name as the next record (a linked one
+    // with `link`); the first fills the placeholder of a list just reset.
+    void readElement(const TiXmlElement& element, bool link)
+    {
+        if (!onlyBlank())
+            m_records.emplace_back();
+        T& record = m_records.back();
+        record.createXml(&element);
+        if (link)
+            record.setLink(true);
+    }
+
     // Appends one element per record that is not linked, in list order.
     void writeXml(TiXmlElement& root) const
     {
@@ -109,6 +121,19 @@ public:
             root.LinkEndChild(element);
             record.writeXml(*element);
         }
+    }
+
+    // Whether the list holds only a blank record (the placeholder of a list
+    // just reset).
+    bool onlyBlank() const { return m_records.size() == 1 && m_records[0].isBlank(); }
+    // Keeps the first `count` records (a list of only a blank record: resets
+    // it), undoing what readElement added since the list had `count`.
+    void keepFirst(int count, bool wasOnlyBlank)
+    {
+        if (wasOnlyBlank)
+            reset();
+        else if (count >= 0 && count < size())
+            m_records.erase(m_records.begin() + count, m_records.end());
     }
 
     // Deletes every linked record; the list may end up empty.
@@ -195,14 +220,7 @@ private:
             return false;
         }
         for (; element; element = element->NextSiblingElement(name.c_str()))
-        {
-            if (!(m_records.size() == 1 && m_records[0].isBlank()))
-                m_records.emplace_back();
-            T& record = m_records.back();
-            record.createXml(element);
-            if (link)
-                record.setLink(true);
-        }
+            readElement(*element, link);
         return true;
     }
 

@@ -106,6 +106,13 @@ bool quOptions::readXml(const TiXmlElement* parent)
     const TiXmlElement* options = parent ? parent->FirstChildElement("options") : nullptr;
     if (!options)
         return false;
+    readElement(*options);
+    return true;
+}
+
+void quOptions::readElement(const TiXmlElement& element)
+{
+    const TiXmlElement* options = &element;
     for (const quOptionKey& k : quOptions_keys())
     {
         if (!k.stored)
@@ -117,7 +124,6 @@ bool quOptions::readXml(const TiXmlElement* parent)
         case quOptionKey::TEXT: this->*k.text = quXmlGetFirst_wxString(k.key, options, wxString()); break;
         }
     }
-    return true;
 }
 
 bool quOptions::operator==(const quOptions& o) const

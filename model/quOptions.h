@@ -64,6 +64,8 @@ struct quOptions
     // Reads the first "options" child of `parent`; false and no change when
     // there is none. A key missing inside it takes the key's default.
     bool readXml(const TiXmlElement* parent);
+    // Reads the values of an "options" element.
+    void readElement(const TiXmlElement& options);
 
     // The expiry date proposed for autoclave labels: four weeks, not a month.
     static wxDateTime fourWeeksAfter(const wxDateTime& date) { return date + wxDateSpan(0, 0, 4, 0); }

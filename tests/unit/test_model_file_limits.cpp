@@ -245,3 +245,121 @@ TEST(UnknownElements, TheSampleProtocolsHoldNone)
         EXPECT_EQ(document.unknownElementCount(), 0) << file << ": " << why;
     }
 }
+
+namespace
+{
+// What loading a protocol gives: the result, the message, the document as
+// it would be saved, the elements not loaded and the file's SHA-256.
+struct Loaded
+{
+    bool ok = false;
+    wxString why;
+    std::string saved;
+    std::vector<wxString> unknown;
+    int unknownCount = 0;
+    std::string sha256;
+};
+
+Loaded loadWith(const wxString& path, bool whole)
+{
+    quXmlFile_forceWholeParse(whole);
+    quDocument doc;
+    Loaded l;
+    quFileStamp stamp;
+    l.ok = doc.load(path, &l.why, &stamp);
+    quXmlFile_forceWholeParse(false);
+    TiXmlDocument xml;
+    doc.buildXml(xml);
+    TiXmlPrinter printer;
+    xml.Accept(&printer);
+    l.saved = printer.Str();
+    l.unknown = doc.unknownElements();
+    l.unknownCount = doc.unknownElementCount();
+    l.sha256 = stamp.sha256;
+    return l;
+}
+} // namespace
+
+// A protocol is read one sampling point at a time, never held whole; what
+// it gives is what parsing the whole file gives, for files as they are
+// saved and for every odd layout: line ends, comments, declarations,
+// elements not loaded, texts too long, broken files.
+TEST(PiecewiseLoading, GivesWhatTheWholeFileGives)
+{
+    const std::string longText(quFieldMaxChars + 1, 'x');
+    const std::string point = "<quSurface1><line0 val=\"Sink\"/><check val=\"1\"/></quSurface1>";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"as saved", "<quSample>\n    <quSurface0>\n        <line0 val=\"Door\" />\n    </quSurface0>\n    " + point +
+                         "\n    <options>\n        <no_date val=\"1\" />\n    </options>\n</quSample>\n"},
+        {"CR LF line ends", "<quSample>\r\n<quSurfce0/>\r\n" + point + "\r\n<quAir9 />\r\n</quSample>\r\n"},
+        {"CR line ends", "<quSample>\r<quGown0>\r<line0 val=\"Cuff\"/>\r<bogus/></quGown0>\r<x/></quSample>"},
+        {"LF CR line ends", "<quSample>\n\r\n\r<x/>\n\r" + point + "<y/></quSample>"},
+        {"declaration and comments", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- room 4 -->\n<quSample>\n"
+                                     "<!-- a <note> -->\n" + point + "\n<!-- -->\n<zz/>\n</quSample>\n<!-- end -->\n"},
+        {"quoted brackets", "<quSample><quSurface0><line0 val=\"a > b / c\"/><line1 val='x<y'/></quSurface0>"
+                            "<u a=\"/>\"/></quSample>"},
+        {"CDATA and texts", "<quSample><quSurface0><line0 val=\"A\"/><![CDATA[ <x> ]]>text</quSurface0>\n"
+                            "<w/></quSample>"},
+        {"a text in the root", "<quSample>stray\n<bad/>" + point + "</quSample>"},
+        {"two options", "<quSample><options><no_date val=\"1\"/></options><options><no_date val=\"0\"/>"
+                        "</options></quSample>"},
+        {"a declaration in a point", "<quSample><quSurface0><?xml version=\"1.0\"?><line0 val=\"D\"/></quSurface0>"
+                                     "\n<q/></quSample>"},
+        {"a root with attributes", "<quSample version=\"2\">\n" + point + "<k/></quSample>"},
+        {"another element first", "<other/>\n<quSample>" + point + "\n<k/></quSample>"},
+        {"empty root", "<quSample/>"},
+        {"no root", "<quSampl>" + point + "</quSampl>"},
+        {"a text too long", "<quSample>\n" + point + "\n<quAir2><line0 val=\"" + longText + "\"/></quAir2></quSample>"},
+        {"an unknown element then a text too long",
+         "<quSample>\n<odd/>\n<options><work_order val=\"" + longText + "\"/></options></quSample>"},
+        {"a point not closed", "<quSample>\n" + point + "\n<quSurface0><line0 val=\"x\"/>\n</quSample>"},
+        {"end tags crossed", "<quSample>\n<quSurface0><line0 val=\"x\"></quSurface0></line0>\n</quSample>"},
+        {"options read, then a broken point", "<quSample><options><notebook_page val=\"2\"/><paper_choice "
+                                              "val=\"5160 Avery\"/></options>\n<quSurface0><line0 val=x/></quSurface0>"
+                                              "</quSample>"},
+        {"a bad attribute", "<quSample>\n<quSurface0><line0 val=x/></quSurface0>\n</quSample>"},
+        {"garbage after the root", "<quSample>" + point + "</quSample>\njunk"},
+        {"an element after the root", "<quSample>" + point + "</quSample>\n<more/>"},
+        {"a comment not closed", "<quSample>" + point + "<!-- open </quSample>"},
+        {"the root not closed", "<quSample>\n" + point},
+        {"entities", "<quSample><quSurface0><line0 val=\"A &amp; B &lt;&#x41;&gt; &quot;\"/></quSurface0></quSample>"},
+        {"a doctype", "<!DOCTYPE quSample>\n<quSample>" + point + "<t/></quSample>"},
+    };
+    quTest::TempDir dir;
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE(name);
+        const wxString path = dir.write("p.xml", text);
+        const Loaded piecewise = loadWith(path, false);
+        const Loaded whole = loadWith(path, true);
+        EXPECT_EQ(piecewise.ok, whole.ok);
+        EXPECT_EQ(piecewise.why, whole.why);
+        EXPECT_EQ(piecewise.saved, whole.saved);
+        EXPECT_EQ(piecewise.unknown, whole.unknown);
+        EXPECT_EQ(piecewise.unknownCount, whole.unknownCount);
+        EXPECT_EQ(piecewise.sha256, whole.sha256);
+    }
+}
+
+// A link that fails part way (a text too long in its last point) leaves the
+// document as it was.
+TEST(PiecewiseLoading, AFailedLinkAddsNothing)
+{
+    quTest::TempDir dir;
+    const wxString own = dir.write("own.xml", "<quSample><quSurface0><line0 val=\"Own\"/></quSurface0></quSample>");
+    const wxString other = dir.write(
+        "other.xml", "<quSample><quSurface0><line0 val=\"Linked\"/></quSurface0><quAir0><line0 val=\"Air\"/></quAir0>"
+                     "<quSurface1><line0 val=\"" + std::string(quFieldMaxChars + 1, 'x') + "\"/></quSurface1></quSample>");
+    quDocument doc;
+    ASSERT_TRUE(doc.load(own));
+    TiXmlDocument before;
+    doc.buildXml(before);
+    const int surfaces = doc.list<quSurfaceM>(0).size();
+    const int air = doc.list<quAirM>(0).size();
+    wxString why;
+    EXPECT_FALSE(doc.addLinked(other, &why));
+    EXPECT_NE(why.Find("line 1"), wxNOT_FOUND) << why;
+    EXPECT_EQ(doc.list<quSurfaceM>(0).size(), surfaces);
+    EXPECT_EQ(doc.list<quAirM>(0).size(), air);
+    EXPECT_TRUE(doc.list<quAirM>(0).onlyBlank()) << "the placeholder is back";
+}
