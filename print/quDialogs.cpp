@@ -171,6 +171,18 @@ quTextEntryHook quDialog_setTextEntryHook(quTextEntryHook hook)
     return replace(std::move(hook));
 }
 
+int quDialog_reprintVoided(wxWindow* parent, const std::vector<wxString>& ids)
+{
+    wxString list;
+    for (const wxString& id : ids)
+        list += "\n  " + id;
+    const wxString text = wxString(ids.size() == 1 ? "This label was voided:" : "These labels were voided:") + list +
+                          "\n\nA voided label is not to be used. Print " + (ids.size() == 1 ? "it" : "them") +
+                          " again all the same?";
+    return quDialog_message(text, "Reprint", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES ? wxYES
+                                                                                                       : wxNO;
+}
+
 bool quDialog_pdfFile(wxWindow* parent, const wxString& title, const wxString& name, wxString& path)
 {
     wxFileDialog dialog(parent, title, wxGetCwd(), name, "PDF files (*.pdf)|*.pdf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,

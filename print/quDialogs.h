@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 #include <wx/string.h>
 
 class wxDialog;
@@ -62,6 +63,11 @@ int quDialog_fileChanged(wxWindow* parent, const wxString& path);
 // text proposed and goes out as the text given. True when the user
 // confirmed it (the text may still be empty).
 bool quDialog_textEntry(wxWindow* parent, const wxString& text, const wxString& caption, wxString& value);
+// A reprint holds labels whose sample IDs were voided (`ids`): wxYES prints
+// them again, wxNO prints nothing. No is the answer Enter gives. Asked
+// through the message hook with the caption "Reprint" and the style
+// wxYES_NO | wxNO_DEFAULT | wxICON_WARNING.
+int quDialog_reprintVoided(wxWindow* parent, const std::vector<wxString>& ids);
 
 // How a print through the platform's print dialog ended.
 enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };

@@ -374,3 +374,71 @@ TEST_F(HistorySamples, VoidAsksWhyMarksTheLabelsAndIsNotRepeated)
     EXPECT_TRUE(has(window->getSampleText(), ": plate dropped")) << window->getSampleText();
     EXPECT_TRUE(m_asked.empty()) << "no message box: " << (m_asked.empty() ? wxString() : m_asked[0].text);
 }
+
+// A reprint of a voided label asks first, No the answer of Enter: No prints,
+// exports and records nothing; Yes reprints it with its ID, marked R1.
+TEST_F(HistorySamples, ReprintOfAVoidedLabelAsksFirst)
+{
+    const quHistoryJob original = exportLabels("round.pdf");
+    const wxString id = original.labels.at(1).sampleId;
+    {
+        quHistory history(m_dir.path());
+        quHistorySample voided;
+        ASSERT_EQ(history.voidSample(id, "plate dropped", voided), quHistory::VoidResult::VOIDED);
+    }
+    quHistoryWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    window->selectLabels({2});
+
+    struct Case
+    {
+        int answer;
+        bool print; // through the print dialog, or exported
+        bool reprinted;
+    };
+    const Case cases[] = {{wxNO, true, false}, {wxNO, false, false}, {wxYES, false, true}};
+    for (const Case& c : cases)
+    {
+        m_asked.clear();
+        m_answer = c.answer;
+        m_printed = 0;
+        m_savePath = m_dir.file(wxString::Format("again-%d.pdf", c.answer));
+        const int jobsBefore = jobCount();
+        bool done = false;
+        quDialog_setShowHook([&](wxDialog& dialog) {
+            auto* reprint = dynamic_cast<quReprintDialog*>(&dialog);
+            EXPECT_NE(reprint, nullptr);
+            if (!reprint)
+                return int(wxID_CANCEL);
+            EXPECT_EQ(reprint->getLabelsText(), "2");
+            done = c.print ? reprint->printLabels() : reprint->exportLabels();
+            return done ? int(wxID_OK) : int(wxID_CANCEL);
+        });
+        press(window, quHistoryWindow::ID_REPRINT);
+        quDialog_setShowHook(nullptr);
+
+        ASSERT_EQ(m_asked.size(), 1u) << c.answer;
+        EXPECT_EQ(m_asked[0].caption, "Reprint");
+        EXPECT_TRUE(has(m_asked[0].text, id)) << m_asked[0].text;
+        EXPECT_TRUE(has(m_asked[0].text, "voided")) << m_asked[0].text;
+        EXPECT_EQ(m_asked[0].style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+        EXPECT_EQ(done, c.reprinted);
+        EXPECT_EQ(m_printed, 0) << "the print dialog is not reached";
+        EXPECT_EQ(wxFileExists(m_savePath), c.reprinted);
+        EXPECT_EQ(jobCount(), jobsBefore + (c.reprinted ? 1 : 0));
+    }
+
+    // The reprint is on record with the ID, marked R1, and shown.
+    const quHistorySample again = sample(id);
+    ASSERT_EQ(again.prints.size(), 2u);
+    EXPECT_EQ(again.prints[1].label.reprint, 1);
+    EXPECT_EQ(again.prints[1].job.reprintOf, original.id);
+    EXPECT_TRUE(again.voided) << "printed again, still voided";
+    EXPECT_EQ(window->getJob().id, again.prints[1].job.id);
+    EXPECT_EQ(window->getLabelList()->GetItemText(0, quHistoryWindow::LABEL_ID), id + " R1");
+    EXPECT_EQ(window->getLabelList()->GetItemText(0, quHistoryWindow::LABEL_VOIDED), "Yes: plate dropped");
+    enter(window, id);
+    EXPECT_TRUE(has(window->getSampleText(), "Reprinted once: R1 in job " +
+                                                 wxString::Format("%lld", again.prints[1].job.id)))
+        << window->getSampleText();
+}
