@@ -428,8 +428,10 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
     m_pReprint->Enable(false);
     m_pVoid->Enable(false);
     m_pPreview->SetMinSize(wxSize(255, 330));
-    // Small enough for a laptop screen, large enough for both filter rows.
-    SetMinSize(wxSize(std::max(760, main->GetMinSize().GetWidth() + 12), 560));
+    // Small enough for a laptop screen (1366 x 768, with the desktop's panel
+    // and the title bar), large enough for both filter rows, the sample ID
+    // row and a few rows of each list.
+    SetMinSize(wxSize(std::max(760, main->GetMinSize().GetWidth() + 12), 640));
     Layout();
 }
 
