@@ -242,20 +242,13 @@ namespace
 // ID, or an ID with a wrong character or two characters swapped.
 bool readId(const wxString& typed, wxString& id, const quCliIo& io)
 {
-    switch (quSampleId::shapeOf(typed))
+    const wxString problem = quHistory_idProblem(typed);
+    if (problem.empty())
     {
-    case quSampleId::Shape::VALID:
         id = quSampleId::normalize(typed);
         return true;
-    case quSampleId::Shape::WRONG_CHECK:
-        say(io.err, quCli_who(io) + ": " + typed + " is mistyped: its check character does not match (a character is wrong "
-                                          "or two are swapped)");
-        return false;
-    case quSampleId::Shape::NOT_AN_ID:
-        break;
     }
-    say(io.err, wxString::Format("quillon: \"%s\" is not a sample ID (%d characters of %s)", typed,
-                                 quSampleId::LENGTH, quSampleId::ALPHABET));
+    say(io.err, quCli_who(io) + ": " + problem);
     return false;
 }
 
@@ -275,11 +268,6 @@ bool openHistory(quHistory& history, const quCliIo& io)
     warn(io, history.takeMessage());
     return true;
 }
-
-wxString markOf(const quHistoryLabel& label)
-{
-    return label.reprint > 0 ? wxString::Format(" R%d", label.reprint) : wxString();
-}
 } // namespace
 
 int quCli_sample(const quCliJobArgs& args, const quCliIo& io)
@@ -295,8 +283,7 @@ int quCli_sample(const quCliJobArgs& args, const quCliIo& io)
     {
         if (history.readFailed())
             return fail(io, quCLI_USAGE, history.takeMessage());
-        say(io.err, quCli_who(io) + ": no label on record carries " + id + " (its check character is right: it was "
-                                                                  "perhaps printed in another workspace)");
+        say(io.err, quCli_who(io) + ": " + quHistory_unknownIdText(id));
         return quCLI_NOTHING;
     }
     if (args.json)
@@ -313,24 +300,10 @@ int quCli_sample(const quCliJobArgs& args, const quCliIo& io)
         return quCLI_OK;
     }
     for (const quHistorySamplePrint& print : sample.prints)
-    {
-        const quHistoryLabel& l = print.label;
-        const quHistoryProtocol* protocol =
-            l.protocol >= 0 && l.protocol < static_cast<int>(print.job.protocols.size()) ? &print.job.protocols[l.protocol]
-                                                                                          : nullptr;
-        say(io.out, id + markOf(l) + (l.reprint > 0 ? "  reprint" : "  printed") +
-                        wxString::Format(" in job %lld", print.job.id) + (print.job.confirmed ? "" : " (not confirmed)") +
-                        ", " + quHistory_localTime(print.job.timeUtc));
-        say(io.out, "  protocol:      " + (protocol && !protocol->path.empty() ? protocol->path : wxString("(not saved)")));
-        say(io.out, "  point:         " + l.point);
-        say(io.out, "  sampling date: " + (protocol && !protocol->samplingDate.empty() ? protocol->samplingDate
-                                                                                      : wxString("(not known)")));
-        say(io.out, wxString::Format("  sheet %d, cell %s", l.page, quInput_cellText(l.row, l.col)) + " on " +
-                        (print.job.pdfPath.empty() ? "the printer " + print.job.printer : print.job.pdfPath));
-    }
+        for (const wxString& line : quHistory_printLines(id, print))
+            say(io.out, line);
     if (sample.voided)
-        say(io.out, id + "  voided " + quHistory_localTime(sample.voidedUtc) + " by " + sample.voidedBy + " on " +
-                        sample.voidedOn + ": " + sample.voidReason);
+        say(io.out, id + "  " + quHistory_voidedText(sample));
     return quCLI_OK;
 }
 
@@ -368,8 +341,7 @@ int quCli_void(const quCliJobArgs& args, const quCliIo& io)
             say(io.out, "Voided " + id + ": " + args.reason);
             break;
         case quHistory::VoidResult::ALREADY:
-            say(io.err, quCli_who(io) + ": " + id + " was voided before, " + quHistory_localTime(sample.voidedUtc) + " by " +
-                            sample.voidedBy + ": " + sample.voidReason + " (it is not voided again)");
+            say(io.err, quCli_who(io) + ": " + quHistory_voidedBeforeText(sample));
             status = quCLI_NOTHING;
             break;
         case quHistory::VoidResult::UNKNOWN:

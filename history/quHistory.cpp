@@ -1739,6 +1739,44 @@ quHistory::VoidResult quHistory::voidSample(const wxString& id, const wxString& 
     return VoidResult::FAILED;
 }
 
+std::map<wxString, quHistorySample> quHistory::voidsOfJob(long long jobId)
+{
+    std::map<wxString, quHistorySample> voids;
+    m_bReadFailed = false;
+    if (!m_pDb && !open())
+    {
+        m_bReadFailed = true;
+        return voids;
+    }
+    Statement stmt(m_pDb, "SELECT DISTINCT v.sample_id, v.time_utc, v.user, v.host, v.reason"
+                          " FROM labels l JOIN voids v ON v.sample_id = l.sample_id"
+                          " WHERE l.job_id = ?1 AND l.sample_id <> ''");
+    if (!stmt.ok())
+    {
+        m_bReadFailed = true;
+        say("The print history " + path() + " cannot be read (" + lastError() + ").");
+        return voids;
+    }
+    stmt.integer(1, jobId);
+    int rc;
+    while ((rc = stmt.step()) == SQLITE_ROW)
+    {
+        quHistorySample& sample = voids[stmt.columnText(0)];
+        sample.id = stmt.columnText(0);
+        sample.voided = true;
+        sample.voidedUtc = stmt.columnText(1);
+        sample.voidedBy = stmt.columnText(2);
+        sample.voidedOn = stmt.columnText(3);
+        sample.voidReason = stmt.columnText(4);
+    }
+    if (rc != SQLITE_DONE)
+    {
+        m_bReadFailed = true;
+        say("The print history " + path() + " cannot be read completely (" + lastError() + ").");
+    }
+    return voids;
+}
+
 std::vector<quHistoryReconcileRow> quHistory::reconcile(const wxString& samplingDate)
 {
     std::vector<quHistoryReconcileRow> rows;

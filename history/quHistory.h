@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 #include <wx/string.h>
@@ -286,6 +287,9 @@ public:
     };
     // Voids sample ID `id` for `reason`, on record with who, when and why.
     VoidResult voidSample(const wxString& id, const wxString& reason, quHistorySample& sample);
+    // The voided sample IDs among the labels of job `jobId`, each with when,
+    // by whom, on which computer and why (its prints left empty).
+    std::map<wxString, quHistorySample> voidsOfJob(long long jobId);
     // Labels per protocol and sampling date (`samplingDate` YYYY-MM-DD, or
     // every date when empty), in protocol and date order.
     std::vector<quHistoryReconcileRow> reconcile(const wxString& samplingDate = wxString());

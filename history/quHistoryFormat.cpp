@@ -5,7 +5,9 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
+#include "core/quSampleId.h"
 #include "core/quText.h"
+#include "core/quUserInput.h"
 
 namespace
 {
@@ -73,4 +75,125 @@ wxString quHistory_workspacePath(const wxString& path, const wxString& workspace
         !relative.IsAbsolute())
         return relative.GetFullPath(wxPATH_UNIX);
     return file.GetFullPath(wxPATH_UNIX);
+}
+
+// ---- Sample IDs in words ----
+
+wxString quHistory_idProblem(const wxString& typed)
+{
+    switch (quSampleId::shapeOf(typed))
+    {
+    case quSampleId::Shape::VALID:
+        return wxString();
+    case quSampleId::Shape::WRONG_CHECK:
+        return typed + " is mistyped: its check character does not match (a character is wrong or two are swapped)";
+    case quSampleId::Shape::NOT_AN_ID:
+        break;
+    }
+    return wxString::Format("\"%s\" is not a sample ID (%d characters of %s)", typed, quSampleId::LENGTH,
+                            quSampleId::ALPHABET);
+}
+
+wxString quHistory_unknownIdText(const wxString& id)
+{
+    return "no label on record carries " + id +
+           " (its check character is right: it was perhaps printed in another workspace)";
+}
+
+wxString quHistory_voidedText(const quHistorySample& sample)
+{
+    return "voided " + quHistory_localTime(sample.voidedUtc) + " by " + sample.voidedBy + " on " + sample.voidedOn +
+           ": " + sample.voidReason;
+}
+
+wxString quHistory_voidedBeforeText(const quHistorySample& sample)
+{
+    return sample.id + " was voided before, " + quHistory_localTime(sample.voidedUtc) + " by " + sample.voidedBy +
+           ": " + sample.voidReason + " (it is not voided again)";
+}
+
+wxString quHistory_reprintMark(const quHistoryLabel& label)
+{
+    return label.reprint > 0 ? wxString::Format(" R%d", label.reprint) : wxString();
+}
+
+namespace
+{
+// The protocol of the job that made the label printed, if the job names it.
+const quHistoryProtocol* protocolOf(const quHistorySamplePrint& print)
+{
+    const int index = print.label.protocol;
+    return index >= 0 && index < static_cast<int>(print.job.protocols.size()) ? &print.job.protocols[index] : nullptr;
+}
+
+wxString protocolText(const quHistorySamplePrint& print)
+{
+    const quHistoryProtocol* protocol = protocolOf(print);
+    return protocol && !protocol->path.empty() ? protocol->path : wxString("(not saved)");
+}
+
+wxString samplingDateText(const quHistorySamplePrint& print)
+{
+    const quHistoryProtocol* protocol = protocolOf(print);
+    return protocol && !protocol->samplingDate.empty() ? protocol->samplingDate : wxString("(not known)");
+}
+
+wxString cellText(const quHistoryLabel& label)
+{
+    return wxString::Format("sheet %d, cell %s", label.page, quInput_cellText(label.row, label.col));
+}
+
+wxString outputText(const quHistoryJob& job)
+{
+    return job.pdfPath.empty() ? "the printer " + job.printer : job.pdfPath;
+}
+} // namespace
+
+std::vector<wxString> quHistory_printLines(const wxString& id, const quHistorySamplePrint& print)
+{
+    const quHistoryLabel& l = print.label;
+    return {id + quHistory_reprintMark(l) + (l.reprint > 0 ? "  reprint" : "  printed") +
+                wxString::Format(" in job %lld", print.job.id) + (print.job.confirmed ? "" : " (not confirmed)") +
+                ", " + quHistory_localTime(print.job.timeUtc),
+            "  protocol:      " + protocolText(print),
+            "  point:         " + l.point,
+            "  sampling date: " + samplingDateText(print),
+            "  " + cellText(l) + " on " + outputText(print.job)};
+}
+
+std::vector<wxString> quHistory_sampleSummary(const quHistorySample& sample)
+{
+    std::vector<wxString> lines;
+    if (sample.prints.empty())
+        return lines;
+    const quHistorySamplePrint& first = sample.prints.front();
+    const quHistoryLabel& l = first.label;
+    lines.push_back(sample.id + quHistory_reprintMark(l) + (l.reprint > 0 ? ": reprint" : ": printed") +
+                    wxString::Format(" in job %lld", first.job.id) + (first.job.confirmed ? "" : " (not confirmed)") +
+                    ", " + quHistory_localTime(first.job.timeUtc) + ", " + cellText(l));
+    lines.push_back("Point " + (l.point.empty() ? wxString("(none)") : l.point) + ", sampling date " +
+                    samplingDateText(first));
+    lines.push_back("Protocol " + protocolText(first));
+    wxString reprints;
+    int count = 0;
+    for (const quHistorySamplePrint& print : sample.prints)
+        if (&print != &first)
+        {
+            reprints += (reprints.empty() ? "" : ", ") + quHistory_reprintMark(print.label).Strip(wxString::leading) +
+                        wxString::Format(" in job %lld", print.job.id) +
+                        (print.job.confirmed ? "" : " (not confirmed)") + " (" + cellText(print.label) + ")";
+            ++count;
+        }
+    lines.push_back(count == 0 ? wxString("Not reprinted")
+                               : wxString::Format(count == 1 ? "Reprinted once: " : "Reprinted %d times: ", count) +
+                                     reprints);
+    if (sample.voided)
+    {
+        wxString voided = quHistory_voidedText(sample);
+        voided[0] = 'V';
+        lines.push_back(voided);
+    }
+    else
+        lines.push_back("Not voided");
+    return lines;
 }

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
+#include <wx/textdlg.h>
 #include <wx/printdlg.h>
 #include <wx/utils.h>
 
@@ -149,6 +150,37 @@ int quDialog_fileChanged(wxWindow* parent, const wxString& path)
                           "Overwrite that change with this version, reload the file (the edits made here are "
                           "lost), or cancel?";
     return askYesNoCancel(parent, text, "Save Protocol", wxICON_WARNING, "&Overwrite", "&Reload", wxCANCEL_DEFAULT);
+}
+
+bool quDialog_textEntry(wxWindow* parent, const wxString& text, const wxString& caption, wxString& value)
+{
+    g_cLog.line("Text asked \"%s\": %s", quLogText(caption).c_str(), quLogText(text).c_str());
+    if (hook<quTextEntryHook>())
+        return hook<quTextEntryHook>()(text, caption, value);
+    if (refused("text entry \"" + caption + "\": " + text))
+        return false;
+    wxTextEntryDialog dialog(parent, text, caption, value);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    value = dialog.GetValue();
+    return true;
+}
+
+quTextEntryHook quDialog_setTextEntryHook(quTextEntryHook hook)
+{
+    return replace(std::move(hook));
+}
+
+int quDialog_reprintVoided(wxWindow* parent, const std::vector<wxString>& ids)
+{
+    wxString list;
+    for (const wxString& id : ids)
+        list += "\n  " + id;
+    const wxString text = wxString(ids.size() == 1 ? "This label was voided:" : "These labels were voided:") + list +
+                          "\n\nA voided label is not to be used. Print " + (ids.size() == 1 ? "it" : "them") +
+                          " again all the same?";
+    return quDialog_message(text, "Reprint", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES ? wxYES
+                                                                                                       : wxNO;
 }
 
 bool quDialog_pdfFile(wxWindow* parent, const wxString& title, const wxString& name, wxString& path)

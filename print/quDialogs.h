@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 #include <wx/string.h>
 
 class wxDialog;
@@ -58,6 +59,16 @@ bool quDialog_openBrowser(const wxString& url);
 // style wxYES_NO | wxCANCEL | wxICON_WARNING.
 int quDialog_fileChanged(wxWindow* parent, const wxString& path);
 
+// Asks for a line of text: `text` says what for, `value` comes in as the
+// text proposed and goes out as the text given. True when the user
+// confirmed it (the text may still be empty).
+bool quDialog_textEntry(wxWindow* parent, const wxString& text, const wxString& caption, wxString& value);
+// A reprint holds labels whose sample IDs were voided (`ids`): wxYES prints
+// them again, wxNO prints nothing. No is the answer Enter gives. Asked
+// through the message hook with the caption "Reprint" and the style
+// wxYES_NO | wxNO_DEFAULT | wxICON_WARNING.
+int quDialog_reprintVoided(wxWindow* parent, const std::vector<wxString>& ids);
+
 // How a print through the platform's print dialog ended.
 enum quPrintResult { quPRINT_DONE, quPRINT_CANCELLED, quPRINT_ERROR };
 // Prints `printout` with `printer`, showing the print dialog first.
@@ -75,6 +86,7 @@ using quPrintHook = std::function<quPrintResult(wxPrinter& printer, wxWindow* pa
 using quPageSetupHook = std::function<int(wxPageSetupDialog& dialog)>;
 using quShowHook = std::function<int(wxDialog& dialog)>;
 using quBrowserHook = std::function<bool(const wxString& url)>;
+using quTextEntryHook = std::function<bool(const wxString& text, const wxString& caption, wxString& value)>;
 // Replace the real dialogs (an empty hook restores them); each returns the
 // hook it replaced.
 quMessageHook quDialog_setMessageHook(quMessageHook hook);
@@ -84,9 +96,11 @@ quPrintHook quDialog_setPrintHook(quPrintHook hook);
 quPageSetupHook quDialog_setPageSetupHook(quPageSetupHook hook);
 quShowHook quDialog_setShowHook(quShowHook hook);
 quBrowserHook quDialog_setBrowserHook(quBrowserHook hook);
+quTextEntryHook quDialog_setTextEntryHook(quTextEntryHook hook);
 
 // Called with a description of any dialog that no hook answers; the dialog is
-// then cancelled (wxCANCEL, no file, quPRINT_CANCELLED) instead of shown. An
+// then cancelled (wxCANCEL, no file, no text, quPRINT_CANCELLED) instead of
+// shown. An
 // empty handler (the program's) shows the real dialogs.
 using quUnexpectedDialogHandler = std::function<void(const wxString& what)>;
 void quDialog_setUnexpectedHandler(quUnexpectedDialogHandler handler);

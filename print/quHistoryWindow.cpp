@@ -19,6 +19,7 @@
 
 #include "history/quHistoryDates.h"
 #include "history/quHistoryFormat.h"
+#include "core/quSampleId.h"
 #include "labels/quLabelPainter.h"
 #include "job/quJob.h"
 #include "core/quUserInput.h"
@@ -284,6 +285,9 @@ wxBEGIN_EVENT_TABLE(quHistoryWindow, wxFrame)
     EVT_CLOSE(quHistoryWindow::OnClose)
     EVT_TEXT(quHistoryWindow::ID_SEARCH, quHistoryWindow::OnSearch)
     EVT_CHECKBOX(quHistoryWindow::ID_SAMPLED_ON, quHistoryWindow::OnSearch)
+    EVT_TEXT_ENTER(quHistoryWindow::ID_SAMPLE_ID, quHistoryWindow::OnFind)
+    EVT_BUTTON(quHistoryWindow::ID_FIND, quHistoryWindow::OnFind)
+    EVT_BUTTON(quHistoryWindow::ID_VOID, quHistoryWindow::OnVoid)
 wxEND_EVENT_TABLE()
 
 quHistoryWindow* quHistoryWindow::showWindow(wxWindow* parent)
@@ -354,6 +358,22 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
     });
     main->Add(dates, 0, wxEXPAND | wxALL, 6);
 
+    // One label by its sample ID, typed or read by a code reader (which
+    // types it and Enter): its job and label are shown, and what the
+    // history knows of it beside.
+    wxBoxSizer* sample = new wxBoxSizer(wxHORIZONTAL);
+    sample->Add(new wxStaticText(panel, wxID_ANY, "Sample &ID:"), 0, wxALIGN_TOP | wxTOP | wxRIGHT, 6);
+    m_pSampleId = new wxTextCtrl(panel, ID_SAMPLE_ID, "", wxDefaultPosition, wxSize(170, -1), wxTE_PROCESS_ENTER);
+    m_pSampleId->SetToolTip("The sample ID of a label, typed or scanned, then Enter: its job and label are shown");
+    sample->Add(m_pSampleId, 0, wxALIGN_TOP | wxRIGHT, 4);
+    wxButton* find = new wxButton(panel, ID_FIND, "&Find");
+    find->SetToolTip("Show the job and the label of this sample ID (Alt+F)");
+    sample->Add(find, 0, wxALIGN_TOP | wxRIGHT, 12);
+    m_pSample = new wxStaticText(panel, wxID_ANY, "\n\n\n\n", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    m_pSample->SetLabel("");
+    sample->Add(m_pSample, 1, wxEXPAND);
+    main->Add(sample, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+
     m_pJobs = new quTextList(panel, ID_JOBS, wxLC_SINGLE_SEL);
     const char* jobColumns[JOB_COLUMNS] = {"Job",   "Time",       "Sampled", "Protocol", "Labels", "Sheets",    "Copies",
                                            "Paper", "Printed to", "Command", "User",     "Host",   "Reprint of"};
@@ -368,10 +388,10 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
 
     wxBoxSizer* job = new wxBoxSizer(wxHORIZONTAL);
     m_pLabels = new quTextList(panel, ID_LABELS, 0);
-    const char* labelColumns[] = {"#", "Sheet", "Row", "Col", "Line 1", "Line 2", "Line 3",
-                                  "Line 4", "Line 5", "Line 6", "Date"};
-    for (int i = 0; i < 11; ++i)
-        m_pLabels->AppendColumn(labelColumns[i], i < 4 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT);
+    const char* labelColumns[LABEL_COLUMNS] = {"#",      "Sheet",  "Row",    "Col",    "Sample ID", "Voided", "Line 1",
+                                               "Line 2", "Line 3", "Line 4", "Line 5", "Line 6",    "Date"};
+    for (int i = 0; i < LABEL_COLUMNS; ++i)
+        m_pLabels->AppendColumn(labelColumns[i], i < LABEL_ID ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT);
     m_pLabels->text = [this](long row, long column) { return labelText(row, column); };
     quList_fitColumns(m_pLabels);
     job->Add(m_pLabels, 1, wxEXPAND | wxRIGHT, 6);
@@ -392,6 +412,9 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_pStatus = new wxStaticText(panel, wxID_ANY, "");
     buttons->Add(m_pStatus, 1, wxALIGN_CENTER_VERTICAL);
+    m_pVoid = new wxButton(panel, ID_VOID, "&Void...");
+    m_pVoid->SetToolTip("Void the sample IDs of the labels chosen, with the reason (Alt+V)");
+    buttons->Add(m_pVoid, 0, wxRIGHT, 6);
     m_pReprint = new wxButton(panel, ID_REPRINT, "Re&print...");
     m_pReprint->SetToolTip("Print the labels chosen (or the whole job) again, with the texts and dates they had "
                            "(Alt+P)");
@@ -403,9 +426,12 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
 
     panel->SetSizer(main);
     m_pReprint->Enable(false);
+    m_pVoid->Enable(false);
     m_pPreview->SetMinSize(wxSize(255, 330));
-    // Small enough for a laptop screen, large enough for both filter rows.
-    SetMinSize(wxSize(std::max(760, main->GetMinSize().GetWidth() + 12), 560));
+    // Small enough for a laptop screen (1366 x 768, with the desktop's panel
+    // and the title bar), large enough for both filter rows, the sample ID
+    // row and a few rows of each list.
+    SetMinSize(wxSize(std::max(760, main->GetMinSize().GetWidth() + 12), 640));
     Layout();
 }
 
@@ -617,6 +643,7 @@ bool quHistoryWindow::selectJob(int row)
 
 void quHistoryWindow::showJob()
 {
+    readVoids();
     m_pLabels->setRows(static_cast<long>(m_job.labels.size()));
     for (long i = m_pLabels->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
          i = m_pLabels->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
@@ -627,7 +654,20 @@ void quHistoryWindow::showJob()
     m_pPage->SetValue(1);
     m_pPages->SetLabel(wxString::Format("of %d", pages));
     m_pReprint->Enable(!m_job.labels.empty());
+    m_pVoid->Enable(false);
     quList_fitColumns(m_pLabels);
+}
+
+void quHistoryWindow::readVoids()
+{
+    m_voids.clear();
+    bool ids = false;
+    for (const quHistoryLabel& l : m_job.labels)
+        ids = ids || !l.sampleId.empty();
+    if (!ids)
+        return;
+    quHistory history;
+    m_voids = history.voidsOfJob(m_job.id);
 }
 
 void quHistoryWindow::OnJobSelected(wxListEvent& event)
@@ -659,6 +699,7 @@ void quHistoryWindow::selectLabels(const std::vector<int>& numbers)
 void quHistoryWindow::markSelection()
 {
     const std::vector<int> selected = getSelectedLabels();
+    m_pVoid->Enable(!selectedIds().empty());
     m_pPreview->setMarked(std::set<int>(selected.begin(), selected.end()));
     // Show the sheet of the first chosen label.
     for (const quHistoryLabel& l : m_job.labels)
@@ -692,6 +733,208 @@ void quHistoryWindow::OnReprint(wxCommandEvent&)
             if (m_jobs[i].id == recorded)
                 selectJob(i);
     }
+}
+
+namespace
+{
+// `text` as a sentence: its first letter a capital.
+wxString sentence(const wxString& text)
+{
+    return text.empty() ? text : text.Left(1).Upper() + text.Mid(1);
+}
+
+wxString joined(const std::vector<wxString>& lines)
+{
+    wxString text;
+    for (const wxString& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+} // namespace
+
+void quHistoryWindow::tellSample(const wxString& text, bool problem)
+{
+    m_bSampleProblem = problem;
+    m_pSample->SetForegroundColour(problem ? wxColour(190, 0, 0) : wxNullColour);
+    m_pSample->SetLabel(text);
+    m_pSample->SetToolTip(text);
+}
+
+wxString quHistoryWindow::getSampleText() const
+{
+    return m_pSample->GetLabel();
+}
+
+void quHistoryWindow::clearFilters()
+{
+    m_pProtocol->SetSelection(0);
+    m_pFromOn->SetValue(false);
+    m_pToOn->SetValue(false);
+    m_pSampledOn->SetValue(false);
+    m_pSearch->ChangeValue(wxString());
+    refresh();
+}
+
+bool quHistoryWindow::findSample(const wxString& typed)
+{
+    const wxString given = wxString(typed).Trim(true).Trim(false);
+    if (given.empty())
+    {
+        tellSample(wxString(), false);
+        return false;
+    }
+    const wxString problem = quHistory_idProblem(given);
+    if (!problem.empty())
+    {
+        tellSample(sentence(problem) + ".", true);
+        return false;
+    }
+    const wxString id = quSampleId::normalize(given);
+    quHistory history;
+    quHistorySample sample;
+    // Looking creates nothing: without a history no label carries it.
+    const bool any = wxFileExists(history.path()) || history.pendingCount() > 0;
+    if (!any || !history.findSample(id, sample))
+    {
+        if (any && history.readFailed())
+            tellSample(history.takeMessage().BeforeFirst('\n'), true);
+        else
+            tellSample(sentence(quHistory_unknownIdText(id)) + ".", true);
+        return false;
+    }
+    history.close();
+
+    // The job of its first print, listed even when the filters hid it.
+    const quHistorySamplePrint& first = sample.prints.front();
+    auto rowOf = [this](long long job) {
+        for (int i = 0; i < getJobCount(); ++i)
+            if (m_jobs[i].id == job)
+                return i;
+        return -1;
+    };
+    int row = rowOf(first.job.id);
+    if (row < 0)
+    {
+        clearFilters();
+        row = rowOf(first.job.id);
+    }
+    std::vector<wxString> lines = quHistory_sampleSummary(sample);
+    if (row < 0 || !selectJob(row))
+        lines.push_back(wxString::Format("Job %lld cannot be shown.", first.job.id));
+    else
+    {
+        selectLabels({first.label.seq});
+        for (size_t i = 0; i < m_job.labels.size(); ++i)
+            if (m_job.labels[i].seq == first.label.seq)
+            {
+                m_pLabels->SetItemState(static_cast<long>(i), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+                m_pLabels->EnsureVisible(static_cast<long>(i));
+            }
+    }
+    tellSample(joined(lines), false);
+    return true;
+}
+
+void quHistoryWindow::OnFind(wxCommandEvent&)
+{
+    findSample(m_pSampleId->GetValue());
+    // Ready for the next label: what is typed or scanned replaces the ID.
+    m_pSampleId->SetFocus();
+    m_pSampleId->SelectAll();
+}
+
+std::vector<wxString> quHistoryWindow::selectedIds() const
+{
+    std::vector<wxString> ids;
+    for (int seq : getSelectedLabels())
+        for (const quHistoryLabel& l : m_job.labels)
+            if (l.seq == seq && !l.sampleId.empty() && std::find(ids.begin(), ids.end(), l.sampleId) == ids.end())
+                ids.push_back(l.sampleId);
+    return ids;
+}
+
+int quHistoryWindow::voidSelected()
+{
+    const std::vector<wxString> ids = selectedIds();
+    if (ids.empty())
+    {
+        tellSample("The labels chosen carry no sample ID: nothing was voided.", true);
+        return 0;
+    }
+    std::vector<wxString> lines, toVoid;
+    for (const wxString& id : ids)
+    {
+        const auto voided = m_voids.find(id);
+        if (voided != m_voids.end())
+            lines.push_back(sentence(quHistory_voidedBeforeText(voided->second)) + ".");
+        else
+            toVoid.push_back(id);
+    }
+    int count = 0;
+    bool problem = toVoid.empty();
+    if (!toVoid.empty())
+    {
+        wxString list;
+        for (const wxString& id : toVoid)
+            list += (list.empty() ? "" : ", ") + id;
+        const wxString question =
+            (toVoid.size() == 1 ? "Void the sample ID " + list
+                                : wxString::Format("Void %d sample IDs: ", static_cast<int>(toVoid.size())) + list) +
+            "\n\nWhy? The reason goes on record with your name and the time.";
+        wxString reason;
+        if (!quDialog_textEntry(this, question, "Void Labels", reason))
+            return 0;
+        reason.Trim(true).Trim(false);
+        if (reason.empty())
+        {
+            tellSample("Nothing was voided: a reason is needed.", true);
+            return 0;
+        }
+        quHistory history;
+        bool failed = false;
+        for (const wxString& id : toVoid)
+        {
+            if (failed)
+            {
+                lines.push_back("Not voided: " + id);
+                continue;
+            }
+            quHistorySample sample;
+            switch (history.voidSample(id, reason, sample))
+            {
+            case quHistory::VoidResult::VOIDED:
+                lines.push_back("Voided " + id + ": " + reason);
+                ++count;
+                break;
+            case quHistory::VoidResult::ALREADY:
+                lines.push_back(sentence(quHistory_voidedBeforeText(sample)) + ".");
+                problem = true;
+                break;
+            case quHistory::VoidResult::UNKNOWN:
+                lines.push_back(sentence(quHistory_unknownIdText(id)) + ".");
+                problem = true;
+                break;
+            case quHistory::VoidResult::FAILED:
+            {
+                const wxString why = history.takeMessage();
+                lines.push_back("Not voided: " + id);
+                quDialog_message(why, "Void Labels", wxOK | wxICON_ERROR, this);
+                problem = failed = true;
+                break;
+            }
+            }
+        }
+    }
+    readVoids();
+    m_pLabels->Refresh();
+    quList_fitColumns(m_pLabels);
+    tellSample(joined(lines), problem);
+    return count;
+}
+
+void quHistoryWindow::OnVoid(wxCommandEvent&)
+{
+    voidSelected();
 }
 
 namespace
@@ -737,16 +980,22 @@ wxString quHistoryWindow::labelText(long row, long column) const
     const quHistoryLabel& l = m_job.labels[row];
     switch (column)
     {
-    case 0: return wxString::Format("%d", l.seq);
-    case 1: return wxString::Format("%d", l.page);
-    case 2: return wxString::Format("%d", l.row + 1);
-    case 3: return wxString::Format("%d", l.col + 1);
-    case 10: return l.date;
+    case LABEL_SEQ: return wxString::Format("%d", l.seq);
+    case LABEL_SHEET: return wxString::Format("%d", l.page);
+    case LABEL_ROW: return wxString::Format("%d", l.row + 1);
+    case LABEL_COL: return wxString::Format("%d", l.col + 1);
+    case LABEL_ID: return l.sampleId.empty() ? wxString() : l.sampleId + quHistory_reprintMark(l);
+    case LABEL_VOIDED:
+    {
+        const auto voided = l.sampleId.empty() ? m_voids.end() : m_voids.find(l.sampleId);
+        return voided == m_voids.end() ? wxString() : "Yes: " + voided->second.voidReason;
+    }
+    case LABEL_DATE: return l.date;
     default:
-        if (column >= 4 && column < 4 + quHistoryLabel::LINES)
+        if (column >= LABEL_LINE1 && column < LABEL_LINE1 + quHistoryLabel::LINES)
         {
-            const wxString& left = l.left[column - 4];
-            const wxString& right = l.right[column - 4];
+            const wxString& left = l.left[column - LABEL_LINE1];
+            const wxString& right = l.right[column - LABEL_LINE1];
             return right.empty() ? left : left + "  |  " + right;
         }
         return wxString();

@@ -86,18 +86,25 @@ public:
 // protocol (chosen from the list, or any whose name holds the text searched
 // for), by the day they were printed and by the sampling date their labels
 // carry; a job's labels in a list and on a sheet preview; "Reprint..." prints
-// chosen labels again (quReprintDialog). The lists' columns are as wide as
-// their contents.
+// chosen labels again (quReprintDialog). A sample ID typed or scanned into
+// "Sample ID" (Enter or "Find") shows its job and label and what the history
+// knows of it; "Void..." voids the sample IDs of the labels chosen, for a
+// reason asked for, and the label list marks voided labels. The lists'
+// columns are as wide as their contents.
 class quHistoryWindow : public wxFrame
 {
 public:
     enum { ID_PROTOCOL = 1, ID_FROM_ON, ID_FROM, ID_TO_ON, ID_TO, ID_JOBS, ID_LABELS, ID_PAGE, ID_REPRINT,
-           ID_REFRESH, ID_CLOSE, ID_SEARCH, ID_SAMPLED_ON, ID_SAMPLED };
+           ID_REFRESH, ID_CLOSE, ID_SEARCH, ID_SAMPLED_ON, ID_SAMPLED, ID_SAMPLE_ID, ID_FIND, ID_VOID };
     // Columns of the job list.
     // What a user looks for first comes first: when, sampled when, which
     // protocol, how many labels.
     enum { COL_JOB = 0, COL_TIME, COL_SAMPLED, COL_PROTOCOL, COL_LABELS, COL_SHEETS, COL_COPIES, COL_PAPER,
            COL_PRINTED_TO, COL_COMMAND, COL_USER, COL_HOST, COL_REPRINT_OF, JOB_COLUMNS };
+    // Columns of the label list: where the label is, its sample ID (with
+    // its reprint mark) and whether that was voided, then its texts.
+    enum { LABEL_SEQ = 0, LABEL_SHEET, LABEL_ROW, LABEL_COL, LABEL_ID, LABEL_VOIDED, LABEL_LINE1,
+           LABEL_DATE = LABEL_LINE1 + quHistoryLabel::LINES, LABEL_COLUMNS };
 
     // Shows the one window (made on first use, raised later) and reads the
     // history again.
@@ -130,11 +137,30 @@ public:
     std::vector<int> getSelectedLabels() const;
     void selectLabels(const std::vector<int>& numbers);
 
+    // Looks up the sample ID `typed` (as quSampleId reads it): selects its
+    // job (clearing the filters that hide it) and its label, and says what
+    // the history knows of it; or says that it is mistyped, no ID, or on no
+    // label on record. True when it was found.
+    bool findSample(const wxString& typed);
+    // What the window says of the last sample ID looked up or voided, one
+    // line each; whether that was a problem.
+    wxString getSampleText() const;
+    bool sampleTextIsProblem() const { return m_bSampleProblem; }
+    wxTextCtrl* getSampleIdField() const { return m_pSampleId; }
+    // Voids the sample IDs of the labels chosen, for a reason asked for; an
+    // ID voided before is not voided again (the window says when, by whom
+    // and why). The number voided.
+    int voidSelected();
+    // The voided sample IDs among the labels of the job shown.
+    const std::map<wxString, quHistorySample>& getVoids() const { return m_voids; }
+
     quTextList* getJobList() const { return m_pJobs; }
     quTextList* getLabelList() const { return m_pLabels; }
     quSheetPreview* getPreview() const { return m_pPreview; }
 
     void OnReprint(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnVoid(wxCommandEvent& event);
 
 private:
     explicit quHistoryWindow(wxWindow* parent);
@@ -153,6 +179,12 @@ private:
     wxString labelText(long row, long column) const;
     void showJob();
     void markSelection();
+    // The sample IDs of the labels chosen, each once, in list order.
+    std::vector<wxString> selectedIds() const;
+    void readVoids();
+    void tellSample(const wxString& text, bool problem);
+    // Shows every job of the history again, no filter set.
+    void clearFilters();
 
     static quHistoryWindow* s_pInstance;
 
@@ -170,6 +202,10 @@ private:
     wxSpinCtrl* m_pPage = nullptr;
     wxStaticText* m_pPages = nullptr;
     wxButton* m_pReprint = nullptr;
+    wxTextCtrl* m_pSampleId = nullptr;
+    wxStaticText* m_pSample = nullptr;
+    bool m_bSampleProblem = false;
+    wxButton* m_pVoid = nullptr;
     wxStaticText* m_pStatus = nullptr;
 
     std::vector<quHistoryJob> m_allJobs; // as read with the history's filters
@@ -177,6 +213,7 @@ private:
     std::map<long long, std::vector<wxString>> m_dates;
     wxString m_message;
     quHistoryJob m_job;
+    std::map<wxString, quHistorySample> m_voids; // of the job shown
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -467,6 +467,9 @@ bool quPrintCommand_reprint(const quHistoryJob& original, const std::vector<int>
         output = std::make_unique<quPdfOutput>(pdf);
     quHistoryJob rec;
     quJob::Hooks hooks = windowHooks("Reprint", pdf.empty() ? "Print them anyway?" : "Export them anyway?", parent);
+    hooks.goOnWithVoided = [parent](const std::vector<wxString>& voided) {
+        return quDialog_reprintVoided(parent, voided) == wxYES;
+    };
     switch (job.run(*output, hooks, why, &rec))
     {
     case quJob::Result::UNRECORDED: // the user was told by the history hook

@@ -50,8 +50,9 @@ void quPrintCommand_addPendingJobs(wxWindow* parent);
 // or, when `pdf` is given, into that PDF file. True when they were printed;
 // the reprint is then on record as a new job naming the original, whose id
 // `recorded` receives (0 when the history could not take it; the user was
-// told). False when nothing was printed: `why` says why, or is empty when
-// the user cancelled.
+// told). Labels whose sample IDs were voided are printed again only when
+// the user says so (quDialog_reprintVoided). False when nothing was
+// printed: `why` says why, or is empty when the user cancelled.
 bool quPrintCommand_reprint(const quHistoryJob& original, const std::vector<int>& numbers, int row, int col,
                             const wxString& pdf, wxWindow* parent, long long& recorded, wxString& why);
 

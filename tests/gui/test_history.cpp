@@ -298,7 +298,7 @@ TEST_F(HistoryCommands, HistoryWindowListsFiltersAndShowsLabels)
     // The newest job is shown: its labels in the list and on the sheet.
     EXPECT_EQ(window->getJob().labelCount, 85);
     EXPECT_EQ(window->getLabelList()->GetItemCount(), 85);
-    EXPECT_EQ(window->getLabelList()->GetItemText(20, 4), "S020");
+    EXPECT_EQ(window->getLabelList()->GetItemText(20, quHistoryWindow::LABEL_LINE1), "S020");
     EXPECT_EQ(window->getLabelList()->GetItemText(20, 3), "2") << "columns count from 1";
     EXPECT_EQ(window->getLabelList()->GetItemText(20, 2), "1") << "rows count from 1";
     EXPECT_EQ(window->getPreview()->getPageCount(), 2);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "cli/quCliJob.h"
 #include "cli/quHistoryCommand.h"
 #include "history/quHistory.h"
+#include "history/quHistoryFormat.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
 
@@ -238,4 +240,44 @@ TEST_F(SampleIds, TheNextFreeCellContinuesTheLastSheet)
     const quTest::CliOutput dry = run(quCliAction::PRINT, {"--dry-run", "--first-cell", "next", "--printer", "Lab",
                                                            "c.xml"});
     EXPECT_TRUE(contains(dry.err, "no \"5167 Zudiz\" sheet on the printer \"Lab\" is on record")) << dry.err;
+}
+
+// The voids of a job are those of its labels' IDs, also when the job is a
+// reprint; the summary of an ID says where it was printed, its reprints and
+// its void.
+TEST_F(SampleIds, VoidsOfAJobAndTheSummaryOfAnId)
+{
+    dir.write("a.xml", round("A", 3));
+    ASSERT_EQ(run(quCliAction::EXPORT, {"--date", "2026-12-17", "first.pdf", "a.xml"}).status, quCLI_OK);
+    ASSERT_EQ(run(quCliAction::REPRINT, {"1", "--labels", "1", "--export", "again.pdf"}).status, quCLI_OK);
+    const quHistoryJob first = job(1);
+    const wxString id1 = first.labels.at(0).sampleId, id3 = first.labels.at(2).sampleId;
+    quHistory history;
+    quHistorySample sample;
+    EXPECT_TRUE(history.voidsOfJob(1).empty());
+    ASSERT_EQ(history.voidSample(id1, "plate dropped", sample), quHistory::VoidResult::VOIDED);
+    ASSERT_EQ(history.voidSample(id3, "wrong room", sample), quHistory::VoidResult::VOIDED);
+
+    const std::map<wxString, quHistorySample> voids = history.voidsOfJob(1);
+    ASSERT_EQ(voids.size(), 2u);
+    EXPECT_EQ(voids.at(id1).voidReason, "plate dropped");
+    EXPECT_EQ(voids.at(id3).voidReason, "wrong room");
+    EXPECT_EQ(voids.at(id3).voidedBy, wxGetUserId());
+    const std::map<wxString, quHistorySample> ofReprint = history.voidsOfJob(2);
+    ASSERT_EQ(ofReprint.size(), 1u);
+    EXPECT_EQ(ofReprint.begin()->first, id1);
+
+    ASSERT_TRUE(history.findSample(id1, sample));
+    const std::vector<wxString> lines = quHistory_sampleSummary(sample);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].StartsWith(id1 + ": printed in job 1, ")) << lines[0];
+    EXPECT_TRUE(lines[0].EndsWith(", sheet 1, cell 1,1")) << lines[0];
+    EXPECT_EQ(lines[1], "Point A1, sampling date 2026-12-17");
+    EXPECT_EQ(lines[2], "Protocol a.xml");
+    EXPECT_EQ(lines[3], "Reprinted once: R1 in job 2 (sheet 1, cell 1,1)");
+    EXPECT_EQ(lines[4], "Voided " + quHistory_localTime(sample.voidedUtc) + " by " + wxGetUserId() + " on " +
+                            wxGetHostName() + ": plate dropped");
+    ASSERT_TRUE(history.findSample(first.labels.at(1).sampleId, sample));
+    EXPECT_EQ(quHistory_sampleSummary(sample).at(3), "Not reprinted");
+    EXPECT_EQ(quHistory_sampleSummary(sample).at(4), "Not voided");
 }
