@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/print.h>
@@ -12,14 +13,16 @@
 #include "model/quProtocol.h"
 #include "panels/plPaper.h"
 #include "print/quDialogs.h"
+#include "print/quHistoryWindow.h"
 #include "print/quPrintCommands.h"
 #include "print/quPrintout.h"
 #include "printTestHelpers.h"
 #include "quGuiTest.h"
 
 // Print and Export PDF from the window go on where the last sheet of their
-// paper on their output ended: they offer its next free cell. Every dialog
-// is answered here.
+// paper on their output ended: they offer its next free cell. The reprint
+// dialog fills its first cell from the same place. Every dialog is answered
+// here.
 
 namespace
 {
@@ -316,4 +319,48 @@ TEST(NextFreeCellRule, OffersAnotherCellOfASheetThatGoesOn)
         EXPECT_EQ(quPrint_offersNextCell(next, c.pageX, c.pageY), c.offered)
             << c.continues << " " << c.nextX << "," << c.nextY << " page " << c.pageX << "," << c.pageY;
     }
+}
+
+// The reprint dialog's "Next Free Cell" takes the cell after the last label
+// on record on a sheet of the job's paper and output.
+TEST_F(NextFreeCell, ReprintDialogFillsTheNextFreeCellOfTheJobsOutput)
+{
+    leaveTwentyOneLabels("first.pdf");
+    leaveTwentyOneLabels(wxString());
+    m_answer = wxNO; // from row 1, column 1: 5 labels on the last PDF sheet now
+    exportTo("second.pdf");
+    ASSERT_EQ(m_questions.size(), 1u);
+    const std::vector<quHistoryJob> list = jobs();
+    ASSERT_EQ(list.size(), 3u);
+
+    const quHistoryJob printed = job(list[1].id);
+    ASSERT_EQ(printed.printer, "Lab Laser");
+    auto* dialog = new quReprintDialog(quTest::frame(), printed, {});
+    auto* button = wxDynamicCast(dialog->FindWindow(quReprintDialog::ID_NEXT_CELL), wxButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetLabelText(), "Next Free Cell");
+    EXPECT_TRUE(button->IsEnabled());
+    wxCommandEvent click(wxEVT_BUTTON, quReprintDialog::ID_NEXT_CELL);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(dialog->getRow(), 1);
+    EXPECT_EQ(dialog->getCol(), 1);
+    dialog->Destroy();
+
+    const quHistoryJob exported = job(list[0].id);
+    dialog = new quReprintDialog(quTest::frame(), exported, {});
+    EXPECT_EQ(dialog->useNextFreeCell(),
+              "Start at row 6, column 1: the last \"5167 Zudiz\" sheet in PDF files has 5 labels used (job 3).");
+    EXPECT_EQ(dialog->getRow(), 5);
+    EXPECT_EQ(dialog->getCol(), 0);
+    dialog->Destroy();
+
+    // A job on a paper without a name: its sheets are not followed.
+    quHistoryJob unnamed = exported;
+    unnamed.paperName.clear();
+    dialog = new quReprintDialog(quTest::frame(), unnamed, {});
+    EXPECT_FALSE(dialog->FindWindow(quReprintDialog::ID_NEXT_CELL)->IsEnabled());
+    dialog->Destroy();
+    quTest::yield();
+    EXPECT_EQ(m_questions.size(), 1u) << "the dialog asks nothing";
 }
