@@ -81,6 +81,12 @@ const plPaperFieldHelp s_aFieldHelp[quPaperFieldCount] = {
 const wxString s_aCodeKinds[] = {"None", "DataMatrix"};
 const wxString s_aCodeSides[] = {"Right", "Left"};
 
+// What a code size of 0 gives: `side`, the stock's own.
+wxString codeHint(int side)
+{
+    return wxString::Format("0 = this stock's own size: %d (1/100 inch)", side);
+}
+
 // A value of the sample code (`index` in quPaper_codeFields() order) in
 // words, as the page shows it.
 wxString codeValueText(int index, int value)
@@ -189,7 +195,9 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
     addCodeRow(m_pCodeSize, wxString(codeFields[1].caption) + " (" + codeFields[1].unit + ")",
                "Side of the code; 0 takes the size that fits this stock's cells: two thirds of a cell's height, "
                "at most a third of its width");
-    m_pCodeHint = new wxStaticText(codeBox, wxID_ANY, "");
+    // Made as wide as any hint (the stock's size has two digits): changed, it
+    // needs no new layout.
+    m_pCodeHint = new wxStaticText(codeBox, wxID_ANY, codeHint(80));
     code->Add(m_pCodeHint, 0, wxLEFT | wxTOP | wxBOTTOM, 4);
     m_pCodeSide = new wxChoice(codeBox, wxID_ANY, wxDefaultPosition, spinSize, 2, s_aCodeSides);
     m_pCodeSide->SetSelection(0);
@@ -327,12 +335,9 @@ void plPaper::showCode()
     // What a size of 0 gives on the cells shown.
     values.barcodeSize = 0;
     const int stock = quPaper_codeSide(values);
-    const wxString hint = wxString::Format("0 = this stock's own size: %d (1/100 inch)", stock);
+    const wxString hint = codeHint(stock);
     if (m_pCodeHint->GetLabel() != hint)
-    {
         m_pCodeHint->SetLabel(hint);
-        Layout();
-    }
 }
 
 void plPaper::storeValues()
