@@ -551,7 +551,7 @@ TEST(PaperPage, AClickOnAButtonOfAPartlyShownGroupPressesIt)
     for (; height > frame->GetMinSize().GetHeight(); height -= 10)
     {
         frame->SetSize(wxSize(frame->GetSize().GetWidth(), height));
-        quTest::yield();
+        ASSERT_TRUE(quTest::settleLayout()) << "the window was not laid out at the height " << height;
         const wxRect shown(page.GetClientSize());
         const wxRect groupRect(page.ScreenToClient(group->GetScreenPosition()), group->GetSize());
         const wxRect saveRect(page.ScreenToClient(save->GetScreenPosition()), save->GetSize());
