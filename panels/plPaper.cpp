@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -75,6 +76,30 @@ const plPaperFieldHelp s_aFieldHelp[quPaperFieldCount] = {
     {"", "Rows of cells on a sheet"},
     {"", "Columns of cells on a sheet"},
 };
+
+// The sample code's kinds and sides by their values in the paper file.
+const wxString s_aCodeKinds[] = {"None", "DataMatrix"};
+const wxString s_aCodeSides[] = {"Right", "Left"};
+
+// What a code size of 0 gives: `side`, the stock's own.
+wxString codeHint(int side)
+{
+    return wxString::Format("0 = this stock's own size: %d (1/100 inch)", side);
+}
+
+// A value of the sample code (`index` in quPaper_codeFields() order) in
+// words, as the page shows it.
+wxString codeValueText(int index, int value)
+{
+    switch (index)
+    {
+    case 0: return value >= 0 && value < 2 ? s_aCodeKinds[value] : wxString::Format("%d", value);
+    case 2: return value >= 0 && value < 2 ? s_aCodeSides[value] : wxString::Format("%d", value);
+    default:
+        return value == 0 ? wxString("0 (the stock's own size)")
+                          : wxString::Format("%d %s", value, quPaper_codeFields()[index].unit);
+    }
+}
 } // namespace
 
 plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
@@ -146,6 +171,38 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
         calibration->Add(row, 1, wxEXPAND, 0);
     }
 
+    // The sample code printed on each label: which, how large, on which
+    // side. Only a chosen code uses its size and side.
+    wxStaticBoxSizer* code = new wxStaticBoxSizer(wxVERTICAL, this, "On Each Label");
+    wxWindow* codeBox = code->GetStaticBox();
+    auto addCodeRow = [code, codeBox](wxWindow* control, const wxString& text, const wxString& tip) {
+        control->SetToolTip(tip);
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(control, 0, wxALIGN_CENTER_VERTICAL, 0);
+        row->Add(4, 4, 0, 0, 0);
+        wxStaticText* caption = new wxStaticText(codeBox, wxID_ANY, text);
+        caption->SetToolTip(tip);
+        row->Add(caption, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        code->Add(row, 0, wxEXPAND | wxTOP, 2);
+    };
+    const std::array<quPaperCalibrationField, quPaperCodeCount>& codeFields = quPaper_codeFields();
+    m_pCode = new wxChoice(codeBox, wxID_ANY, wxDefaultPosition, spinSize, 2, s_aCodeKinds);
+    m_pCode->SetSelection(0);
+    addCodeRow(m_pCode, codeFields[0].caption,
+               "A DataMatrix of the label's sample ID, with the ID written below it, beside the label's texts");
+    m_pCodeSize = new wxSpinCtrl(codeBox, wxID_ANY, "0", wxDefaultPosition, spinSize, wxSP_ARROW_KEYS,
+                                 codeFields[1].minValue, codeFields[1].maxValue, codeFields[1].missingValue);
+    addCodeRow(m_pCodeSize, wxString(codeFields[1].caption) + " (" + codeFields[1].unit + ")",
+               "Side of the code; 0 takes the size that fits this stock's cells: two thirds of a cell's height, "
+               "at most a third of its width");
+    // Made as wide as any hint (the stock's size has two digits): changed, it
+    // needs no new layout.
+    m_pCodeHint = new wxStaticText(codeBox, wxID_ANY, codeHint(80));
+    code->Add(m_pCodeHint, 0, wxLEFT | wxTOP | wxBOTTOM, 4);
+    m_pCodeSide = new wxChoice(codeBox, wxID_ANY, wxDefaultPosition, spinSize, 2, s_aCodeSides);
+    m_pCodeSide->SetSelection(0);
+    addCodeRow(m_pCodeSide, codeFields[2].caption, "The side of the label the code stands on");
+
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     struct ButtonDef { int id; const char* label; const char* tip; };
     auto addGroup = [this, buttons](const char* title, std::initializer_list<ButtonDef> defs) {
@@ -172,8 +229,11 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
 
     main->Add(right, 0, wxEXPAND, 0);
     // Beside the values rather than under them: the page stays as high as
-    // it was.
-    main->Add(calibration, 0, wxALL, 2);
+    // it was. The sample code follows the calibration.
+    wxBoxSizer* aside = new wxBoxSizer(wxVERTICAL);
+    aside->Add(calibration, 0, wxEXPAND | wxALL, 2);
+    aside->Add(code, 0, wxEXPAND | wxALL, 2);
+    main->Add(aside, 0, 0, 0);
     SetSizer(main);
     // The page hands its focus to the values, not to the list: a GTK list
     // that takes the focus selects its first entry, which would load that
@@ -190,6 +250,10 @@ plPaper::plPaper(wxWindow* parent) : wxScrolledWindow(parent, wxID_ANY)
         spin->Bind(wxEVT_SPINCTRL, &plPaper::OnValueEdited, this);
         spin->Bind(wxEVT_TEXT, &plPaper::OnValueEdited, this);
     }
+    m_pCode->Bind(wxEVT_CHOICE, &plPaper::OnValueEdited, this);
+    m_pCodeSize->Bind(wxEVT_SPINCTRL, &plPaper::OnValueEdited, this);
+    m_pCodeSize->Bind(wxEVT_TEXT, &plPaper::OnValueEdited, this);
+    m_pCodeSide->Bind(wxEVT_CHOICE, &plPaper::OnValueEdited, this);
     use5167();
     rebuildPresets();
     // The notebook may be smaller than the values: the page scrolls.
@@ -220,6 +284,9 @@ quPaperValues plPaper::getValues() const
         values.*quPaper_fields()[i].member = m_paSpin[i]->GetValue();
     for (int i = 0; i < quPaperCalibrationCount; ++i)
         values.*quPaper_calibrationFields()[i].member = m_paCalibration[i]->GetValue();
+    values.barcode = std::max(0, m_pCode->GetSelection());
+    values.barcodeSize = m_pCodeSize->GetValue();
+    values.barcodeSide = std::max(0, m_pCodeSide->GetSelection());
     return values;
 }
 
@@ -229,6 +296,10 @@ void plPaper::setValues(const quPaperValues& values)
         m_paSpin[i]->SetValue(values.*quPaper_fields()[i].member);
     for (int i = 0; i < quPaperCalibrationCount; ++i)
         m_paCalibration[i]->SetValue(values.*quPaper_calibrationFields()[i].member);
+    const std::array<quPaperCalibrationField, quPaperCodeCount>& code = quPaper_codeFields();
+    m_pCode->SetSelection(code[0].held(values.barcode));
+    m_pCodeSize->SetValue(code[1].held(values.barcodeSize));
+    m_pCodeSide->SetSelection(code[2].held(values.barcodeSide));
     storeValues();
 }
 
@@ -249,9 +320,30 @@ void plPaper::showProblem()
     Layout();
 }
 
+wxString plPaper::getCodeSizeHint() const
+{
+    return m_pCodeHint->GetLabel();
+}
+
+void plPaper::showCode()
+{
+    quPaperValues values = getValues();
+    const bool on = values.barcode != 0;
+    m_pCodeSize->Enable(on);
+    m_pCodeSide->Enable(on);
+    m_pCodeHint->Enable(on);
+    // What a size of 0 gives on the cells shown.
+    values.barcodeSize = 0;
+    const int stock = quPaper_codeSide(values);
+    const wxString hint = codeHint(stock);
+    if (m_pCodeHint->GetLabel() != hint)
+        m_pCodeHint->SetLabel(hint);
+}
+
 void plPaper::storeValues()
 {
     showProblem();
+    showCode();
     // Only the main window's page is the document's view; a page built
     // directly stands alone.
     if (m_pInstance != this)
@@ -302,6 +394,13 @@ wxString plPaper::describeChanges() const
         if (now.*field.member != m_saved.*field.member)
             add(wxString::Format("%s: %d %s, was %d", field.caption, now.*field.member, field.unit,
                                  m_saved.*field.member));
+    for (int i = 0; i < quPaperCodeCount; ++i)
+    {
+        const quPaperCalibrationField& field = quPaper_codeFields()[i];
+        if (now.*field.member != m_saved.*field.member)
+            add(wxString(field.caption) + ": " + codeValueText(i, now.*field.member) + ", was " +
+                codeValueText(i, m_saved.*field.member));
+    }
     return text;
 }
 

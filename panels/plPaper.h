@@ -5,6 +5,7 @@
 
 #include "model/quPaperValues.h"
 
+class wxChoice;
 class wxListBox;
 class wxSpinCtrl;
 class wxStaticText;
@@ -16,7 +17,8 @@ class wxCommandEvent;
 wxDECLARE_EVENT(plEVT_PAPER_LINES_CHANGED, wxCommandEvent);
 
 // The "Paper" page: the label stock's fifteen values in spin controls, the
-// printer calibration under them, the three built-in stocks, and the list of
+// printer calibration beside them and the sample code under it, the three
+// built-in stocks, and the list of
 // paper files in the "Paper" folder of the working directory. The page shows
 // the document's paper values and keeps them up to date with every change.
 // Lengths are shown in 1/100 inch (the units of the 850 x 1100 page), the
@@ -108,6 +110,13 @@ public:
     wxSpinCtrl* getSpin(Field field) const { return m_paSpin[field]; }
     // The calibration's spin controls, in quPaper_calibrationFields() order.
     wxSpinCtrl* getCalibrationSpin(int index) const { return m_paCalibration[index]; }
+    // The sample code: its kind (None, DataMatrix), its side length (0: the
+    // stock's own) and the side of the label it stands on (Right, Left); and
+    // the hint that says what a size of 0 gives on these cells.
+    wxChoice* getCodeChoice() const { return m_pCode; }
+    wxSpinCtrl* getCodeSizeSpin() const { return m_pCodeSize; }
+    wxChoice* getCodeSideChoice() const { return m_pCodeSide; }
+    wxString getCodeSizeHint() const;
 
     // Unsaved changes: the values shown differ from those of the paper file
     // chosen as it was loaded or last saved (or of the stock last filled in,
@@ -148,6 +157,9 @@ private:
     void storeChoice();
     // Shows or clears the reason why the values cannot be printed on.
     void showProblem();
+    // Brings the sample code's hint and the controls that only a chosen
+    // code uses up to date with the values shown.
+    void showCode();
     void OnValueEdited(wxEvent& event);
     // Tells the window that the unsaved values changed.
     void tellUnsaved();
@@ -163,6 +175,10 @@ private:
     static plPaper* m_pInstance;
     std::array<wxSpinCtrl*, quPaperFieldCount> m_paSpin{};
     std::array<wxSpinCtrl*, quPaperCalibrationCount> m_paCalibration{};
+    wxChoice* m_pCode = nullptr;
+    wxSpinCtrl* m_pCodeSize = nullptr;
+    wxChoice* m_pCodeSide = nullptr;
+    wxStaticText* m_pCodeHint = nullptr;
     wxListBox* m_pPaperList = nullptr;
     wxStaticText* m_pProblem = nullptr;
     wxString m_problemText; // as shown, before wrapping

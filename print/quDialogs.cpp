@@ -113,6 +113,14 @@ int quDialog_savePaperChanges(wxWindow* parent, const wxString& name, const wxSt
     return askYesNoCancel(parent, text, "Paper", wxICON_QUESTION, "&Save", "&Discard", wxCANCEL_DEFAULT);
 }
 
+int quDialog_nextCell(wxWindow* parent, const wxString& caption, const wxString& offer, int keepRow, int keepCol)
+{
+    const wxString keep = wxString::Format("Row %d, Column %d", keepRow + 1, keepCol + 1);
+    const wxString text = offer + "\n\nStart there, keep the first cell set on the Paper page (" + keep.Lower() +
+                          "), or cancel?";
+    return askYesNoCancel(parent, text, caption, wxICON_QUESTION, "&Start There", "&Keep " + keep);
+}
+
 int quDialog_restoreChanges(wxWindow* parent, const wxString& what)
 {
     const wxString text = "Quillon ended without closing its window, and these edits were not saved:\n\n" + what +

@@ -44,6 +44,14 @@ int quDialog_saveChanges(wxWindow* parent, const wxString& name, const wxString&
 // discards them, wxCANCEL keeps them. The caption is "Paper"; the style as
 // above, Cancel the default.
 int quDialog_savePaperChanges(wxWindow* parent, const wxString& name, const wxString& changes, const wxString& next);
+// A job could start at the next free cell of the paper's last sheet on its
+// output: `offer` says where and why ("Start at row 2, column 2: the last
+// ... (job 7)."). wxYES starts there ("Start There"), wxNO keeps the first
+// cell set on the Paper page, row `keepRow` and column `keepCol` counted
+// from 0 ("Keep Row 1, Column 1"), wxCANCEL prints nothing. Asked through
+// the message hook under `caption` with the style
+// wxYES_NO | wxCANCEL | wxICON_QUESTION; Enter starts there.
+int quDialog_nextCell(wxWindow* parent, const wxString& caption, const wxString& offer, int keepRow, int keepCol);
 // Edits that were not saved when Quillon last ended without closing its
 // window (`what`, in words) can be put back: wxYES restores them, wxNO
 // drops them. The caption is "Restore Unsaved Changes"; the style

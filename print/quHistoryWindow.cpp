@@ -1008,6 +1008,7 @@ wxBEGIN_EVENT_TABLE(quReprintDialog, wxDialog)
     EVT_TEXT(quReprintDialog::ID_LABELS, quReprintDialog::OnLabels)
     EVT_SPINCTRL(quReprintDialog::ID_ROW, quReprintDialog::OnCell)
     EVT_SPINCTRL(quReprintDialog::ID_COL, quReprintDialog::OnCell)
+    EVT_BUTTON(quReprintDialog::ID_NEXT_CELL, quReprintDialog::OnNextCell)
     EVT_BUTTON(quReprintDialog::ID_PRINT, quReprintDialog::OnPrint)
     EVT_BUTTON(quReprintDialog::ID_EXPORT, quReprintDialog::OnExport)
 wxEND_EVENT_TABLE()
@@ -1040,7 +1041,14 @@ quReprintDialog::quReprintDialog(wxWindow* parent, const quHistoryJob& job, cons
     cell->Add(new wxStaticText(this, wxID_ANY, "Column"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     m_pCol = new wxSpinCtrl(this, ID_COL, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
                             std::max(1, m_paper.cols), 1);
-    cell->Add(m_pCol, 0);
+    cell->Add(m_pCol, 0, wxRIGHT, 10);
+    wxButton* next = new wxButton(this, ID_NEXT_CELL, "&Next Free Cell");
+    const wxString where = job.printer.empty() ? wxString("in PDF files") : "on the printer \"" + job.printer + "\"";
+    next->SetToolTip(job.paperName.empty() ? wxString("The job's paper has no name: its sheets are not followed")
+                                           : "The cell after the last label on record on a \"" + job.paperName +
+                                                 "\" sheet " + where + " (Alt+N)");
+    next->Enable(!job.paperName.empty());
+    cell->Add(next, 0);
     grid->Add(cell);
     grid->AddGrowableCol(1);
     main->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
@@ -1092,6 +1100,28 @@ void quReprintDialog::setFirstCell(int row, int col)
     m_pRow->SetValue(row + 1);
     m_pCol->SetValue(col + 1);
     updatePreview();
+}
+
+wxString quReprintDialog::useNextFreeCell()
+{
+    // The job's own output: a reprint mostly goes where the labels went.
+    const quHistoryNextCell next =
+        quPrint_nextCell(m_job.paperName, m_job.printer, m_paper.cells(), m_paper.rows, this);
+    setFirstCell(next.offsetY, next.offsetX);
+    const wxString text = next.text.Left(1).Upper() + next.text.Mid(1) + ".";
+    m_pSummary->SetLabel(m_pSummary->GetLabel() + "\n" + text);
+    // The dialog grows for the second line when it has no room for it.
+    InvalidateBestSize();
+    wxSize size = GetSize();
+    size.IncTo(GetBestSize());
+    SetSize(size);
+    Layout();
+    return text;
+}
+
+void quReprintDialog::OnNextCell(wxCommandEvent&)
+{
+    useNextFreeCell();
 }
 
 void quReprintDialog::OnLabels(wxCommandEvent&)

@@ -230,7 +230,7 @@ void quList_fitColumns(quTextList* list);
 class quReprintDialog : public wxDialog
 {
 public:
-    enum { ID_LABELS = 1, ID_ROW, ID_COL, ID_PRINT, ID_EXPORT };
+    enum { ID_LABELS = 1, ID_ROW, ID_COL, ID_PRINT, ID_EXPORT, ID_NEXT_CELL };
 
     quReprintDialog(wxWindow* parent, const quHistoryJob& job, const std::vector<int>& selected);
 
@@ -239,6 +239,11 @@ public:
     int getRow() const;
     int getCol() const;
     void setFirstCell(int row, int col);
+    // "Next Free Cell": the first cell becomes the next free cell of the
+    // last sheet of the job's paper on the job's own output (its printer, or
+    // PDF files for an export), or the top left one of a new sheet; returns
+    // why, as the dialog says it.
+    wxString useNextFreeCell();
     quSheetPreview* getPreview() const { return m_pPreview; }
 
     // What the buttons do: prints (or exports to a file chosen in a file
@@ -252,6 +257,7 @@ public:
 private:
     void OnLabels(wxCommandEvent& event);
     void OnCell(wxSpinEvent& event);
+    void OnNextCell(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
     // The chosen numbers; false with a message when they are not labels of

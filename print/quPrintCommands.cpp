@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
@@ -15,6 +16,7 @@
 #include "print/quHistoryWindow.h"
 #include "print/quPreviewFrame.h"
 #include "print/quPrintout.h"
+#include "service/quPrintService.h"
 
 namespace
 {
@@ -164,6 +166,61 @@ bool exportTargetAllowed(const wxString& path, const wxString& what, wxWindow* p
     return false;
 }
 
+// The text of the history's next cell as a sentence.
+wxString sentence(const wxString& text)
+{
+    return text.Left(1).Upper() + text.Mid(1) + ".";
+}
+
+// The printer the print dialog proposes: the one the last print of this
+// session went to, else the print service's default queue; empty when
+// neither is known.
+wxString proposedPrinter()
+{
+    const wxString last = g_pPrintData ? g_pPrintData->GetPrinterName() : wxString();
+    if (!last.empty())
+        return last;
+    // Asked briefly: a service that does not answer only means no offer.
+    quPrintService service(5);
+    quPrinterInfo queue;
+    wxString why;
+    return service.findPrinter(wxString(), queue, why) ? queue.name : wxString();
+}
+
+// Where the labels of `printout` start, on the printer the print dialog
+// proposes (`printer`) or in PDF files: at the first cell set on the Paper
+// page, or, when the paper's last sheet there is partly used, at its next
+// free cell if the user takes it (the question under `caption`; `started`
+// then says where). Labels on a paper without a file name, or for a printer
+// not known, are on no sheet the history can follow: nothing is asked.
+// False when the user cancelled.
+bool chooseFirstCell(quPrintout& printout, bool printer, const wxString& caption, wxWindow* parent,
+                     wxString& started)
+{
+    started.clear();
+    const quJob& job = printout.getJob();
+    const quPaperValues& paper = job.paper();
+    if (job.paperName().empty() || !wxFileExists(quHistory().path()))
+        return true;
+    const wxString output = printer ? proposedPrinter() : wxString();
+    if (printer && output.empty())
+        return true;
+    const quHistoryNextCell next = quPrint_nextCell(job.paperName(), output, paper.cells(), paper.rows, parent);
+    if (!quPrint_offersNextCell(next, paper.offsetX, paper.offsetY))
+        return true;
+    switch (quDialog_nextCell(parent, caption, sentence(next.text), paper.offsetY, paper.offsetX))
+    {
+    case wxYES:
+        printout.setFirstCell(next.offsetX, next.offsetY);
+        started = wxString::Format(", from row %d, column %d", next.offsetY + 1, next.offsetX + 1);
+        return true;
+    case wxCANCEL:
+        return false;
+    default: // kept
+        return true;
+    }
+}
+
 // A job of the test sheet of the window's paper.
 quJob testSheetJob()
 {
@@ -190,6 +247,31 @@ wxString quPrint_exportName(const quDocument& document)
     const wxString name = document.file().empty() ? wxString("labels") : wxFileName(document.file()).GetName();
     const wxDateTime date = document.options.date.IsValid() ? document.options.date : wxDateTime::Today();
     return name + " " + date.FormatISODate() + ".pdf";
+}
+
+bool quPrint_offersNextCell(const quHistoryNextCell& next, int offsetX, int offsetY)
+{
+    return next.continues && (next.offsetX != offsetX || next.offsetY != offsetY);
+}
+
+quHistoryNextCell quPrint_nextCell(const wxString& paperName, const wxString& printer, int cells, int rows,
+                                   wxWindow* parent)
+{
+    quHistory history;
+    quHistorySheetUse use;
+    // A workspace without a history has no sheet on record; none is made
+    // just to look.
+    if (wxFileExists(history.path()) && history.open())
+    {
+        // Jobs that waited in the pending file were added on the way.
+        const wxString message = history.takeMessage();
+        if (!message.empty())
+            quDialog_message(message, "Print History", wxOK | wxICON_INFORMATION, parent);
+        use = history.lastSheet(paperName, printer);
+        if (history.readFailed())
+            use = quHistorySheetUse();
+    }
+    return quHistory_nextCell(use, paperName, printer, cells, rows);
 }
 
 void quPrintCommand_setStatusSink(std::function<void(const wxString&)> sink)
@@ -276,6 +358,17 @@ void quPrintCommand_print(wxWindow* parent)
     quPrintout printout("Quillon Printout");
     if (!hasPages(printout, "Printing", parent))
         return;
+    // The toolkit's print dialog prints the pages as soon as the user closes
+    // it: the printer chosen there is known only once the labels are on
+    // their sheets. The first cell is settled before, on the printer the
+    // dialog proposes; a print sent to another one starts where it was
+    // asked to all the same.
+    wxString started;
+    if (!chooseFirstCell(printout, true, "Printing", parent, started))
+    {
+        status("Printing cancelled: nothing was printed");
+        return;
+    }
     quJob& job = printout.getJob();
     job.command = "Print";
     quDialogOutput output(parent);
@@ -284,7 +377,7 @@ void quPrintCommand_print(wxWindow* parent)
     {
     case quJob::Result::UNRECORDED: // the user was told by the history hook
     case quJob::Result::DONE:
-        status("Printed " + pagesText(job.sheets()));
+        status("Printed " + pagesText(job.sheets()) + started);
         break;
     case quJob::Result::NOTHING:
         status("Nothing printed");
@@ -360,6 +453,13 @@ void quPrintCommand_exportPdf(wxWindow* parent)
         status("Nothing exported");
         return;
     }
+    // Exports continue the last sheet of PDF files, whatever their file.
+    wxString started;
+    if (!chooseFirstCell(printout, false, "Export PDF", parent, started))
+    {
+        status("Nothing exported");
+        return;
+    }
     const quDocument& document = quDocument_window();
     wxString path;
     if (!quDialog_pdfFile(parent, "Export Labels as PDF", quPrint_exportName(document), path))
@@ -377,7 +477,8 @@ void quPrintCommand_exportPdf(wxWindow* parent)
     {
     case quJob::Result::UNRECORDED: // the user was told by the history hook
     case quJob::Result::DONE:
-        status(wxString::Format("Exported %s (%d labels) to %s", pagesText(job.sheets()), job.labels().size(), path));
+        status(wxString::Format("Exported %s (%d labels) to %s", pagesText(job.sheets()), job.labels().size(), path) +
+               started);
         break;
     case quJob::Result::STOPPED:
         status("Nothing exported");

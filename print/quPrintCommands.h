@@ -41,6 +41,17 @@ void quPrintCommand_printTestSheet(wxWindow* parent);
 void quPrintCommand_exportTestSheet(wxWindow* parent);
 // The calibration sheet of the current paper, printed and on record.
 void quPrintCommand_printCalibrationSheet(wxWindow* parent);
+// Whether Print and Export PDF offer to start at the next free cell `next`
+// of the paper's last sheet on their output rather than at the first cell
+// set on the Paper page, column `offsetX` and row `offsetY`: when that
+// sheet goes on, at another cell.
+bool quPrint_offersNextCell(const quHistoryNextCell& next, int offsetX, int offsetY);
+// The next free cell of the last sheet of paper `paperName` on `printer`
+// (empty: PDF files) in the print history of the working folder, for a
+// paper of `cells` cells in `rows` rows; a new sheet when the history has
+// none on record or cannot be read (nothing is created to find out).
+quHistoryNextCell quPrint_nextCell(const wxString& paperName, const wxString& printer, int cells, int rows,
+                                   wxWindow* parent);
 // At start: adds the jobs that waited in the pending file, when there are.
 void quPrintCommand_addPendingJobs(wxWindow* parent);
 

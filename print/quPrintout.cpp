@@ -71,10 +71,23 @@ const quJob& quPrintout::job() const
     if (m_bOfWindow)
     {
         const quDocument& document = quDocument_window();
-        m_job.place(document.paper.offsetX, document.paper.offsetY, document.paper.labelLines,
+        m_job.place(m_bOwnFirstCell ? m_iFirstX : document.paper.offsetX,
+                    m_bOwnFirstCell ? m_iFirstY : document.paper.offsetY, document.paper.labelLines,
                     document.options.dateOrient);
     }
     return m_job;
+}
+
+void quPrintout::setFirstCell(int offsetX, int offsetY)
+{
+    m_bOwnFirstCell = true;
+    m_iFirstX = offsetX;
+    m_iFirstY = offsetY;
+    // The job takes it at once: it may be run without being asked for again.
+    if (m_bOfWindow)
+        job();
+    else
+        m_job.place(offsetX, offsetY, m_job.paper().labelLines, m_job.dateOrient());
 }
 
 quPageRequest quPrintout::pageRequest(int index) const

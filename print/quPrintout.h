@@ -38,6 +38,10 @@ public:
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
 
     void setDrawRect(bool drawRect) { m_bDrawRect = drawRect; }
+    // A printout of the window's document starts in cell (offsetX, offsetY)
+    // of its first sheet (column and row, from 0) instead of the first cell
+    // set on the Paper page: the next free cell of a partly used sheet.
+    void setFirstCell(int offsetX, int offsetY);
     bool getDrawRect() const { return m_bDrawRect; }
 
     // Makes the label font and computes the grid of the job's paper.
@@ -91,6 +95,10 @@ private:
     // A printout of the window's document: the load it was built after.
     bool m_bOfWindow = false;
     int m_iLoadsSeen = 0;
+    // The first cell given by setFirstCell(), rather than the Paper page's.
+    bool m_bOwnFirstCell = false;
+    int m_iFirstX = 0;
+    int m_iFirstY = 0;
 };
 
 // True when every label of `labels` fits, or when the user goes on although

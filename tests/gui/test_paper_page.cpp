@@ -1,3 +1,5 @@
+#include <array>
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -549,7 +551,7 @@ TEST(PaperPage, AClickOnAButtonOfAPartlyShownGroupPressesIt)
     for (; height > frame->GetMinSize().GetHeight(); height -= 10)
     {
         frame->SetSize(wxSize(frame->GetSize().GetWidth(), height));
-        quTest::yield();
+        ASSERT_TRUE(quTest::settleLayout()) << "the window was not laid out at the height " << height;
         const wxRect shown(page.GetClientSize());
         const wxRect groupRect(page.ScreenToClient(group->GetScreenPosition()), group->GetSize());
         const wxRect saveRect(page.ScreenToClient(save->GetScreenPosition()), save->GetSize());
@@ -571,4 +573,125 @@ TEST(PaperPage, AClickOnAButtonOfAPartlyShownGroupPressesIt)
     frame->SetSize(before);
     frame->setNotebookPage(0);
     quTest::yield();
+}
+
+// The sample code stands under the calibration: which code, its size with
+// what 0 gives on the cells shown, and its side. Size and side only count
+// for a chosen code.
+TEST(PaperPage, SampleCodeControlsShowTheStocksOwnSize)
+{
+    PaperWorkspace ws;
+    plPaper& page = ws.page;
+    wxChoice* code = page.getCodeChoice();
+    wxSpinCtrl* size = page.getCodeSizeSpin();
+    wxChoice* side = page.getCodeSideChoice();
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(code->GetStrings(), (wxArrayString(2, std::array<wxString, 2>{"None", "DataMatrix"}.data())));
+    EXPECT_EQ(side->GetStrings(), (wxArrayString(2, std::array<wxString, 2>{"Right", "Left"}.data())));
+    EXPECT_EQ(size->GetMin(), quPaper_codeFields()[1].minValue);
+    EXPECT_EQ(size->GetMax(), quPaper_codeFields()[1].maxValue);
+    auto caption = [](wxWindow* control) {
+        auto* text = wxDynamicCast(control->GetContainingSizer()->GetItem(size_t(2))->GetWindow(), wxStaticText);
+        return text ? text->GetLabel() : wxString();
+    };
+    EXPECT_EQ(caption(code), "Sample Code");
+    EXPECT_EQ(caption(size), "Code Size (1/100 inch)");
+    EXPECT_EQ(caption(side), "Code Side");
+    // The code's group follows the calibration's, in the same column.
+    wxWindow* codeBox = code->GetParent();
+    wxWindow* calibrationBox = page.getCalibrationSpin(0)->GetParent();
+    EXPECT_EQ(codeBox->GetScreenPosition().x, calibrationBox->GetScreenPosition().x);
+    EXPECT_GT(codeBox->GetScreenPosition().y, calibrationBox->GetScreenPosition().y);
+
+    // What a size of 0 gives follows the cells: each stock's own.
+    const struct
+    {
+        void (plPaper::*stock)();
+        const char* hint;
+    } stocks[] = {
+        {&plPaper::use5167, "0 = this stock's own size: 33 (1/100 inch)"}, // two thirds of a 0.50 inch cell
+        {&plPaper::use6570, "0 = this stock's own size: 58 (1/100 inch)"}, // a third of a 1.75 inch cell
+        {&plPaper::use5160, "0 = this stock's own size: 66 (1/100 inch)"},
+    };
+    for (const auto& s : stocks)
+    {
+        (page.*s.stock)();
+        quPaperValues values = page.getValues();
+        values.barcodeSize = 0;
+        EXPECT_EQ(page.getCodeSizeHint(), wxString::Format("0 = this stock's own size: %d (1/100 inch)",
+                                                           quPaper_codeSide(values)));
+        EXPECT_EQ(page.getCodeSizeHint(), s.hint);
+    }
+    page.use5167();
+
+    EXPECT_EQ(code->GetSelection(), 0);
+    EXPECT_FALSE(size->IsEnabled()) << "no code: its size is not used";
+    EXPECT_FALSE(side->IsEnabled());
+    quTest::chooseItem(code, 1);
+    EXPECT_TRUE(size->IsEnabled());
+    EXPECT_TRUE(side->IsEnabled());
+    quTest::chooseItem(code, 0);
+    EXPECT_FALSE(size->IsEnabled());
+    page.markSaved();
+}
+
+// Chosen on the page, the code reaches the document at once, is unsaved
+// until Save writes it into the paper file, and comes back when the file is
+// chosen again. A paper without a code is written without its keys.
+TEST(PaperPage, SampleCodeIsSavedWithThePaperAndReadBack)
+{
+    PaperWorkspace ws({{"mine", paperText(20, 4, 0, 0)}, {"other", paperText(8, 4, 0, 0)}});
+    DialogRecorder dialogs;
+    plPaper& page = ws.page;
+    page.setPaperChoiceStr("mine");
+    ASSERT_FALSE(page.hasUnsavedChanges());
+
+    quTest::chooseItem(page.getCodeChoice(), 1);
+    quTest::spinTo(page.getCodeSizeSpin(), 40);
+    quTest::chooseItem(page.getCodeSideChoice(), 1);
+    EXPECT_EQ(quProtocol_paper().barcode, 1) << "the document's paper follows the page";
+    EXPECT_EQ(quProtocol_paper().barcodeSize, 40);
+    EXPECT_EQ(quProtocol_paper().barcodeSide, 1);
+    EXPECT_TRUE(page.hasUnsavedChanges());
+    EXPECT_EQ(page.describeChanges(), "Sample Code: DataMatrix, was None\n"
+                                      "Code Size: 40 1/100 inch, was 0 (the stock's own size)\n"
+                                      "Code Side: Left, was Right");
+
+    click(page, plPaper::ID_SAVE);
+    EXPECT_FALSE(page.hasUnsavedChanges());
+    EXPECT_TRUE(dialogs.messages.empty());
+    const std::string saved = quTest::readFile(ws.dir.file("Paper/mine.xml"));
+    const size_t scale = saved.find("<print_scale_y ");
+    const size_t kind = saved.find("<barcode val=\"1\" />");
+    ASSERT_NE(kind, std::string::npos) << saved;
+    EXPECT_LT(scale, kind) << "after the calibration";
+    EXPECT_NE(saved.find("<barcode_size val=\"40\" />"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<barcode_side val=\"1\" />"), std::string::npos) << saved;
+
+    // Another paper has none; the saved one has it again.
+    page.setPaperChoiceStr("other");
+    EXPECT_EQ(page.getCodeChoice()->GetSelection(), 0);
+    EXPECT_EQ(page.getCodeSizeSpin()->GetValue(), 0);
+    EXPECT_EQ(quProtocol_paper().barcode, 0);
+    page.setPaperChoiceStr("mine");
+    EXPECT_EQ(page.getCodeChoice()->GetSelection(), 1);
+    EXPECT_EQ(page.getCodeSizeSpin()->GetValue(), 40);
+    EXPECT_EQ(page.getCodeSideChoice()->GetSelection(), 1);
+    EXPECT_EQ(quProtocol_paper().barcodeSize, 40);
+
+    // A preset stock keeps the code, as it keeps the calibration.
+    click(page, plPaper::ID_NOVATEK);
+    EXPECT_EQ(page.getValues().barcode, 1);
+    EXPECT_EQ(page.getValues().barcodeSide, 1);
+
+    // Back to no code: the file is written as one without codes.
+    page.setPaperChoiceStr("mine");
+    quTest::chooseItem(page.getCodeChoice(), 0);
+    quTest::spinTo(page.getCodeSizeSpin(), 0);
+    quTest::chooseItem(page.getCodeSideChoice(), 0);
+    click(page, plPaper::ID_SAVE);
+    EXPECT_EQ(quTest::readFile(ws.dir.file("Paper/mine.xml")).find("barcode"), std::string::npos);
+    EXPECT_EQ(quProtocol_paper().barcode, 0);
 }

@@ -13,6 +13,7 @@
 #include "app/quFrame.h"
 #include "core/CXLog.h"
 #include "core/quXml.h"
+#include "history/quHistory.h"
 #include "labels/quPrintM.h"
 #include "model/quProtocol.h"
 #include "panels/plOptions.h"
@@ -544,4 +545,66 @@ TEST_F(PrintCommands, StatusBarSaysWhatPrintAndExportDid)
     quTest::command(quFrame::ID_PRINT);
     EXPECT_EQ(status(), "Nothing ticked");
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+// A sample code chosen on the Paper page is in the preview, where each
+// label's code will stand (its sample ID comes with the print), and in
+// an export, where every label gets its ID; the job goes on record with
+// the code's values.
+TEST_F(PrintCommands, PreviewAndExportShowTheSampleCodeChosenOnThePaperPage)
+{
+    plPaper& page = *plPaper::instance();
+    const quSheetLayout plain(quProtocol_paper());
+    quTest::chooseItem(page.getCodeChoice(), 1);
+    ASSERT_EQ(quProtocol_paper().barcode, 1);
+    const quSheetLayout coded(quProtocol_paper());
+    ASSERT_TRUE(coded.hasCode());
+    EXPECT_LT(coded.textRect(coded.cell(0, 0)).width, plain.textRect(plain.cell(0, 0)).width)
+        << "the texts make room for the code";
+
+    // Rows of the square's left edge inked in the page drawn, and ink
+    // inside the square.
+    const quBox box = coded.codeSquare(coded.cell(0, 0));
+    const wxRect square(static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
+                        static_cast<int>(box.height));
+    auto edgeRows = [&square](const wxImage& sheet) {
+        int rows = 0;
+        for (int y = square.y + 3; y < square.GetBottom() - 2; ++y)
+            rows += inkIn(sheet, wxRect(square.x - 1, y, 3, 1)) > 0;
+        return rows;
+    };
+    const int edge = square.height - 6;
+    quPrintout shown("Quillon Printout");
+    shown.setDrawRect(true);
+    const wxImage withCode = printOnSheet(shown, 1, 850, 1100);
+    EXPECT_EQ(edgeRows(withCode), edge);
+    EXPECT_EQ(inkIn(withCode, wxRect(square.x + 3, square.y + 3, square.width - 6, square.height - 6)), 0)
+        << "no text in the code's place";
+
+    quTest::chooseItem(page.getCodeChoice(), 0);
+    quPrintout without("Quillon Printout");
+    without.setDrawRect(true);
+    EXPECT_LT(edgeRows(printOnSheet(without, 1, 850, 1100)), edge / 2);
+
+    // Exported: every label with its sample ID, the code's values on record.
+    quTest::chooseItem(page.getCodeChoice(), 1);
+    quTest::spinTo(page.getCodeSizeSpin(), 30);
+    m_savePath = m_dir.file("coded.pdf");
+    quTest::command(quFrame::ID_EXPORT_PDF);
+    EXPECT_TRUE(m_messages.empty());
+    quHistory history(m_dir.path());
+    const std::vector<quHistoryJob> jobs = history.query();
+    ASSERT_EQ(jobs.size(), 1u);
+    quHistoryJob exported;
+    ASSERT_TRUE(history.loadJob(jobs[0].id, exported));
+    EXPECT_EQ(exported.paperValue("barcode"), 1);
+    EXPECT_EQ(exported.paperValue("barcode_size"), 30);
+    EXPECT_EQ(exported.paperValue("barcode_side"), 0);
+    ASSERT_EQ(exported.labels.size(), 85u);
+    for (const quHistoryLabel& label : exported.labels)
+        EXPECT_FALSE(label.sampleId.empty()) << label.seq;
+    EXPECT_EQ(quTest::readFile(m_savePath).substr(0, 5), "%PDF-");
+
+    quTest::spinTo(page.getCodeSizeSpin(), 0);
+    quTest::chooseItem(page.getCodeChoice(), 0);
 }
