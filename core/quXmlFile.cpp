@@ -761,6 +761,14 @@ size_t skipBlanks(const std::string& t, size_t at, size_t end)
     return at;
 }
 
+// Whether `c` may start an element's name, as the parser reads names (any
+// byte of a UTF-8 sequence does).
+bool startsName(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 127 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
+}
+
 // Counts the lines from `from` to `to` as the parser counts rows: "\r\n",
 // "\n\r", "\n" and "\r" each end one.
 void countLines(const std::string& t, size_t from, size_t to, int& line)
@@ -828,6 +836,8 @@ size_t elementEnd(const std::string& t, size_t at, size_t end)
         else if (startsWith(t, i, "<![CDATA["))
             i = past(t, i + 9, end, "]]>");
         else if (t[i + 1] == '!' || t[i + 1] == '?')
+            return std::string::npos;
+        else if (t[i + 1] != '/' && !startsName(t[i + 1]))
             return std::string::npos;
         else if (t[i + 1] == '/')
         {
@@ -916,7 +926,7 @@ bool childRanges(const std::string& t, size_t end, const char* rootName, std::ve
             ++i;
             break;
         }
-        if (i + 1 >= end || t[i + 1] == '/' || t[i + 1] == '!' || t[i + 1] == '?')
+        if (i + 1 >= end || !startsName(t[i + 1]))
             return false;
         ChildRange range;
         range.begin = i;
@@ -991,7 +1001,7 @@ quXmlChildren quXmlReadChildren(const wxString& path, const char* rootName, cons
         TiXmlDocument doc;
         doc.Parse(piece.c_str(), nullptr, TIXML_ENCODING_UTF8);
         const TiXmlElement* element = doc.Error() ? nullptr : doc.RootElement();
-        if (!element || element->NextSibling())
+        if (!element || doc.FirstChild() != element || element->NextSibling())
         {
             // The parser reads this child otherwise: the whole file tells.
             ranges.clear();

@@ -323,6 +323,10 @@ TEST(PiecewiseLoading, GivesWhatTheWholeFileGives)
         {"a comment not closed", "<quSample>" + point + "<!-- open </quSample>"},
         {"the root not closed", "<quSample>\n" + point},
         {"entities", "<quSample><quSurface0><line0 val=\"A &amp; B &lt;&#x41;&gt; &quot;\"/></quSurface0></quSample>"},
+        {"a bracket before a point", "<quSample><<quSurface0><line0 val=\"x\"/><check val=\"1\"/></quSurface0>"
+                                     "</quSample>"},
+        {"a bracket inside a point", "<quSample><quSurface0>< x><line0 val=\"x\"/></quSurface0><quSurface0/>"
+                                     "</quSample>"},
         {"a doctype", "<!DOCTYPE quSample>\n<quSample>" + point + "<t/></quSample>"},
     };
     quTest::TempDir dir;
