@@ -76,6 +76,9 @@ bool waitFor(const std::function<bool()>& done, int ms = 20000)
     return done();
 }
 
+// The exit status of a child whose toolkit could not start.
+constexpr int s_toolkitRefused = 11;
+
 int statusOf(pid_t pid)
 {
     int status = 0;
@@ -91,8 +94,20 @@ pid_t startChild(const std::string& home, const std::string& cwd, const std::fun
 // `check` found nothing wrong.
 int startAndCheck(const std::string& home, const std::string& cwd, const std::function<void()>& check)
 {
-    const pid_t pid = startChild(home, cwd, check);
-    return pid < 0 ? -1 : statusOf(pid);
+    // A display busy with other programs' windows may refuse a connection
+    // for a moment: a start the toolkit refused (before the program did
+    // anything) is made again, a few times, a second apart.
+    for (int refused = 0;; ++refused)
+    {
+        const pid_t pid = startChild(home, cwd, check);
+        if (pid < 0)
+            return -1;
+        const int status = statusOf(pid);
+        if (status != s_toolkitRefused || refused == 4)
+            return status;
+        fprintf(stderr, "the toolkit did not start (no display?); starting again\n");
+        sleep(1);
+    }
 }
 
 // The same, but the parent does not wait: it gets the child's process.
@@ -116,7 +131,7 @@ pid_t startChild(const std::string& home, const std::string& cwd, const std::fun
     if (!wxEntryStart(argc, argv))
     {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
-        _exit(11);
+        _exit(s_toolkitRefused);
     }
     quTest::installAssertHandler();
     if (!wxTheApp->CallOnInit())
