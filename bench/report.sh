@@ -73,9 +73,12 @@ if [ -n "${qt[100000]:-}" ]; then
     if [ -n "${qt[8000]:-}" ]; then
         per_large=$(awk -v t="${qt[100000]}" 'BEGIN { print t / 100000 }')
         per_small=$(awk -v t="${qt[8000]}" 'BEGIN { print t / 8000 }')
-        check "$per_large <= 1.10 * $per_small && $per_large >= 0.90 * $per_small" "$(awk -v a="$per_large" \
+        # Linear or better: a label of a large job costs at most 10 % more
+        # than one of 8,000 (the fixed costs of a job, spread over more
+        # labels, make it cheaper).
+        check "$per_large <= 1.10 * $per_small" "$(awk -v a="$per_large" \
             -v b="$per_small" -v q="${qt[100000]}" -v m="${mt[100000]}" 'BEGIN {
-            printf "100000 labels: %.2f s (plain %.2f s), %.1f us a label vs %.1f us at 8000, %+.0f %% (target: within 10 %%)",
+            printf "100000 labels: %.2f s (plain %.2f s), %.1f us a label vs %.1f us at 8000, %+.0f %% (target: at most +10 %%)",
                 q, m, a * 1e6, b * 1e6, (a / b - 1) * 100 }')"
     fi
 fi
