@@ -77,17 +77,6 @@ void restore(const quDocument& from)
     document.options.paperChoice = paper;
 }
 
-wxString optionText(const quOptions& options, const quOptionKey& key)
-{
-    switch (key.type)
-    {
-    case quOptionKey::FLAG: return options.*key.flag ? "1" : "0";
-    case quOptionKey::NUMBER: return wxString::Format("%d", options.*key.number);
-    case quOptionKey::TEXT: return options.*key.text;
-    }
-    return wxString();
-}
-
 std::string print(const TiXmlDocument& doc)
 {
     TiXmlPrinter printer;
@@ -203,7 +192,7 @@ std::string quEdits_stateText(const quDocument& document)
         const std::string name = key.key;
         if (name == "notebook_page" || name == "paper_choice")
             continue;
-        quXmlSetFirst(key.key, *options, optionText(document.options, key));
+        quXmlSetFirst(key.key, *options, document.options.valueText(key));
     }
     quXmlSetFirst("date", *options, document.options.date.FormatISODate());
     quXmlSetFirst("autoclave_exp_date", *options, document.options.autoclaveExpDate.FormatISODate());

@@ -34,17 +34,6 @@ wxString programPath()
     return wxStandardPaths::Get().GetExecutablePath();
 }
 
-wxString optionText(const quOptions& options, const quOptionKey& key)
-{
-    switch (key.type)
-    {
-    case quOptionKey::FLAG: return options.*key.flag ? "1" : "0";
-    case quOptionKey::NUMBER: return wxString::Format("%d", options.*key.number);
-    case quOptionKey::TEXT: return options.*key.text;
-    }
-    return wxString();
-}
-
 // Whether the process `pid` of this computer runs the program `program`.
 bool running(long pid, const wxString& host, const wxString& program)
 {
@@ -109,7 +98,7 @@ bool quJournal_write(const quJournalEntry& entry, wxString& why)
     TiXmlElement* options = new TiXmlElement("all_options");
     journal->LinkEndChild(options);
     for (const quOptionKey& key : quOptions_keys())
-        quXmlSetFirst(key.key, *options, optionText(document.options, key));
+        quXmlSetFirst(key.key, *options, document.options.valueText(key));
     quXmlSetFirst("date", *options, document.options.date.FormatISODate());
     quXmlSetFirst("autoclave_exp_date", *options, document.options.autoclaveExpDate.FormatISODate());
 

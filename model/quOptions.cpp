@@ -101,6 +101,17 @@ void quOptions::writeXml(TiXmlElement& parent) const
     parent.InsertEndChild(options);
 }
 
+wxString quOptions::valueText(const quOptionKey& key) const
+{
+    switch (key.type)
+    {
+    case quOptionKey::FLAG: return this->*key.flag ? "1" : "0";
+    case quOptionKey::NUMBER: return wxString::Format("%d", this->*key.number);
+    case quOptionKey::TEXT: return this->*key.text;
+    }
+    return wxString();
+}
+
 bool quOptions::readXml(const TiXmlElement* parent)
 {
     const TiXmlElement* options = parent ? parent->FirstChildElement("options") : nullptr;

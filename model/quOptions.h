@@ -10,6 +10,8 @@
 // generation reads. A new value holds the values a freshly started program
 // shows; reset() gives the values of File New and of the start of every
 // protocol load.
+struct quOptionKey;
+
 struct quOptions
 {
     // Sampling date and how much of it is printed; where the date sits on
@@ -64,6 +66,8 @@ struct quOptions
     // Reads the first "options" child of `parent`; false and no change when
     // there is none. A key missing inside it takes the key's default.
     bool readXml(const TiXmlElement* parent);
+    // The value of `key` as a file holds it ("1"/"0", a number, the text).
+    wxString valueText(const quOptionKey& key) const;
     // Reads the values of an "options" element.
     void readElement(const TiXmlElement& options);
 
