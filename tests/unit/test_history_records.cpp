@@ -246,7 +246,7 @@ TEST_F(HistoryRecords, ADamagedHistoryIsSaidWithItsReason)
     char* error = nullptr;
     const int rc = sqlite3_exec(db,
                                 "PRAGMA journal_mode=DELETE; PRAGMA writable_schema=ON; "
-                                "UPDATE sqlite_master SET sql = 'CREATE TABLE voids(\xff\xfe' WHERE name = 'voids';",
+                                "UPDATE sqlite_master SET sql = 'CREATE TABLE voids(\xff, \xff)' WHERE name = 'voids';",
                                 nullptr, nullptr, &error);
     const std::string why = error ? error : "";
     sqlite3_free(error);
