@@ -261,3 +261,43 @@ TEST_F(HistoryRecords, ADamagedHistoryIsSaidWithItsReason)
         EXPECT_FALSE(contains(out.err, "()")) << out.err;
     }
 }
+
+// Two jobs whose program ended before their pages were known to be made:
+// the history has two things to tell, said as two warnings, with no "\n"
+// shown between them.
+TEST_F(HistoryRecords, TheHistorysMessagesAreSaidALineEach)
+{
+    ASSERT_EQ(quillon({"export", "a.pdf", "a.xml"}).status, quCLI_OK);
+    ASSERT_EQ(quillon({"export", "b.pdf", "a.xml"}).status, quCLI_OK);
+    // A program that has ended: a child that is gone.
+    fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("History/history.sqlite").fn_str(), &db), SQLITE_OK);
+    const std::string update = "UPDATE jobs SET state = 'intent', pid = " + std::to_string(child) + ";";
+    const int rc = sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    const quTest::CliOutput out = quillon({"history"});
+    EXPECT_EQ(out.status, quCLI_OK) << out.err;
+    EXPECT_TRUE(contains(out.err, "quillon history: warning: Job 1 (a.xml, ")) << out.err;
+    EXPECT_TRUE(contains(out.err, "\nquillon history: warning: Job 2 (a.xml, ")) << out.err;
+    EXPECT_FALSE(contains(out.err, "\\n")) << out.err;
+}
+
+// Every exit status a printing command has is in its --help and in the
+// usage: 4 (printed, but not on record) among them.
+TEST(HistoryHelp, ExitStatusFourIsNamed)
+{
+    for (const std::vector<wxString>& args : {std::vector<wxString>{"--help"}, std::vector<wxString>{"export", "--help"},
+                                              std::vector<wxString>{"print", "--help"},
+                                              std::vector<wxString>{"reprint", "--help"}})
+    {
+        const quTest::CliOutput out =
+            quTest::cliOutput([&](const quCliIo& io) { return quCli_dispatch(args, io); });
+        EXPECT_TRUE(contains(out.out + out.err, "4 printed, but")) << args[0] << ": " << out.out << out.err;
+    }
+}
