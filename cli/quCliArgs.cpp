@@ -500,6 +500,7 @@ const std::vector<OptionDef>& optionDefs()
          false,
          [](Parser& p, const wxString&, const wxString& v) {
              p.out().sampleId = v;
+             p.out().hasSampleId = true;
              return true;
          }},
         {{"--voided", nullptr, "Print voided labels again too (their IDs are named first).", REPRINT}, false,
@@ -544,6 +545,15 @@ const std::vector<OptionDef>& optionDefs()
          }},
         {{"--labels", "LIST", "The labels to print again by number, from 1: 3-5,9 (default: all of them).", REPRINT},
          false, [](Parser& p, const wxString&, const wxString& v) { return p.labelNumbers(v); }},
+        {{"--labels", nullptr,
+          "Each job's labels too: number, sample ID with its reprint mark, sheet and cell (from 1), point, texts "
+          "and date (in --json a \"labels\" array per job).",
+          HISTORY},
+         false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().withLabels = true;
+             return true;
+         }},
         {{"--export", "OUT.pdf", "Write the labels to this PDF file instead of a printer.", REPRINT}, false,
          [](Parser& p, const wxString&, const wxString& v) {
              p.out().output = v;
@@ -568,12 +578,21 @@ std::vector<wxString> optionNames(quCliAction action)
     return names;
 }
 
-const OptionDef* findOption(const wxString& name)
+// The option of that name, the one `action` takes where two commands
+// read the same name their own way (reprint's --labels LIST, history's
+// --labels).
+const OptionDef* findOption(const wxString& name, quCliAction action)
 {
+    const OptionDef* found = nullptr;
     for (const OptionDef& d : optionDefs())
         if (name == d.info.name)
-            return &d;
-    return nullptr;
+        {
+            if (d.info.takes(action))
+                return &d;
+            if (!found)
+                found = &d;
+        }
+    return found;
 }
 
 wxString commandName(quCliAction action)
@@ -707,11 +726,17 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
         }
         if (name == "-h")
             name = "--help";
-        const OptionDef* def = findOption(name);
+        const OptionDef* def = findOption(name, action);
         if (!def)
             return p.fail("unknown option " + name + quCli_didYouMeanText(name, optionNames(action)));
         if (!def->info.takes(action))
-            return p.fail(name + " is an option of " + commandsOf(def->info));
+        {
+            quCliOptionInfo all = def->info;
+            for (const OptionDef& d : optionDefs())
+                if (name == d.info.name)
+                    all.commands |= d.info.commands;
+            return p.fail(name + " is an option of " + commandsOf(all));
+        }
         if (def->info.value)
         {
             if (!hasValue)
@@ -778,7 +803,7 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
             return p.fail("unexpected argument \"" + p.positional.front() + "\"");
         if (out.json && out.csv)
             return p.fail("conflicting options: --json and --csv");
-        if (!out.sampleId.empty() && (!out.protocolFilter.empty() || out.hasSince))
+        if (out.hasSampleId && (!out.protocolFilter.empty() || out.hasSince))
             return p.fail("--id names one label: it takes no --protocol or --since");
         return true;
     case quCliAction::VOID:
@@ -801,8 +826,6 @@ bool quCli_parseJob(quCliAction action, const std::vector<wxString>& args, quCli
         if (out.printer.empty() == out.output.empty())
             return p.fail(out.printer.empty() ? wxString("say where to print: --printer NAME or --export OUT.pdf")
                                               : wxString("--printer and --export cannot be given together"));
-        if (out.firstCellNext)
-            return p.fail("--first-cell next is for export and print; a reprint names its first cell");
         return checkFiles(p);
     }
     }

@@ -98,7 +98,9 @@ struct quCliJobArgs
     bool hasSince = false;   // --since DATE: jobs from the start of that local day on
     wxDateTime since;
     bool json = false;
+    bool withLabels = false; // history --labels: each job's labels too
     wxString sampleId;       // history --id ID
+    bool hasSampleId = false; // --id given, even empty (which is refused as no ID)
     // reprint
     long long job = 0;       // JOB
     wxString labels;         // --labels 3-5,9; empty: every label of the job

@@ -39,7 +39,8 @@ int error(const quCliIo& io, int status, const wxString& message)
 
 void warn(const quCliIo& io, const wxString& message)
 {
-    sayNamed(io.err, quCli_who(io) + ": warning: " + message);
+    for (const wxString& one : quCli_messages(message))
+        sayNamed(io.err, quCli_who(io) + ": warning: " + one);
 }
 
 wxString plural(int n, const char* one, const char* many)
@@ -384,6 +385,21 @@ quJob::Hooks quCli_hooks(const quCliIo& io, int* cutLabels)
     };
     hooks.tellHistory = [io](const wxString& message, bool) { warn(io, message); };
     return hooks;
+}
+
+std::vector<wxString> quCli_messages(const wxString& text)
+{
+    std::vector<wxString> out;
+    wxString rest = text;
+    while (!rest.empty())
+    {
+        const int gap = rest.Find("\n\n");
+        const wxString one = gap == wxNOT_FOUND ? rest : rest.Left(gap);
+        rest = gap == wxNOT_FOUND ? wxString() : rest.Mid(gap + 2);
+        if (!one.Strip(wxString::both).empty())
+            out.push_back(one);
+    }
+    return out;
 }
 
 wxString quCli_who(const quCliIo& io)

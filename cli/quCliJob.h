@@ -102,6 +102,10 @@ quJob::Hooks quCli_hooks(const quCliIo& io, int* cutLabels = nullptr);
 // prints that comes from a user's file or call (protocol names, texts, paths,
 // work orders, what the print history holds) goes through it.
 wxString quCli_terminalText(const wxString& message);
+// The messages of a text that holds several, each a paragraph of its own
+// (the print history joins what it has to tell with a blank line): each
+// is said on a line of its own.
+std::vector<wxString> quCli_messages(const wxString& text);
 
 // One label as a line of text, its lines joined by " / " and its date in
 // brackets; only the lines `labelLines` prints.

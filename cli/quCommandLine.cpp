@@ -1,5 +1,7 @@
 #include "cli/quCommandLine.h"
 
+#include <algorithm>
+
 #include "cli/quHistoryCommand.h"
 #include "cli/quVerifyCommand.h"
 #include "core/quFileIo.h"
@@ -71,6 +73,7 @@ wxString usageLine(const wxString& lead, const quCliCommand& command)
 
 const char* const kExitStatus = "Exit status: 0 done; 1 nothing to print; 2 bad usage or input (options, "
                                 "protocol, paper or output file); 3 the print service cannot be reached or refuses "
+                                "the job; 4 printed, but neither the print history nor its pending file could take "
                                 "the job.";
 
 // Which command a table entry is: the order of quCli_commands().
@@ -185,21 +188,24 @@ const std::vector<quCliCommand>& quCli_commands()
          &run<quCliAction::EXPORT>},
         {"print", "[OPTION...] PROTOCOL...",
          "send the label sheets of the protocols to a printer, without a dialog", &run<quCliAction::PRINT>},
-        {"history", "[--protocol PATH] [--since DATE] [--id ID] [--json]", "list the print jobs on record",
+        {"history", "[--protocol PATH] [--since DATE] [--labels] [--json] | --id ID [--json]", "list the print jobs on record",
          &run<quCliAction::HISTORY>,
          "Lists the jobs of the print history (History/history.sqlite) of the workspace the window would open: "
          "the working folder when it is a workspace or holds a history, else the workspace opened last, else "
          "~/Quillon. Newest first, with their number, local time, user, computer, label and sheet count, protocols and where they were printed; "
-         "a job whose program ended before its pages were known to be made is marked (not confirmed). With --id, "
+         "a job whose program ended before its pages were known to be made is marked (not confirmed). --labels "
+         "adds each job's labels (sample ID, reprint mark, sheet and cell, texts). A history the user may only read "
+         "is read read-only, and said so. With --id, "
          "what the history knows of one label: its job, protocol, point, sampling date, sheet and cell, its reprints "
          "and whether it was voided; a mistyped ID is told apart from one not on record by its check character.\n"
          "Exit status: 0 done; 1 no label carries the ID; 2 bad usage, a mistyped ID or a history that cannot be "
          "read."},
-        {"reprint", "JOB [--labels 3-5,9] [--first-cell ROW,COL] [--voided] (--printer NAME | --export OUT.pdf)",
+        {"reprint", "JOB [--labels 3-5,9] [--first-cell ROW,COL|next] [--voided] (--printer NAME | --export OUT.pdf)",
          "print recorded labels again, with the same texts, date and sample IDs", &run<quCliAction::REPRINT>,
          "Prints labels of job JOB of the print history again, with the texts, date and sample IDs they had (each "
          "marked as the n-th reprint: R1, R2, ...), on the paper the job was printed on, from the top left cell or "
-         "--first-cell. --printer NAME sends the pages to that print queue and ends when it has taken them; "
+         "--first-cell (next: the cell after the last label on record on that paper's last sheet on the same "
+         "printer, or in PDF files). --printer NAME sends the pages to that print queue and ends when it has taken them; "
          "--export OUT.pdf writes them to a PDF file. Voided labels are printed again only with --voided. The "
          "reprint is kept as a new job that names the original. The print history is the one history lists.\nExit status: 0 done; 2 bad usage or "
          "input (no such job, labels or cell, voided labels, a PDF that cannot be written); 3 the print service cannot "
@@ -370,7 +376,8 @@ int quCli_dispatch(const std::vector<wxString>& args, const quCliIo& io)
             }
         std::vector<wxString> options = {"--help", "--version", "--export-pdf", "--log"};
         for (const quCliOptionInfo& o : quCli_options())
-            options.push_back(o.name);
+            if (std::find(options.begin(), options.end(), wxString(o.name)) == options.end())
+                options.push_back(o.name);
         const wxString match = quCli_didYouMean(unknown, options);
         wxString hint;
         if (!match.empty())

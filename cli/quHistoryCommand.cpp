@@ -16,6 +16,7 @@
 #include "history/quHistory.h"
 #include "history/quHistoryFormat.h"
 #include "history/quHistoryJson.h"
+#include "service/quPrintService.h"
 
 namespace
 {
@@ -26,14 +27,15 @@ void say(FILE* stream, const wxString& message)
 
 int fail(const quCliIo& io, int status, const wxString& message)
 {
-    say(io.err, quCli_who(io) + ": " + message);
+    for (const wxString& one : quCli_messages(message))
+        say(io.err, quCli_who(io) + ": " + one);
     return status;
 }
 
 void warn(const quCliIo& io, const wxString& message)
 {
-    if (!message.empty())
-        say(io.err, quCli_who(io) + ": warning: " + message);
+    for (const wxString& one : quCli_messages(message))
+        say(io.err, quCli_who(io) + ": warning: " + one);
 }
 
 std::string fileText(const wxString& path)
@@ -93,13 +95,14 @@ wxString quCli_historyWorkspace(const wxString& workingDir, const wxString& conf
 
 int quCli_history(const quCliJobArgs& args, const quCliIo& io)
 {
-    if (!args.sampleId.empty())
+    if (args.hasSampleId)
         return quCli_sample(args, io);
     const wxString workspace = quCli_historyWorkspace(wxGetCwd());
     quHistory history(workspace);
     std::vector<quHistoryJob> jobs;
     std::vector<wxString> onRecord;
     wxString protocol;
+    bool readOnly = false;
     // Listing creates nothing: without a history there are no jobs.
     if (wxFileExists(history.path()) || history.pendingCount() > 0)
     {
@@ -121,8 +124,16 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
         jobs = history.query(filter);
         if (history.readFailed())
             return fail(io, quCLI_USAGE, history.takeMessage());
+        // The labels only when asked for: a job may hold thousands.
+        if (args.withLabels)
+            for (quHistoryJob& job : jobs)
+                if (!history.loadJob(job.id, job))
+                    return fail(io, quCLI_USAGE,
+                                history.readFailed() ? history.takeMessage()
+                                                     : wxString::Format("job %lld cannot be read", job.id));
         if (jobs.empty() && !protocol.empty())
             onRecord = history.protocols();
+        readOnly = history.isReadOnly();
         warn(io, history.takeMessage());
     }
     if (args.json)
@@ -131,7 +142,7 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
         fwrite(json.data(), 1, json.size(), io.out);
         return quCLI_OK;
     }
-    const wxString of = "Print history of " + workspace + ": ";
+    const wxString of = "Print history of " + workspace + (readOnly ? " (read read-only)" : "") + ": ";
     if (jobs.empty())
     {
         if (!protocol.empty())
@@ -174,6 +185,12 @@ int quCli_history(const quCliJobArgs& args, const quCliIo& io)
                              "  " + column(job.user, 10) + "  " + column(job.host, 12) +
                              wxString::Format("  %6d  %5d  ", job.labelCount, job.pages) + quCli_terminalText(line);
         fprintf(io.out, "%s\n", row.utf8_str().data());
+        if (args.withLabels)
+            for (const quHistoryLabel& l : job.labels)
+                say(io.out, wxString::Format("        %4d  ", l.seq) +
+                                column(l.sampleId.empty() ? wxString("-") : l.sampleId + quHistory_reprintMark(l), 15) +
+                                wxString::Format("  sheet %d, row %d, col %d  ", l.page, l.row + 1, l.col + 1) +
+                                quHistory_labelTexts(l));
     }
     return quCLI_OK;
 }
@@ -191,15 +208,40 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
     if (!history.loadJob(args.job, original))
         return fail(io, quCLI_USAGE,
                     wxString::Format("there is no job %lld in the print history %s", args.job, history.path()));
-    history.close();
 
     wxString why;
     std::vector<int> numbers;
     if (!args.labels.empty() &&
         !quInput_labelNumbers(args.labels, static_cast<int>(original.labels.size()), numbers, why))
         return fail(io, quCLI_USAGE, "--labels " + args.labels + ": " + why);
+    int firstRow = args.firstRow, firstCol = args.firstCol;
+    if (args.firstCellNext)
+    {
+        // As export and print: the cell after the last label the history
+        // knows on a sheet of the job's paper on this output (the printer,
+        // or PDF files), a new sheet when that one is full.
+        wxString printer;
+        if (!args.printer.empty())
+        {
+            quPrintService service(args.timeoutSeconds);
+            quPrinterInfo queue;
+            if (!service.findPrinter(args.printer, queue, why))
+                return fail(io, quCLI_PRINTING, "cannot print: " + why);
+            printer = queue.name;
+        }
+        const quPaperValues paper = quPrintJob_paperValues(original);
+        const quHistorySheetUse use = history.lastSheet(original.paperName, printer);
+        if (history.readFailed())
+            return fail(io, quCLI_USAGE, "--first-cell next: " + history.takeMessage());
+        const quHistoryNextCell next =
+            quHistory_nextCell(use, original.paperName, printer, paper.cells(), paper.rows);
+        firstRow = next.offsetY;
+        firstCol = next.offsetX;
+        say(io.err, quCli_who(io) + ": " + next.text.Left(1).Upper() + next.text.Mid(1));
+    }
+    history.close();
     quJob job;
-    if (!quJob::reprint(original, numbers, args.firstRow, args.firstCol, job, why))
+    if (!quJob::reprint(original, numbers, firstRow, firstCol, job, why))
         return fail(io, quCLI_USAGE, (args.hasFirstCell && why.Contains("no cell") ? "--first-cell: " : "") + why);
     job.command = args.commandLine;
 
@@ -262,7 +304,7 @@ bool openHistory(quHistory& history, const quCliIo& io)
     }
     if (!history.open())
     {
-        say(io.err, quCli_who(io) + ": " + history.takeMessage());
+        fail(io, quCLI_USAGE, history.takeMessage());
         return false;
     }
     warn(io, history.takeMessage());

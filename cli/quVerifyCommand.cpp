@@ -43,6 +43,8 @@ void sayText(const quCliIo& io, const wxString& name, const quSheetCheck& sheet)
         return;
     }
     say(io.out, name + ": " + quSheetCheck_summary(sheet) + (sheet.holdsItsLabels() ? " -> as printed" : " -> DIFFERS"));
+    if (sheet.turned != 0)
+        say(io.out, "  the sheet lies " + quSheet_turnText(sheet.turned) + " on the scan: checked turned back");
     for (const quCheckedLabel& l : sheet.labels)
         if (l.status != quCheckedLabel::FOUND)
             say(io.out, "  " + quCheckedLabel_text(l));
@@ -72,6 +74,14 @@ int calibrate(const quCliJobArgs& args, const quCliIo& io, const std::vector<quS
         return quCLI_USAGE;
     }
     const quCalibrationProposal proposal = quSheet_proposeCalibration(fitted->fit, fitted->paper);
+    if (!proposal.refused.empty())
+    {
+        // Nothing is proposed, and nothing is written.
+        if (record)
+            (*record)["calibration_refused"] = utf8(proposal.refused);
+        say(io.err, "quillon verify: no calibration of \"" + fitted->paperName + "\": " + proposal.refused);
+        return quCLI_USAGE;
+    }
     wxString path, why;
     const bool hasFile = quSheet_paperFile(fitted->paperName, path, why);
     if (record)
@@ -146,6 +156,8 @@ std::string quCli_sheetJson(const wxString& file, const quSheetCheck& sheet)
     out["paper"] = utf8(sheet.paperName);
     out["calibration_sheet"] = sheet.calibration;
     out["as_printed"] = sheet.holdsItsLabels();
+    if (sheet.turned != 0)
+        out["turned"] = sheet.turned;
     if (!sheet.problem.empty())
         out["problem"] = utf8(sheet.problem);
     const std::pair<const char*, quCheckedLabel::Status> lists[] = {{"found", quCheckedLabel::FOUND},

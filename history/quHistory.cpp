@@ -127,9 +127,11 @@ const char* const s_jobColumns =
     "id, uid, time_utc, user, host, command, protocol, protocol_sha256, options, paper_name, date_orient,"
     " printer, pdf_path, first_row, first_col, copies, pages, label_count, reprint_of, state";
 
+// Text of the database: UTF-8 as written, but a damaged file's bytes (and
+// SQLite's messages quoting them) are read as Windows-1252 rather than lost.
 wxString fromUtf8(const unsigned char* text)
 {
-    return text ? wxString::FromUTF8(reinterpret_cast<const char*>(text)) : wxString();
+    return text ? quFromFileText(reinterpret_cast<const char*>(text)) : wxString();
 }
 
 // The UTF-8 bytes of `text` into `out` (its memory reused). Characters that
@@ -757,7 +759,12 @@ wxString quHistory::takeMessage()
 
 wxString quHistory::lastError() const
 {
-    return m_pDb ? wxString::FromUTF8(sqlite3_errmsg(m_pDb)) : wxString("the database is not open");
+    if (!m_pDb)
+        return "the database is not open";
+    // SQLite's message may quote a damaged file's bytes, which are no UTF-8:
+    // the reason is never lost to them.
+    const wxString message = quFromFileText(sqlite3_errmsg(m_pDb));
+    return message.empty() ? wxString::Format("SQLite error %d", sqlite3_extended_errcode(m_pDb)) : message;
 }
 
 wxString quHistory::nowUtc()
@@ -771,16 +778,73 @@ void quHistory::close()
         sqlite3_close_v2(m_pDb);
     m_pDb = nullptr;
     m_bReadOnly = false;
+    m_bImmutable = false;
     m_readOnlyWhy.clear();
     m_iFileVersion = 0;
 }
 
+namespace
+{
+// Why the user may not write the database at `file` in `folder` (SQLite
+// writes its journal or log beside it), or empty.
+wxString whyNotWritable(const wxString& file, const wxString& folder)
+{
+    if (::access(quToFileText(file).c_str(), W_OK) != 0)
+        return "you may not write to " + file + " (" + quFromFileText(std::strerror(errno)) + ")";
+    if (::access(quToFileText(folder.empty() ? wxString(".") : folder).c_str(), W_OK) != 0)
+        return "you may not write in its folder " + folder + " (" + quFromFileText(std::strerror(errno)) + ")";
+    return wxString();
+}
+
+// Whether the database reads: a reader of a database in write-ahead-log
+// mode needs the log's shared-memory file, which it cannot make in a folder
+// it may not write in.
+bool readable(sqlite3* db)
+{
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// `path` as an SQLite file URI.
+std::string fileUri(const wxString& path)
+{
+    std::string uri = "file:";
+    for (char c : quToFileText(path))
+    {
+        if (c == '%' || c == '?' || c == '#')
+        {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02x", static_cast<unsigned char>(c));
+            uri += hex;
+        }
+        else
+            uri += c;
+    }
+    return uri;
+}
+} // namespace
+
 bool quHistory::openFile(bool readOnly, wxString& why)
 {
+    // A user who may only read the file or its folder (a reviewer, an
+    // auditor) reads it read-only: writing would fail at the first page
+    // SQLite must journal, or at switching to the write-ahead log.
+    const wxString mayNotWrite = !readOnly && wxFileExists(path()) ? whyNotWritable(path(), folder()) : wxString();
+    const bool reader = readOnly || !mayNotWrite.empty();
     // One connection per store, used by one thread at a time: no locking
     // inside SQLite between threads (the file locks between programs stay).
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    const int rc = sqlite3_open_v2(quToFileText(path()).c_str(), &m_pDb, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = reader ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int rc = sqlite3_open_v2(quToFileText(path()).c_str(), &m_pDb, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_bImmutable = false;
+    if (rc == SQLITE_OK && reader && !readable(m_pDb))
+    {
+        // Read as the file holds it, without the locks and the log's shared
+        // memory that need a folder one may write in.
+        sqlite3_close_v2(m_pDb);
+        m_pDb = nullptr;
+        rc = sqlite3_open_v2((fileUri(path()) + "?immutable=1").c_str(), &m_pDb,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        m_bImmutable = rc == SQLITE_OK;
+    }
     if (rc != SQLITE_OK)
     {
         why = m_pDb ? lastError() : wxString(sqlite3_errstr(rc));
@@ -792,8 +856,10 @@ bool quHistory::openFile(bool readOnly, wxString& why)
     sqlite3_extended_result_codes(m_pDb, 1);
     // A file opened for writing that the user may only read is opened
     // read-only by SQLite.
-    m_bReadOnly = readOnly || sqlite3_db_readonly(m_pDb, "main") == 1;
-    if (m_bReadOnly && !readOnly)
+    m_bReadOnly = reader || sqlite3_db_readonly(m_pDb, "main") == 1;
+    if (!mayNotWrite.empty())
+        m_readOnlyWhy = mayNotWrite;
+    else if (m_bReadOnly && !readOnly)
         m_readOnlyWhy = "the file is read-only";
     if (!m_bReadOnly)
     {
@@ -815,6 +881,8 @@ bool quHistory::open()
     // Tells the user and keeps the reason for the jobs that then cannot be
     // written.
     auto fail = [this](const wxString& what, wxString why) {
+        if (why.empty())
+            why = m_pDb ? lastError() : wxString("no reason was given");
         close();
         m_openWhy = why;
         say("The print history " + path() + " " + what + " (" + why + ").");
@@ -828,6 +896,12 @@ bool quHistory::open()
         return fail("cannot be kept", why);
     if (!openFile(false, why))
         return fail("cannot be opened", why);
+    if (!m_readOnlyWhy.empty() && m_readOnlyWhy != "the file is read-only")
+        say("The print history " + path() + " was read read-only: " + m_readOnlyWhy +
+            (m_bImmutable ? "; it was read as the file holds it, without the jobs another program may be writing "
+                            "into it at this moment"
+                          : "") +
+            ".");
     bool ok = false;
     m_iFileVersion = userVersion(m_pDb, ok);
     if (!ok)

@@ -215,6 +215,9 @@ public:
     // Open, but new jobs cannot be written into it (they go to the pending
     // file).
     bool isReadOnly() const { return m_bReadOnly; }
+    // Why it is read-only, when it is ("you may not write in its folder
+    // ... (Permission denied)", "the file is read-only", ...).
+    const wxString& readOnlyWhy() const { return m_readOnlyWhy; }
     // The layout version found in the file at open.
     int fileVersion() const { return m_iFileVersion; }
 
@@ -344,6 +347,7 @@ private:
     wxString m_workspace;
     sqlite3* m_pDb = nullptr;
     bool m_bReadOnly = false;
+    bool m_bImmutable = false; // read as the file holds it (SQLite's immutable open)
     wxString m_readOnlyWhy;
     wxString m_openWhy; // why the last open failed
     int m_iFileVersion = 0;

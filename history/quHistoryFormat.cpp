@@ -79,19 +79,30 @@ wxString quHistory_workspacePath(const wxString& path, const wxString& workspace
 
 // ---- Sample IDs in words ----
 
-wxString quHistory_idProblem(const wxString& typed)
+wxString quHistory_idShapeText(const wxString& typed)
 {
     switch (quSampleId::shapeOf(typed))
     {
     case quSampleId::Shape::VALID:
         return wxString();
     case quSampleId::Shape::WRONG_CHECK:
-        return typed + " is mistyped: its check character does not match (a character is wrong or two are swapped)";
+        return "mistyped: its check character does not match (a character is wrong or two are swapped)";
     case quSampleId::Shape::NOT_AN_ID:
         break;
     }
-    return wxString::Format("\"%s\" is not a sample ID (%d characters of %s)", typed, quSampleId::LENGTH,
-                            quSampleId::ALPHABET);
+    return wxString::Format("not a sample ID (%d characters of %s)", quSampleId::LENGTH, quSampleId::ALPHABET);
+}
+
+wxString quHistory_idProblem(const wxString& typed)
+{
+    const wxString shape = quHistory_idShapeText(typed);
+    if (shape.empty())
+        return wxString();
+    if (typed.Strip(wxString::both).empty())
+        return "no sample ID was given: a sample ID is " +
+               wxString::Format("%d characters of %s", quSampleId::LENGTH, quSampleId::ALPHABET);
+    return (quSampleId::shapeOf(typed) == quSampleId::Shape::WRONG_CHECK ? typed : "\"" + typed + "\"") + " is " +
+           shape;
 }
 
 wxString quHistory_unknownIdText(const wxString& id)
@@ -115,6 +126,22 @@ wxString quHistory_voidedBeforeText(const quHistorySample& sample)
 wxString quHistory_reprintMark(const quHistoryLabel& label)
 {
     return label.reprint > 0 ? wxString::Format(" R%d", label.reprint) : wxString();
+}
+
+wxString quHistory_labelTexts(const quHistoryLabel& label)
+{
+    wxString text;
+    for (int line = 0; line < quHistoryLabel::LINES; ++line)
+    {
+        wxString one = label.left[line];
+        if (!label.right[line].empty())
+            one += (one.empty() ? "" : " ") + label.right[line];
+        if (!one.empty())
+            text += (text.empty() ? "" : " / ") + one;
+    }
+    if (!label.date.empty())
+        text += (text.empty() ? "[" : " [") + label.date + "]";
+    return text;
 }
 
 namespace

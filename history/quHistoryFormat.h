@@ -23,9 +23,15 @@ wxString quHistory_workspacePath(const wxString& path, const wxString& workspace
 
 // ---- Sample IDs in words: what the command line and the window say ----
 
+// What the shape of `typed` (typed, or read from a code) tells before the
+// history is asked, the one wording of every command and window:
+// "mistyped: its check character does not match (...)", "not a sample ID
+// (11 characters of ...)"; empty for a well-formed ID.
+wxString quHistory_idShapeText(const wxString& typed);
 // What is wrong with `typed` as a sample ID to look up: "7KX4M2PQRZ8 is
 // mistyped: ..." for an ID whose check character does not match, "\"abc\"
-// is not a sample ID (...)" for text that is no ID; empty for a valid ID.
+// is not a sample ID (...)" for text that is no ID, "no sample ID was
+// given: ..." for nothing but blanks; empty for a valid ID.
 wxString quHistory_idProblem(const wxString& typed);
 // A valid ID that no label on record carries.
 wxString quHistory_unknownIdText(const wxString& id);
@@ -36,6 +42,9 @@ wxString quHistory_voidedText(const quHistorySample& sample);
 wxString quHistory_voidedBeforeText(const quHistorySample& sample);
 // " R2" for the second reprint of a label, empty for its first print.
 wxString quHistory_reprintMark(const quHistoryLabel& label);
+// A label's texts on one line: each line's left and right text, the lines
+// with text joined by " / ", the date in brackets.
+wxString quHistory_labelTexts(const quHistoryLabel& label);
 // One print of sample ID `id` as the command line lists it: a line with
 // the job and time, then the protocol, the sampling point, the sampling
 // date and the sheet and cell with where it went.

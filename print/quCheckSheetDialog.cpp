@@ -184,6 +184,7 @@ void quCheckSheetDialog::showSheet(size_t index)
     m_marks.clear();
     m_written.clear();
     m_hasProposal = false;
+    m_proposal = quCalibrationProposal();
     const quSheetCheck* sheet = shownSheet();
     if (sheet)
     {
@@ -198,8 +199,8 @@ void quCheckSheetDialog::showSheet(size_t index)
                 m_marks.insert({{l.recordedRow, l.recordedCol}, l.status});
         if (sheet->fit.ok)
         {
-            m_hasProposal = true;
             m_proposal = quSheet_proposeCalibration(sheet->fit, sheet->paper);
+            m_hasProposal = m_proposal.refused.empty();
         }
     }
     wxString path, why;
@@ -232,7 +233,11 @@ wxString quCheckSheetDialog::details() const
         text = "Every label is in its cell.\n";
     if (sheet->job == 0)
         return text;
+    if (sheet->turned != 0)
+        text += "\nThe sheet lies " + quSheet_turnText(sheet->turned) + " on the scan: it was checked turned back.\n";
     text += "\nWhere the printer put the labels:\n" + quSheetFit_text(sheet->fit) + "\n";
+    if (sheet->fit.ok && !m_proposal.refused.empty())
+        text += "\nNo calibration is proposed: " + m_proposal.refused + ".\n";
     if (!m_hasProposal)
         return text;
     text += "\nProposed calibration of \"" + sheet->paperName + "\"\n(printed with " +

@@ -124,6 +124,43 @@ bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString
         why, pdfDpi);
 }
 
+quScanImage quScan_turned(const quScanImage& image, int quarterTurns)
+{
+    const int q = ((quarterTurns % 4) + 4) % 4;
+    if (q == 0)
+        return image;
+    quScanImage out;
+    const int w = image.width, h = image.height;
+    out.width = q == 2 ? w : h;
+    out.height = q == 2 ? h : w;
+    out.dpiX = q == 2 ? image.dpiX : image.dpiY;
+    out.dpiY = q == 2 ? image.dpiY : image.dpiX;
+    out.gray.resize(image.gray.size());
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+        {
+            // The pixel of the image that lands at (x, y).
+            int fx = x, fy = y;
+            if (q == 1)
+            {
+                fx = y;
+                fy = h - 1 - x;
+            }
+            else if (q == 2)
+            {
+                fx = w - 1 - x;
+                fy = h - 1 - y;
+            }
+            else
+            {
+                fx = w - 1 - y;
+                fy = x;
+            }
+            out.gray[static_cast<size_t>(y) * out.width + x] = image.gray[static_cast<size_t>(fy) * w + fx];
+        }
+    return out;
+}
+
 quScanPoint quScanSymbol::centre() const
 {
     quScanPoint c;

@@ -40,6 +40,10 @@ bool quScan_load(const wxString& path, std::vector<quScanImage>& pages, wxString
 // An image from RGB(A) pixels (for tests and for images made in memory).
 quScanImage quScan_fromRgb(const uint8_t* pixels, int width, int height, int rowStride, int channels);
 
+// The image turned clockwise by `quarterTurns` quarter turns (0 to 3),
+// its resolution with it.
+quScanImage quScan_turned(const quScanImage& image, int quarterTurns);
+
 // A point in pixels.
 struct quScanPoint
 {

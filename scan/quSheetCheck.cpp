@@ -7,6 +7,7 @@
 
 #include "core/quSampleId.h"
 #include "history/quHistory.h"
+#include "history/quHistoryFormat.h"
 #include "job/quJob.h"
 #include "labels/quSheetLayout.h"
 
@@ -126,10 +127,10 @@ bool chooseSheet(const std::map<std::string, Lookup>& known, long long& job, int
 }
 
 // Why code `text` is not of the sheet.
-wxString foreignWhy(const Lookup& lookup)
+wxString foreignWhy(const std::string& text, const Lookup& lookup)
 {
     if (!lookup.onRecord)
-        return lookup.shapedAsId ? "not on record" : "not a sample ID";
+        return lookup.shapedAsId ? wxString("not on record") : quHistory_idShapeText(wxString::FromUTF8(text));
     if (lookup.sample.voided)
         return "voided";
     const quHistorySamplePrint& last = lookup.sample.prints.back();
@@ -189,7 +190,9 @@ void quSheet_pixelsPerInch(const quScanImage& image, double& x, double& y)
     }
 }
 
-quSheetCheck quSheet_checkPage(const quScanImage& image, quHistory& history, const std::vector<int>& codeSides)
+namespace
+{
+quSheetCheck checkUpright(const quScanImage& image, quHistory& history, const std::vector<int>& codeSides)
 {
     quSheetCheck check;
     check.width = image.width;
@@ -293,7 +296,7 @@ quSheetCheck quSheet_checkPage(const quScanImage& image, quHistory& history, con
         else
         {
             label.status = quCheckedLabel::FOREIGN;
-            label.why = foreignWhy(lookup);
+            label.why = foreignWhy(symbol.text, lookup);
         }
         readings[symbol.text].push_back(check.labels.size());
         check.labels.push_back(label);
@@ -332,6 +335,26 @@ quSheetCheck quSheet_checkPage(const quScanImage& image, quHistory& history, con
         check.labels.push_back(label);
     }
     return check;
+}
+
+} // namespace
+
+quSheetCheck quSheet_checkPage(const quScanImage& image, quHistory& history, const std::vector<int>& codeSides)
+{
+    quSheetCheck check = checkUpright(image, history, codeSides);
+    const int quarters = check.fit.ok ? check.fit.quarterTurns() : 0;
+    if (quarters == 0)
+        return check;
+    // The codes read show how the sheet lies; turned back, it is read and
+    // fitted as an upright one (a quarter turn also makes the pixels per
+    // inch of the sheet's width and height right).
+    quSheetCheck upright = checkUpright(quScan_turned(image, 4 - quarters), history, codeSides);
+    if (!upright.fit.ok || upright.fit.quarterTurns() != 0)
+        return check;
+    upright.turned = quarters * 90;
+    upright.width = image.width;
+    upright.height = image.height;
+    return upright;
 }
 
 bool quSheet_checkScan(const wxString& path, quHistory& history, const std::vector<int>& codeSides,

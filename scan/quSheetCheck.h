@@ -60,6 +60,11 @@ struct quSheetCheck
     quPaperValues paper;      // as the job was printed: layout and calibration
     std::vector<quCheckedLabel> labels; // read ones in reading order, then the missing
     quSheetFit fit;
+    // How the sheet lay on the scan, turned clockwise (0, 90, 180 or 270
+    // degrees). A sheet lying turned is checked on the scan turned back, so
+    // the fit, the cells and `at` are of that; the width and height stay
+    // the scan's.
+    int turned = 0;
     // Why nothing could be checked (no code read, none on record).
     wxString problem;
     // The image cannot be the scan of a sheet (too few pixels).
@@ -88,7 +93,8 @@ void quSheet_pixelsPerInch(const quScanImage& image, double& x, double& y);
 
 // Checks one page of a scan against `history`, looking for codes of the
 // sides `codeSides` (1/100 inch; a side the job's paper has besides is
-// looked for once the job is known).
+// looked for once the job is known). A sheet whose codes lie a quarter or
+// half turn from their places is checked again on the scan turned back.
 quSheetCheck quSheet_checkPage(const quScanImage& image, quHistory& history, const std::vector<int>& codeSides);
 
 // Sheets read from one file at most.
@@ -106,7 +112,7 @@ const char* quCheckedLabel_statusName(quCheckedLabel::Status status);
 // sheet 1 of "5167 Zudiz": 78 found, 1 missing, 1 in the wrong cell, 0
 // foreign, 0 duplicates", or the problem.
 wxString quSheetCheck_summary(const quSheetCheck& sheet);
-// A label that differs, in words: "missing  7KX4M2PQRZ9  on record in row
+// A label that differs, in words: "missing  7KX4M2PQRZP  on record in row
 // 3, col 1" (rows and columns from 1).
 wxString quCheckedLabel_text(const quCheckedLabel& label);
 // Where the printer put the labels, in words (or why no fit).

@@ -104,8 +104,12 @@ double affineAngle(const std::vector<quScanPoint>& layout, const std::vector<quS
     std::array<double, 3> ax{}, ay{};
     if (!solve(normal, bx, ax) || !solve(normal, by, ay))
         return 0;
-    // Columns (ax0, ay0) and (ax1, ay1) are the turned x and y axes.
-    return (std::atan2(ay[0], ax[0]) + std::atan2(-ax[1], ay[1])) / 2;
+    // Columns (ax0, ay0) and (ax1, ay1) are the turned x and y axes: the
+    // x axis turned by a is (cos a, sin a), the y axis (-sin a, cos a), so
+    // their sum (ax0 + ay1, ay0 - ax1) points at a too. Summed as vectors,
+    // not as angles, the two agree at a half turn as well, where one angle
+    // is near 180 degrees and the other near -180.
+    return std::atan2(ay[0] - ax[1], ax[0] + ay[1]);
 }
 
 bool spread(const std::vector<quScanPoint>& layout, const std::vector<bool>& use)
@@ -167,11 +171,20 @@ quSheetFit fitOnce(const std::vector<quScanPoint>& layout, const std::vector<quS
     if (sum < 0)
         return fit;
     fit.ok = true;
+    // Both scales negative is a half turn more.
+    double turn = angle;
+    if (p[0] < 0 && p[1] < 0)
+    {
+        p[0] = -p[0];
+        p[1] = -p[1];
+        turn += kPi;
+    }
+    turn = std::remainder(turn, 2 * kPi);
     fit.scaleX = p[0] * 100;
     fit.scaleY = p[1] * 100;
     fit.offsetX = p[2];
     fit.offsetY = p[3];
-    fit.rotation = angle * 180 / kPi;
+    fit.rotation = turn * 180 / kPi;
     fit.points = static_cast<int>(std::count(use.begin(), use.end(), true));
     fit.residual = std::sqrt(sum / fit.points);
     return fit;
@@ -184,6 +197,12 @@ double miss(const quSheetFit& fit, const quScanPoint& layout, const quScanPoint&
     return std::hypot(at.x - scanned.x, at.y - scanned.y);
 }
 } // namespace
+
+int quSheetFit::quarterTurns() const
+{
+    const long quarters = std::lround(rotation / 90);
+    return static_cast<int>(((quarters % 4) + 4) % 4);
+}
 
 quScanPoint quSheetFit::toScan(const quScanPoint& layout) const
 {
@@ -229,6 +248,17 @@ quSheetFit quSheet_fit(const std::vector<quScanPoint>& layout, const std::vector
     return fit;
 }
 
+wxString quSheet_turnText(int degrees)
+{
+    switch (((degrees % 360) + 360) % 360)
+    {
+    case 90: return "turned a quarter turn clockwise (90 degrees)";
+    case 180: return "upside down (turned 180 degrees)";
+    case 270: return "turned a quarter turn counter-clockwise (90 degrees)";
+    }
+    return "upright";
+}
+
 quCalibrationProposal quSheet_proposeCalibration(const quSheetFit& fit, const quPaperValues& printedWith)
 {
     // The sheet was printed as x * s0 + o0, the printer made that
@@ -238,26 +268,59 @@ quCalibrationProposal quSheet_proposeCalibration(const quSheetFit& fit, const qu
     // o1 = o0 - of * s0 / sf.
     quCalibrationProposal proposal;
     proposal.values = printedWith;
+    if (!fit.ok)
+    {
+        proposal.refused = "too few codes, or all in one row or column, to tell where the printer puts the labels";
+        return proposal;
+    }
     const double s0x = printedWith.printScaleX, s0y = printedWith.printScaleY;
     proposal.exact[0] = printedWith.printOffsetX - fit.offsetX * s0x / fit.scaleX;
     proposal.exact[1] = printedWith.printOffsetY - fit.offsetY * s0y / fit.scaleY;
     proposal.exact[2] = s0x * 100 / fit.scaleX;
     proposal.exact[3] = s0y * 100 / fit.scaleY;
+    // What no printer does is told, never turned into a calibration: a
+    // mirrored or turned sheet, a size far from the paper's, values beyond
+    // what the paper file holds.
+    const double printerX = fit.scaleX * 100 / s0x, printerY = fit.scaleY * 100 / s0y;
+    if (fit.scaleX < 0 || fit.scaleY < 0)
+        proposal.refused = "the scan is mirrored (scanned through the back of the sheet, or the image flipped); "
+                           "no calibration undoes that: scan the printed side of the sheet";
+    else if (fit.quarterTurns() != 0)
+        proposal.refused = "the sheet lies " + quSheet_turnText(fit.quarterTurns() * 90) +
+                           " on the scan; scan it upright";
+    else if (std::abs(printerX - 100) > quSheetPlausibleScaleError ||
+             std::abs(printerY - 100) > quSheetPlausibleScaleError)
+        proposal.refused = wxString::Format("the printer would have printed the sheet at %.1f %% x %.1f %% of its "
+                                            "size, which no printer does (at most %g %% either way): the scan is "
+                                            "not of the whole sheet at its size (scanned at another size, cut, or "
+                                            "of another paper)",
+                                            printerX, printerY, quSheetPlausibleScaleError);
     for (int i = 0; i < quPaperCalibrationCount; ++i)
     {
         const quPaperCalibrationField& field = quPaper_calibrationFields()[i];
         const double exact = proposal.exact[i];
-        const long rounded = std::lround(std::max(-1e6, std::min(1e6, exact)));
-        const int held = field.held(static_cast<int>(rounded));
-        proposal.values.*field.member = held;
         const wxString unit = wxString(field.unit) == "%" ? wxString(" %") : " (" + wxString(field.unit) + ")";
-        if (held != rounded)
-            proposal.notes.push_back(wxString::Format("%s: %.2f%s held at %d, the end of its range (%d to %d)",
-                                                      field.caption, exact, unit, held, field.minValue,
-                                                      field.maxValue));
-        else if (std::abs(exact - held) >= 0.005)
+        const long rounded = std::lround(std::max(-1e6, std::min(1e6, exact)));
+        if (rounded != field.held(static_cast<int>(rounded)))
+        {
+            if (proposal.refused.empty())
+                proposal.refused = wxString::Format("%s would be %.2f%s, beyond what a paper file holds (%d to %d): "
+                                                    "the printer, the paper or the scan is far off",
+                                                    field.caption, exact, unit, field.minValue, field.maxValue);
+            continue;
+        }
+        if (!proposal.refused.empty())
+            continue;
+        const int value = static_cast<int>(rounded);
+        proposal.values.*field.member = value;
+        if (std::abs(exact - value) >= 0.005)
             proposal.notes.push_back(wxString::Format("%s: %.2f%s rounded to %d: the paper file holds whole numbers",
-                                                      field.caption, exact, unit, held));
+                                                      field.caption, exact, unit, value));
+    }
+    if (!proposal.refused.empty())
+    {
+        proposal.values = printedWith;
+        proposal.notes.clear();
     }
     return proposal;
 }

@@ -28,6 +28,8 @@ struct quSheetFit
     int points = 0;       // codes the fit rests on
     int leftOut = 0;      // codes left out as too far from the rest (a label in another cell)
 
+    // The turn to the nearest quarter turn, clockwise: 0 to 3.
+    int quarterTurns() const;
     // A point of the layout where the fit puts it on the scan, and back.
     quScanPoint toScan(const quScanPoint& layout) const;
     quScanPoint toLayout(const quScanPoint& scanned) const;
@@ -41,18 +43,32 @@ struct quSheetFit
 quSheetFit quSheet_fit(const std::vector<quScanPoint>& layout, const std::vector<quScanPoint>& scanned,
                        double outlierLimit = 15, std::vector<bool>* kept = nullptr);
 
+// How far from the paper's size (percent either way) a printer may print:
+// a fit beyond it is of a scan that is not the whole sheet at its size.
+constexpr double quSheetPlausibleScaleError = 10;
+
 // The calibration that puts the labels where the layout does, from a fit
 // of a sheet printed with the calibration of `printedWith`: the printer's
 // own error is the fit less that calibration, and the new calibration
-// undoes it. The paper file holds whole numbers in their ranges
-// (quPaper_calibrationFields), so the values are rounded there and held in
-// their ranges; `notes` says what was rounded or held.
+// undoes it. The paper file holds whole numbers (quPaper_calibrationFields),
+// so the values are rounded there; `notes` says what was rounded.
+//
+// Nothing is proposed (`refused` says why, `values` stay printedWith) for a
+// fit no printer makes: a mirrored scan, a sheet lying turned by a quarter
+// or half turn, a printer scale more than quSheetPlausibleScaleError off,
+// or a value beyond its field's range. A value is never held at the end of
+// its range.
 struct quCalibrationProposal
 {
     double exact[quPaperCalibrationCount] = {0, 0, 100, 100}; // in field order
     quPaperValues values; // printedWith with the proposed calibration
     std::vector<wxString> notes;
+    wxString refused;     // why nothing is proposed; empty: a proposal
 };
+
+// How a sheet lies on a scan, turned clockwise by `degrees` (0, 90, 180,
+// 270): "upright", "upside down (turned 180 degrees)", ...
+wxString quSheet_turnText(int degrees);
 quCalibrationProposal quSheet_proposeCalibration(const quSheetFit& fit, const quPaperValues& printedWith);
 
 // The paper file of a job's paper: the name in the Paper folder of the

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <poppler.h>
 // The decoded text as UTF-8 (zxing-cpp 1.4 gives a wide string otherwise).
@@ -102,6 +104,93 @@ bool eachPdfPage(const char* path, double dpi, int maxPages, long long maxPixels
     return true;
 }
 
+// Whether a JPEG file's bytes reach its end marker: the segments are
+// walked by their lengths and the coded data after each start of scan up
+// to the next marker. The decoder draws what a file cut short lacks as
+// gray without an error, which would show a damaged scan as a sheet with
+// labels missing.
+bool jpegComplete(const std::vector<unsigned char>& d)
+{
+    size_t i = 2;
+    while (i + 1 < d.size())
+    {
+        if (d[i] != 0xFF)
+            return false;
+        const unsigned char marker = d[i + 1];
+        if (marker == 0xFF)
+        {
+            ++i; // fill byte
+            continue;
+        }
+        if (marker == 0xD9)
+            return true; // end of image
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        {
+            i += 2;
+            continue;
+        }
+        if (i + 3 >= d.size())
+            return false;
+        const size_t length = static_cast<size_t>(d[i + 2]) << 8 | d[i + 3];
+        if (length < 2)
+            return false;
+        i += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        // Coded data: a 0xFF in it is followed by 0 (a stuffed byte), a
+        // restart marker or another 0xFF; anything else is the next marker.
+        while (i + 1 < d.size() &&
+               !(d[i] == 0xFF && d[i + 1] != 0x00 && d[i + 1] != 0xFF && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7)))
+            ++i;
+    }
+    return false;
+}
+
+// Whether a PNG file's chunks reach its end chunk (IEND).
+bool pngComplete(const std::vector<unsigned char>& d)
+{
+    size_t i = 8;
+    while (i + 8 <= d.size())
+    {
+        const size_t length = static_cast<size_t>(d[i]) << 24 | static_cast<size_t>(d[i + 1]) << 16 |
+                              static_cast<size_t>(d[i + 2]) << 8 | d[i + 3];
+        const bool end = d[i + 4] == 'I' && d[i + 5] == 'E' && d[i + 6] == 'N' && d[i + 7] == 'D';
+        if (length > d.size() || i + 12 + length > d.size())
+            return false;
+        if (end)
+            return true;
+        i += 12 + length;
+    }
+    return false;
+}
+
+// False with the reason when the image file at `path` is a JPEG or PNG file
+// that ends before its image does.
+bool wholeFile(const char* path, std::string& why)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return true; // the decoder says why it cannot be read
+    std::vector<unsigned char> bytes;
+    unsigned char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const char* kind = nullptr;
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        kind = jpegComplete(bytes) ? nullptr : "JPEG";
+    else if (bytes.size() >= 8 && std::equal(png, png + 8, bytes.begin()))
+        kind = pngComplete(bytes) ? nullptr : "PNG";
+    if (!kind)
+        return true;
+    why = std::string("the file is cut short: its ") + kind + " image ends after " + std::to_string(bytes.size()) +
+          " bytes, before the image is whole (a damaged or partly copied scan); scan the sheet again or copy the "
+          "whole file";
+    return false;
+}
+
 double dpiOption(GdkPixbuf* pixbuf, const char* key)
 {
     const gchar* value = gdk_pixbuf_get_option(pixbuf, key);
@@ -120,6 +209,8 @@ bool eachPage(const char* path, bool pdf, double pdfDpi, int maxPages, long long
                      height);
         return false;
     }
+    if (!wholeFile(path, why))
+        return false;
     GError* error = nullptr;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path, &error);
     if (!pixbuf)

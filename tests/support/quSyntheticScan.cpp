@@ -149,6 +149,34 @@ void swapBoxes(quScanImage& image, double dpi, const quBox& a, const quBox& b)
         }
 }
 
+quScanImage turnedOnScanner(const quScanImage& image, int quarterTurns)
+{
+    quScanImage out = image;
+    for (int turn = 0; turn < ((quarterTurns % 4) + 4) % 4; ++turn)
+    {
+        // One quarter turn clockwise: the left column becomes the top row.
+        const quScanImage before = out;
+        out.width = before.height;
+        out.height = before.width;
+        std::swap(out.dpiX, out.dpiY);
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x)
+                out.gray[static_cast<size_t>(x) * out.width + (before.height - 1 - y)] =
+                    before.gray[static_cast<size_t>(y) * before.width + x];
+    }
+    return out;
+}
+
+quScanImage mirrored(const quScanImage& image)
+{
+    quScanImage out = image;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            out.gray[static_cast<size_t>(y) * image.width + x] =
+                image.gray[static_cast<size_t>(y) * image.width + (image.width - 1 - x)];
+    return out;
+}
+
 bool saveScan(const quScanImage& image, const wxString& path, wxString& why)
 {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, std::max(1, image.width),

@@ -35,6 +35,11 @@ void fillBox(quScanImage& image, double dpi, const quBox& box, uint8_t gray);
 void copyBox(const quScanImage& from, quScanImage& to, double dpi, const quBox& box);
 // The pixels of two boxes of the same size exchanged.
 void swapBoxes(quScanImage& image, double dpi, const quBox& a, const quBox& b);
+// The sheet laid on the scanner turned clockwise by `quarterTurns` quarter
+// turns: the image turned, its width and height exchanged for odd turns.
+quScanImage turnedOnScanner(const quScanImage& image, int quarterTurns);
+// The image mirrored left to right (a sheet scanned through its back).
+quScanImage mirrored(const quScanImage& image);
 // Saves as PNG or JPEG, by the file's ending. False with the reason.
 bool saveScan(const quScanImage& image, const wxString& path, wxString& why);
 } // namespace quTest

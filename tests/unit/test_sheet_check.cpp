@@ -10,6 +10,8 @@
 #include "core/quSampleId.h"
 #include "core/quText.h"
 #include "history/quHistory.h"
+#include "history/quHistoryFormat.h"
+#include "labels/quSampleCode.h"
 #include "labels/quSheetLayout.h"
 #include "quCliOutput.h"
 #include "quSyntheticScan.h"
@@ -229,11 +231,37 @@ TEST(SheetFit, ProposalUndoesThePrinterOnTopOfTheCalibrationPrintedWith)
     ASSERT_EQ(proposal.notes.size(), 4u) << "every value was rounded";
     EXPECT_NE(proposal.notes[2].Find("98.04 % rounded to 98"), wxNOT_FOUND) << proposal.notes[2];
 
-    // Beyond the range the value is held at its end, and said so.
-    fit.scaleX = 70;
-    const quCalibrationProposal held = quSheet_proposeCalibration(fit, printedWith);
-    EXPECT_EQ(held.values.printScaleX, 120);
-    EXPECT_NE(held.notes[2].Find("held at 120"), wxNOT_FOUND) << held.notes[2];
+    EXPECT_TRUE(proposal.refused.empty()) << proposal.refused;
+
+    // Nothing no printer does is proposed, and no value is held at the end
+    // of its range: the proposal keeps the calibration printed with and
+    // says why.
+    struct Case
+    {
+        double offsetX, scaleX, scaleY, rotation;
+        const char* says;
+    };
+    const Case cases[] = {
+        {120, 99 * 1.02, 101 * 0.985, 0, "Print Offset X would be -120.65 (1/100 inch), beyond what a paper file "
+                                         "holds (-100 to 100)"},
+        {6, 70, 101 * 0.985, 0, "at 70.7 % x 98.5 % of its size, which no printer does"},
+        {6, -99 * 1.02, 101 * 0.985, 0, "the scan is mirrored"},
+        {6, 99 * 1.02, 101 * 0.985, 90, "the sheet lies turned a quarter turn clockwise (90 degrees) on the scan"},
+        {6, 99 * 1.02, 101 * 0.985, -179.5, "the sheet lies upside down (turned 180 degrees) on the scan"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.says);
+        quSheetFit odd = fit;
+        odd.offsetX = c.offsetX;
+        odd.scaleX = c.scaleX;
+        odd.scaleY = c.scaleY;
+        odd.rotation = c.rotation;
+        const quCalibrationProposal refused = quSheet_proposeCalibration(odd, printedWith);
+        EXPECT_NE(refused.refused.Find(c.says), wxNOT_FOUND) << refused.refused;
+        EXPECT_TRUE(refused.values == printedWith) << "nothing is proposed";
+        EXPECT_TRUE(refused.notes.empty());
+    }
 }
 
 TEST(SheetFit, CalibrationCodesAreNeverSampleIds)
@@ -488,4 +516,147 @@ TEST_F(SheetCheck, CalibrationSheetProposalPutsTheNextSheetInPlace)
     // The proposal from the calibrated sheet keeps the calibration.
     EXPECT_EQ(paper(stock).printOffsetX, applied.printOffsetX);
     EXPECT_EQ(paper(stock).printScaleY, applied.printScaleY);
+}
+
+// A calibration sheet laid on the scanner a quarter or half turn round is
+// checked and fitted on the scan turned back, and its proposal is the
+// upright sheet's. A scan no printer can have made -- mirrored, at a size far
+// from the sheet's, or moved beyond what a paper file holds -- gets no
+// proposal: exit 2 with the reason, the paper file untouched.
+TEST_F(SheetCheck, ATurnedOrImplausibleCalibrationScanIsTurnedBackOrRefused)
+{
+    const wxString stock = "5160 Air";
+    const std::string plain = quTest::readFile(quTest::sourceDir() + "/sample/Paper/5160 Air.xml");
+    dir.write("Paper/5160 Air.xml", plain);
+    const double dpi = 150;
+    const quTest::ScanChange printer{7 * 1.013, -9 * 0.988, 101.3, 98.8, 0.4, 1, 8};
+    ASSERT_EQ(quillon({"export", "--calibration-sheet", "--paper", stock, "cal.pdf"}).status, 0);
+    const quScanImage page = quTest::renderPage("cal.pdf", dpi);
+    const quScanImage printed = quTest::changed(page, dpi, printer);
+
+    for (int quarters : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(quarters);
+        dir.write("Paper/5160 Air.xml", plain);
+        const wxString name = wxString::Format("turned-%d.png", quarters);
+        save(quTest::turnedOnScanner(printed, quarters), name);
+        const quTest::CliOutput out = quillon({"verify", "--calibrate", "--apply", "--json", name});
+        ASSERT_EQ(out.status, 0) << out.out << out.err;
+        const json line = json::parse(out.out);
+        EXPECT_EQ(line.value("turned", 0), quarters * 90);
+        EXPECT_EQ(line["found"].size(), 30u);
+        EXPECT_NEAR(line["rotation"].get<double>(), 0.4, 0.05);
+        const quPaperValues applied = paper(stock);
+        EXPECT_EQ(applied.printOffsetX, -7);
+        EXPECT_EQ(applied.printOffsetY, 9);
+        EXPECT_EQ(applied.printScaleX, std::lround(100 / 1.013));
+        EXPECT_EQ(applied.printScaleY, std::lround(100 / 0.988));
+    }
+    const quTest::CliOutput told = quillon({"verify", "turned-1.png"});
+    EXPECT_NE(told.out.find("the sheet lies turned a quarter turn clockwise (90 degrees) on the scan: checked "
+                            "turned back"),
+              std::string::npos)
+        << told.out;
+
+    struct Refused
+    {
+        const char* name;
+        quScanImage scan;
+        const char* says;
+    };
+    quTest::ScanChange small = printer;
+    small.scaleX = small.scaleY = 85;
+    quTest::ScanChange far = printer;
+    far.shiftX = 115;
+    const Refused refused[] = {
+        {"mirrored.png", quTest::mirrored(printed), "the scan is mirrored"},
+        {"small.png", quTest::changed(page, dpi, small), "which no printer does"},
+        {"far.png", quTest::changed(page, dpi, far), "Print Offset X would be -1"},
+    };
+    for (const Refused& r : refused)
+    {
+        SCOPED_TRACE(r.name);
+        dir.write("Paper/5160 Air.xml", plain);
+        save(r.scan, r.name);
+        for (bool asJson : {false, true})
+        {
+            std::vector<wxString> args{"verify", "--calibrate", "--apply", r.name};
+            if (asJson)
+                args.insert(args.begin() + 1, "--json");
+            const quTest::CliOutput out = quillon(args);
+            EXPECT_EQ(out.status, 2) << out.out << out.err;
+            EXPECT_NE(out.err.find("quillon verify: no calibration of \"5160 Air\": "), std::string::npos) << out.err;
+            EXPECT_NE(out.err.find(r.says), std::string::npos) << out.err;
+            EXPECT_EQ(out.out.find("Wrote"), std::string::npos) << out.out;
+            EXPECT_EQ(quTest::readFile(dir.file("Paper/5160 Air.xml")), plain) << "the paper file is not written";
+        }
+    }
+}
+
+// A scan file cut short (a copy that stopped, a damaged card) is a scan
+// that cannot be read, said so: never a sheet with labels missing.
+TEST_F(SheetCheck, AScanCutShortIsSaidSo)
+{
+    ASSERT_GT(exportRound("round.pdf", "5167 Zudiz"), 0);
+    const quScanImage page = quTest::renderPage("round.pdf", 150);
+    for (const char* name : {"whole.jpg", "whole.png"})
+    {
+        SCOPED_TRACE(name);
+        save(page, name);
+        const std::string bytes = quTest::readFile(dir.file(name));
+        const wxString cut = wxString("cut-") + name;
+        dir.write(cut, bytes.substr(0, bytes.size() * 6 / 10));
+        const quTest::CliOutput whole = quillon({"verify", name});
+        EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+        const quTest::CliOutput out = quillon({"verify", cut});
+        EXPECT_EQ(out.status, 2) << out.out << out.err;
+        EXPECT_NE(out.err.find("cannot read the scan " + cut.ToStdString() + ": the file is cut short"),
+                  std::string::npos)
+            << out.err;
+        EXPECT_EQ(out.out.find("missing"), std::string::npos) << out.out;
+    }
+}
+
+// A code on the sheet whose check character does not match is "mistyped",
+// in the words history --id uses for a typed one; a code that is no ID at
+// all is "not a sample ID".
+TEST_F(SheetCheck, AMistypedCodeIsCalledSoAsTheHistoryCallsIt)
+{
+    const wxString stock = "5160 Air";
+    const long long id = exportRound("round.pdf", stock);
+    ASSERT_GT(id, 0);
+    const quPaperValues p = paper(stock);
+    const double dpi = 300;
+    quScanImage image = quTest::renderPage("round.pdf", dpi);
+    std::string mistyped(idAt(job(id), 0, 0).utf8_str());
+    ASSERT_EQ(mistyped.size(), 11u);
+    size_t at = 0;
+    while (at + 1 < mistyped.size() && mistyped[at] == mistyped[at + 1])
+        ++at;
+    std::swap(mistyped[at], mistyped[at + 1]);
+    ASSERT_EQ(quSampleId::shapeOf(mistyped), quSampleId::Shape::WRONG_CHECK);
+    // The codes of cells (1, 1) and (2, 1) drawn over with other texts.
+    const std::pair<std::string, int> codes[] = {{mistyped, 0}, {"NOT-AN-ID", 1}};
+    for (const auto& [text, row] : codes)
+    {
+        quCodeSymbol symbol;
+        ASSERT_TRUE(quCode_dataMatrix(text, symbol));
+        const quBox square = codeBox(p, row, 0);
+        quTest::fillBox(image, dpi, square, 255);
+        for (const quBox& module : quCode_place(symbol, square))
+            quTest::fillBox(image, dpi, module, 0);
+    }
+    save(image, "mistyped.png");
+    const quTest::CliOutput out = quillon({"verify", "--json", "mistyped.png"});
+    EXPECT_EQ(out.status, 1) << out.err;
+    const json line = json::parse(out.out);
+    std::map<std::string, std::string> why;
+    for (const json& l : line["labels"])
+        if (l["status"] == "foreign")
+            why[l["id"].get<std::string>()] = l.value("why", "");
+    ASSERT_EQ(why.size(), 2u) << out.out;
+    const std::string typed(quHistory_idProblem(mistyped).utf8_str());
+    EXPECT_EQ(why[mistyped], "mistyped: its check character does not match (a character is wrong or two are swapped)");
+    EXPECT_NE(typed.find(why[mistyped]), std::string::npos) << typed;
+    EXPECT_EQ(why["NOT-AN-ID"].rfind("not a sample ID", 0), 0u) << why["NOT-AN-ID"];
 }
