@@ -554,8 +554,12 @@ bool quJob::forEachPage(const std::function<bool(quJobPage& page)>& onPage)
     int next = 0;                 // the job's index of the next label
     int pageEnd = layout.firstLabel(1, m_paper.offsetX, m_paper.offsetY);
     bool going = true;
+    // Every page goes on, also one without labels: a first cell beyond the
+    // first sheet's last cell leaves that sheet empty, and it is still a
+    // sheet of the job (printed, counted and on record as such), so the
+    // labels after it land on the sheets they were counted on.
     auto flush = [&]() {
-        if (going && !page.labels.empty())
+        if (going)
             going = onPage(page);
         page.labels.clear();
         page.protocols.clear();

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <cups/cups.h>
@@ -13,8 +15,11 @@
 #include "core/quSha256.h"
 #include "core/quText.h"
 #include "history/quHistory.h"
+#include "labels/quPrintM.h"
+#include "labels/quSheetLayout.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
+#include "scan/quScan.h"
 
 // "quillon export" and "quillon print" run on small protocols in a
 // workspace of their own: what the call's options do to the labels, how
@@ -715,4 +720,135 @@ TEST_F(CliJob, ControlCharactersOfUsersFilesReachTheTerminalEscaped)
     EXPECT_EQ(lineCount(listed.out), 3u) << listed.out;
     EXPECT_TRUE(contains(listed.out, "Room\\e[2J\\nA\\x07.xml -> "));
     EXPECT_TRUE(contains(listed.out, "out\\e.pdf"));
+}
+
+namespace
+{
+// page, row, col: page from 1, row and col from 0.
+using Cell = std::tuple<int, int, int>;
+
+// The cells of the pages of `pdf` (drawn at 72 dots per inch) with ink in
+// their text rectangle, cells of `paper`; `pages` receives the page count.
+std::set<Cell> inkedCells(const wxString& pdf, const quPaperValues& paper, int& pages)
+{
+    std::set<Cell> inked;
+    std::vector<quScanImage> images;
+    wxString why;
+    pages = 0;
+    EXPECT_TRUE(quScan_load(pdf, images, why, 72)) << why;
+    pages = static_cast<int>(images.size());
+    const quSheetLayout layout(paper);
+    for (size_t p = 0; p < images.size(); ++p)
+    {
+        const quScanImage& image = images[p];
+        const double pixels = image.width / 850.0; // pixels per unit
+        for (int col = 0; col < layout.cols(); ++col)
+            for (int row = 0; row < layout.rows(); ++row)
+            {
+                const quRect r = layout.textRect(layout.cell(col, row));
+                bool ink = false;
+                for (int y = static_cast<int>(r.y * pixels); y < (r.y + r.height) * pixels && !ink; ++y)
+                    for (int x = static_cast<int>(r.x * pixels); x < (r.x + r.width) * pixels && !ink; ++x)
+                        ink = image.gray[static_cast<size_t>(y) * image.width + x] < 160;
+                if (ink)
+                    inked.insert({static_cast<int>(p) + 1, row, col});
+            }
+    }
+    return inked;
+}
+
+// A protocol of `count` ticked surfaces named `prefix` and their number.
+std::string surfaces(const std::string& prefix, int count)
+{
+    std::string records;
+    for (int i = 1; i <= count; ++i)
+        records += surface(prefix + std::to_string(i), true);
+    return protocol(records);
+}
+} // namespace
+
+// Where the labels go when the paper's own first-page offsets, or a first
+// cell typed on the command line, leave cells of the first sheet empty: the
+// sheets the export says it wrote are the pages of the PDF, a first sheet
+// left empty included, every label is drawn in the cell the print history
+// has for it, and the first one where it was asked to start.
+TEST_F(CliJob, TheFirstCellsLeftEmptyAreLeftEmptyOnTheSheetsAsCountedAndRecorded)
+{
+    struct Case
+    {
+        const char* name;
+        int paperCol, paperRow;     // the paper file's first-page offsets
+        const char* firstCell;      // typed on the command line, or none
+        std::vector<int> labels;    // surfaces of each protocol
+        int sheets;
+        Cell first;                 // the first label's page, row, col
+    };
+    const std::vector<Case> cases = {
+        {"the paper skips its whole first sheet", 4, 0, nullptr, {1}, 2, {2, 0, 0}},
+        {"three labels after a first sheet skipped", 4, 0, nullptr, {3}, 2, {2, 0, 0}},
+        {"a sheet and one label after the skipped one", 4, 0, nullptr, {81}, 3, {2, 0, 0}},
+        {"a row offset past the last row of the last column", 3, 20, nullptr, {1}, 2, {2, 0, 0}},
+        {"a column offset far past the last column", 50, 7, nullptr, {2}, 2, {2, 0, 0}},
+        {"a row offset past the rows skips its column", 1, 25, nullptr, {1}, 1, {1, 0, 2}},
+        {"the last cell of the first sheet", 3, 19, nullptr, {2}, 2, {1, 19, 3}},
+        {"two protocols after the skipped sheet, each on its own", 4, 0, nullptr, {3, 2}, 3, {2, 0, 0}},
+        {"a typed first cell takes the place of the paper's", 4, 0, "2,3", {1}, 1, {1, 1, 2}},
+        {"a typed first cell on a paper without offsets", 0, 0, "20,4", {2}, 2, {1, 19, 3}},
+        {"a typed first cell of row 1, column 1", 3, 19, "1,1", {2}, 1, {1, 0, 0}},
+    };
+    const std::string stock = quTest::readFile(quTest::sourceDir() + "/sample/Paper/5167 Zudiz.xml");
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++number;
+        std::string paper = stock;
+        for (const auto& offset : {std::make_pair("page_1_col_offset", c.paperCol),
+                                   std::make_pair("page_1_row_offset", c.paperRow)})
+        {
+            const std::string from = std::string("<") + offset.first + " val=\"0\" />";
+            ASSERT_NE(paper.find(from), std::string::npos);
+            paper.replace(paper.find(from), from.size(),
+                          std::string("<") + offset.first + " val=\"" + std::to_string(offset.second) + "\" />");
+        }
+        write("Paper/Offsets.xml", paper);
+        const wxString pdf = wxString::Format("case%d.pdf", number);
+        Args args = {"--paper", "Offsets"};
+        if (c.firstCell)
+            args.insert(args.end(), {"--first-cell", c.firstCell});
+        args.push_back(pdf);
+        for (size_t p = 0; p < c.labels.size(); ++p)
+        {
+            const wxString name = wxString::Format("p%d-%d.xml", number, static_cast<int>(p));
+            write(name, surfaces("S" + std::to_string(p), c.labels[p]));
+            args.push_back(name);
+        }
+        const Result r = run(quCliAction::EXPORT, args);
+        ASSERT_EQ(r.status, quCLI_OK) << r.err;
+        EXPECT_EQ(r.report.sheets, c.sheets) << r.out;
+
+        // The record: the pages, and every label with text in its cell.
+        quHistory history;
+        quHistoryJob job;
+        ASSERT_TRUE(history.loadJob(r.report.historyJob, job));
+        EXPECT_EQ(job.pages, c.sheets);
+        std::set<Cell> recorded;
+        std::vector<Cell> order;
+        for (const quHistoryLabel& l : job.labels)
+            if (quHistory_hasText(l))
+            {
+                recorded.insert({l.page, l.row, l.col});
+                order.push_back({l.page, l.row, l.col});
+            }
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(order.front(), c.first);
+
+        // The PDF: as many pages, ink in exactly the recorded cells.
+        quPaperValues values;
+        ASSERT_TRUE(quPaper_loadFile("Paper/Offsets.xml", values));
+        int pages = 0;
+        const std::set<Cell> inked = inkedCells(pdf, values, pages);
+        EXPECT_EQ(pages, c.sheets);
+        EXPECT_EQ(inked, recorded);
+    }
 }
