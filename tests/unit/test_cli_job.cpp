@@ -852,3 +852,96 @@ TEST_F(CliJob, TheFirstCellsLeftEmptyAreLeftEmptyOnTheSheetsAsCountedAndRecorded
         EXPECT_EQ(inked, recorded);
     }
 }
+
+namespace
+{
+// `text` with the first `<check val="0" />` after `element` ticked.
+std::string ticked(std::string text, const std::string& element)
+{
+    const size_t at = text.find(element);
+    const std::string unticked = "<check val=\"0\" />";
+    const size_t check = at == std::string::npos ? at : text.find(unticked, at);
+    EXPECT_NE(check, std::string::npos) << element;
+    if (check != std::string::npos)
+        text.replace(check, unticked.size(), "<check val=\"1\" />");
+    return text;
+}
+
+std::string linkedTo(std::string text, const std::string& link)
+{
+    const std::string from = "<link_0 val=\"Protocols/Water System/Loop 1.xml\" />";
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), "<link_0 val=\"" + link + "\" />");
+    return text;
+}
+
+// Each label's texts and date, "|" between them.
+std::vector<std::string> labelsOf(const quCliJobReport& report)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; report.labels && i < report.labels->size(); ++i)
+    {
+        const quPrint& l = *report.labels->get(i);
+        std::string texts;
+        for (int line = 0; line < quPrint::LINES; ++line)
+            texts += std::string(l.getLineLeft(line).utf8_str()) + "|" + std::string(l.getLineRight(line).utf8_str()) + "|";
+        labels.push_back(texts + std::string(l.getDate().utf8_str()));
+    }
+    return labels;
+}
+} // namespace
+
+// A protocol's own ticked points print whether it names a linked protocol
+// or not, and whether that protocol is found or missing: also a blank air
+// position and a water port without a name, each alone in its column (the
+// plates are still taken, so their labels are printed). The example
+// protocol of the filling room, which links the first water loop, with its
+// empty air column 3 and water column 2 ticked.
+TEST_F(CliJob, ALinkNeverTakesAwayTheProtocolsOwnTickedPoints)
+{
+    const wxString sample = quTest::sourceDir() + "/sample/Protocols/";
+    write("Protocols/Water System/Loop 1.xml", quTest::readFile(sample + "Water System/Loop 1.xml"));
+    const std::string room = ticked(
+        ticked(quTest::readFile(sample + "Aseptic Filling Line 1/Filling Room.xml"), "<quAir2>"), "<quWFI1>");
+    write("Room linked.xml", room);
+    write("Room unlinked.xml", linkedTo(room, ""));
+    write("Room missing link.xml", linkedTo(room, "Protocols/Water System/Gone.xml"));
+    write("Loop alone.xml", quTest::readFile(sample + "Water System/Loop 1.xml"));
+
+    auto labels = [this](const char* protocol) {
+        const Result r = dryRun({"--date", "2026-12-17", protocol});
+        EXPECT_EQ(r.status, quCLI_OK) << r.err;
+        return labelsOf(r.report);
+    };
+    const std::vector<std::string> own = labels("Room unlinked.xml");
+    // The blank air position and the nameless port print: an air plate,
+    // and the two water samples of a port of type 0 (its text the work
+    // order's blank).
+    const std::string blankAirLabel = "||" + std::string(quPrintM::s_raAir[0].utf8_str()) + "|";
+    const std::string namelessPort = " ||" + std::string(quPrintM::s_rWFISample.utf8_str()) + "|";
+    const std::string* blankAir = nullptr;
+    int namelessWater = 0;
+    for (const std::string& l : own)
+    {
+        if (l.compare(0, blankAirLabel.size(), blankAirLabel) == 0)
+            blankAir = &l;
+        if (l.compare(0, namelessPort.size(), namelessPort) == 0)
+            ++namelessWater;
+    }
+    EXPECT_NE(blankAir, nullptr) << "the ticked blank air position has its label";
+    EXPECT_EQ(namelessWater, 2) << "the ticked nameless port has its labels";
+
+    EXPECT_EQ(labels("Room missing link.xml"), own) << "a missing link changes nothing";
+
+    // The linked protocol's labels are added, each after the room's own of
+    // its kind and column: the room's own labels all stay, in their order.
+    const std::vector<std::string> linked = labels("Room linked.xml");
+    EXPECT_EQ(linked.size(), own.size() + labels("Loop alone.xml").size());
+    size_t found = 0;
+    for (const std::string& l : linked)
+        if (found < own.size() && l == own[found])
+            ++found;
+    EXPECT_EQ(found, own.size()) << "the room's own label " << found << " is missing with the link";
+}
