@@ -480,12 +480,33 @@ wxString quJob::nothingToPrint() const
                                : wxString(m_kind == Kind::TEST_SHEET ? "the test sheet" : "the calibration sheet") +
                                      " cannot be laid out on this paper: " + problem;
     }
+    if (quPaper_problem(m_paper).empty())
+    {
+        const wxString font = fontProblem();
+        if (!font.empty())
+            return "Nothing to print on this paper: " + font +
+                   ".\nChoose a smaller Font Size on the Paper page or another paper.";
+    }
     if (m_bOverflow && quPaper_problem(m_paper).empty())
         return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"
                                 "Lower the repeat count or the generic sample and autoclave counts on the Options "
                                 "page.",
                                 quPrintM::s_iMaxLabels);
     return quSheet_nothingToPrintReason(m_count, m_bOverflow, m_paper);
+}
+
+wxString quJob::fontProblem() const
+{
+    if (m_kind != Kind::LABELS && m_kind != Kind::REPRINT)
+        return wxString();
+    // Measured once for each paper the job is placed on.
+    if (!m_bFontChecked || m_fontChecked != m_paper)
+    {
+        m_fontProblem = quPdf_fontProblem(m_paper, m_shapes);
+        m_fontChecked = m_paper;
+        m_bFontChecked = true;
+    }
+    return m_fontProblem;
 }
 
 void quJob::place(int offsetX, int offsetY, int labelLines, int dateOrient)

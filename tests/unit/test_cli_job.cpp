@@ -945,3 +945,81 @@ TEST_F(CliJob, ALinkNeverTakesAwayTheProtocolsOwnTickedPoints)
             ++found;
     EXPECT_EQ(found, own.size()) << "the room's own label " << found << " is missing with the link";
 }
+
+namespace
+{
+// The paper file of `stock` with the value of `key` written as `text`.
+std::string paperWith(const std::string& stock, const std::string& key, const std::string& text)
+{
+    std::string paper = quTest::readFile(quTest::sourceDir() + "/sample/Paper/" + stock + ".xml");
+    const size_t at = paper.find("<" + key + " val=\"");
+    if (at == std::string::npos)
+    {
+        // A key the stock's file does not write (its calibration).
+        const size_t end = paper.rfind("</quPaper>");
+        return paper.substr(0, end) + "<" + key + " val=\"" + text + "\" />\n</quPaper>\n";
+    }
+    const size_t from = at + key.size() + 7;
+    paper.replace(from, paper.find('"', from) - from, text);
+    return paper;
+}
+} // namespace
+
+// A font so large that no line of a label fits, even at the smallest size a
+// text is drawn at, would print every label blank: such a paper is refused
+// before anything is printed or put on record, saying so, and a paper
+// value that is no number is quoted as the file has it.
+TEST_F(CliJob, APaperWhoseFontFitsNoLineIsRefusedBeforeAnythingIsPrinted)
+{
+    writeA();
+    struct Case
+    {
+        const char* stock;
+        const char* key;
+        const char* text;
+        const char* said; // empty: printed
+    };
+    const Case cases[] = {
+        {"5167 Zudiz", "font_size", "100", "the font size is 100 pt, and not one line of text fits into a label"},
+        {"5167 Zudiz", "font_size", "200", "the font size is 200 pt, and not one line of text fits into a label"},
+        {"5160 Air", "font_size", "100", "the font size is 100 pt, and not one line of text fits into a label"},
+        {"5160 Air", "font_size", "200", "the font size is 200 pt, and not one line of text fits into a label"},
+        {"5167 Zudiz", "col_size", "20", "the font size is 8 pt, and not one line of text fits into a label: a line of 8"},
+        {"5167 Zudiz", "font_size", "50", "the font size is 50 pt, and not one line of text fits into a label"},
+        {"5167 Zudiz", "font_size", "abc", "\"Font Size\" is \"abc\" in the paper file, which is not a whole number"},
+        {"5167 Zudiz", "font_size", "8pt", "\"Font Size\" is \"8pt\" in the paper file, which is not a whole number"},
+        {"5167 Zudiz", "margin_x", "", "\"Margin X\" is \"\" in the paper file, which is not a whole number"},
+        {"5160 Air", "print_scale_x", "wide", "\"Print Scale X\" is \"wide\" in the paper file"},
+        {"5167 Zudiz", "font_size", "99999999999", "the font size is \"99999999999\", and a label font is at most"},
+        {"5167 Zudiz", "rows", "0", "has no label cells (0 rows, 4 columns)"},
+        {"5167 Zudiz", "cols", "four", "has no label cells (20 rows, \"four\" columns)"},
+        {"5167 Zudiz", "font_size", "8", ""},
+        {"5160 Air", "font_size", "24", ""},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.stock) + " " + c.key + "=" + c.text);
+        write("Paper/Trial.xml", paperWith(c.stock, c.key, c.text));
+        const wxString pdf = wxString::Format("trial%d.pdf", ++number);
+        const Result r = run(quCliAction::EXPORT, {"--paper", "Trial", pdf, "a.xml"});
+        if (!*c.said)
+        {
+            EXPECT_EQ(r.status, quCLI_OK) << r.err;
+            EXPECT_TRUE(wxFileExists(pdf));
+            continue;
+        }
+        EXPECT_EQ(r.status, quCLI_USAGE) << r.out;
+        EXPECT_TRUE(contains(r.err, std::string("quillon: labels cannot be printed on the paper \"Trial\": ")) ||
+                    contains(r.err, "quillon: the paper \"Trial\" has no label cells"))
+            << r.err;
+        EXPECT_TRUE(contains(r.err, c.said));
+        EXPECT_FALSE(contains(r.err, " 0 pt")) << "a value is named as the file has it";
+        EXPECT_FALSE(wxFileExists(pdf)) << "nothing is written";
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // Nothing refused is on record.
+    quHistory history;
+    ASSERT_TRUE(history.open());
+    EXPECT_EQ(history.query().size(), 2u) << "only the two papers that print are on record";
+}
