@@ -530,13 +530,15 @@ quFitReport quJob::fitReport()
     // Every cell of a paper has the same size: where a label is does not
     // change how it fits.
     quPrintM one;
+    int index = 0;
     walk(
         [&](const quPrint& label, int) {
             one.reset();
             one.append(label);
             const quFitReport cut = quSheet_fitReport(one, layout, m_paper.labelLines, m_dateOrient, measure);
             if (cut.cutLabels > 0)
-                report.add(label);
+                report.add(label, index);
+            ++index;
         },
         why, nullptr);
     return report;

@@ -1023,3 +1023,26 @@ TEST_F(CliJob, APaperWhoseFontFitsNoLineIsRefusedBeforeAnythingIsPrinted)
     ASSERT_TRUE(history.open());
     EXPECT_EQ(history.query().size(), 2u) << "only the two papers that print are on record";
 }
+
+// The warning about labels cut at their edge names each label by its first
+// text; a label without one (a blank air position, a port without a name,
+// a surface whose first line is empty) by its kind, column and point,
+// counted from 1 as the window shows them.
+TEST_F(CliJob, ACutLabelWithoutANameIsNamedByItsKindColumnAndPoint)
+{
+    write("Paper/Narrow.xml", paperWith("5167 Zudiz", "col_size", "45"));
+    const std::string air = "<quAir2><line0 val=\"\"/><check val=\"1\"/><mf val=\"0\"/></quAir2>";
+    const std::string port = "<quWFI1><port val=\"\"/><util_sample_type val=\"0\"/><check val=\"1\"/>"
+                             "<work_order val=\"1\"/></quWFI1>";
+    const std::string nameless = "<quSurface0><line0 val=\"\"/><line1 val=\"A corridor far too long for its "
+                                 "label\"/><check val=\"1\"/></quSurface0>";
+    write("n.xml", protocol(nameless + air + port));
+    const Result r = run(quCliAction::EXPORT, {"--paper", "Narrow", "n.pdf", "n.xml"});
+    ASSERT_EQ(r.status, quCLI_OK) << r.err;
+    EXPECT_TRUE(contains(r.err, "quillon: warning: "));
+    EXPECT_TRUE(contains(r.err, "surface, column 1, point 1")) << r.err;
+    EXPECT_TRUE(contains(r.err, "air, column 3, point 1")) << r.err;
+    EXPECT_TRUE(contains(r.err, "water, column 2, point 1")) << r.err;
+    EXPECT_FALSE(contains(r.err, ":  (")) << "no label goes without a name";
+    EXPECT_FALSE(contains(r.err, "; ;")) << "no label goes without a name";
+}
