@@ -529,11 +529,22 @@ int quCli_runJob(const quCliJobArgs& args, quCliJobReport& report, const quCliIo
         return error(io, quCLI_USAGE, why);
     if (paper.cells() == 0)
         return error(io, quCLI_USAGE,
-                     wxString::Format("the paper \"%s\" has no label cells (%d rows, %d columns)", report.paperName,
-                                      paper.rows, paper.cols));
+                     wxString::Format("the paper \"%s\" has no label cells (%s rows, %s columns)", report.paperName,
+                                      quPaper_valueText(paper, "rows", paper.rows),
+                                      quPaper_valueText(paper, "cols", paper.cols)));
     const wxString problem = quPaper_problem(paper);
     if (!problem.empty())
         return error(io, quCLI_USAGE, "labels cannot be printed on the paper \"" + report.paperName + "\": " + problem);
+    // A font too large for the labels would print them blank. A dry run
+    // opens no font, so only what prints measures it.
+    const wxString font = args.dryRun ? wxString() : quPdf_fontProblem(paper);
+    if (!font.empty())
+    {
+        error(io, quCLI_USAGE, "labels cannot be printed on the paper \"" + report.paperName + "\": " + font);
+        say(io.err, "Choose a smaller font size for this paper (font_size in its paper file), or another paper "
+                    "(--paper).");
+        return quCLI_USAGE;
+    }
     if (args.firstCellNext)
     {
         // The cell after the last label the history knows on this paper and

@@ -261,6 +261,9 @@ int quCli_reprint(const quCliJobArgs& args, const quCliIo& io)
         return fail(io, quCLI_USAGE, why + " (add --voided to print them again)");
     if (result == quJob::Result::UNRECORDED)
         return fail(io, quCLI_UNRECORDED, "the labels were reprinted, but the job is not on record");
+    // Labels the paper on record cannot show (a font too large for them).
+    if (result == quJob::Result::NOTHING)
+        return fail(io, quCLI_USAGE, why.Left(1).Lower() + why.Mid(1).BeforeFirst('\n'));
     if (result != quJob::Result::DONE)
     {
         if (!args.output.empty())

@@ -480,12 +480,33 @@ wxString quJob::nothingToPrint() const
                                : wxString(m_kind == Kind::TEST_SHEET ? "the test sheet" : "the calibration sheet") +
                                      " cannot be laid out on this paper: " + problem;
     }
+    if (quPaper_problem(m_paper).empty())
+    {
+        const wxString font = fontProblem();
+        if (!font.empty())
+            return "Nothing to print on this paper: " + font +
+                   ".\nChoose a smaller Font Size on the Paper page or another paper.";
+    }
     if (m_bOverflow && quPaper_problem(m_paper).empty())
         return wxString::Format("Nothing to print: the options ask for more than %d labels.\n"
                                 "Lower the repeat count or the generic sample and autoclave counts on the Options "
                                 "page.",
                                 quPrintM::s_iMaxLabels);
     return quSheet_nothingToPrintReason(m_count, m_bOverflow, m_paper);
+}
+
+wxString quJob::fontProblem() const
+{
+    if (m_kind != Kind::LABELS && m_kind != Kind::REPRINT)
+        return wxString();
+    // Measured once for each paper the job is placed on.
+    if (!m_bFontChecked || m_fontChecked != m_paper)
+    {
+        m_fontProblem = quPdf_fontProblem(m_paper, m_shapes);
+        m_fontChecked = m_paper;
+        m_bFontChecked = true;
+    }
+    return m_fontProblem;
 }
 
 void quJob::place(int offsetX, int offsetY, int labelLines, int dateOrient)
@@ -509,13 +530,15 @@ quFitReport quJob::fitReport()
     // Every cell of a paper has the same size: where a label is does not
     // change how it fits.
     quPrintM one;
+    int index = 0;
     walk(
         [&](const quPrint& label, int) {
             one.reset();
             one.append(label);
             const quFitReport cut = quSheet_fitReport(one, layout, m_paper.labelLines, m_dateOrient, measure);
             if (cut.cutLabels > 0)
-                report.add(label);
+                report.add(label, index);
+            ++index;
         },
         why, nullptr);
     return report;
@@ -554,8 +577,12 @@ bool quJob::forEachPage(const std::function<bool(quJobPage& page)>& onPage)
     int next = 0;                 // the job's index of the next label
     int pageEnd = layout.firstLabel(1, m_paper.offsetX, m_paper.offsetY);
     bool going = true;
+    // Every page goes on, also one without labels: a first cell beyond the
+    // first sheet's last cell leaves that sheet empty, and it is still a
+    // sheet of the job (printed, counted and on record as such), so the
+    // labels after it land on the sheets they were counted on.
     auto flush = [&]() {
-        if (going && !page.labels.empty())
+        if (going)
             going = onPage(page);
         page.labels.clear();
         page.protocols.clear();

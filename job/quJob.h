@@ -193,9 +193,15 @@ public:
     // The protocol that made label `index` (-1: blank fill or none).
     int protocolOf(int index) const;
 
-    // Why nothing can be printed on the job's paper (its problem, or no
-    // labels), empty when the pages can be drawn.
+    // Why nothing can be printed on the job's paper (its problem, a font
+    // too large for its labels, or no labels), empty when the pages can be
+    // drawn.
     wxString nothingToPrint() const;
+    // Why no label of the job's paper can show a text: its font does not fit
+    // one line into a label even at the smallest size (quPdf_fontProblem,
+    // measured as the export draws). Empty when a line fits, and for test
+    // and calibration sheets.
+    wxString fontProblem() const;
     // The labels that can only be drawn cut at their edge, measured as the
     // PDF export draws them (once counted).
     quFitReport fitReport();
@@ -286,6 +292,10 @@ private:
     // The texts shaped for the job's pages: the fit report and the pages
     // share them.
     std::shared_ptr<quTextShapes> m_shapes = quTextShapes_new();
+    // The font measured against the paper's labels (fontProblem).
+    mutable bool m_bFontChecked = false;
+    mutable quPaperValues m_fontChecked;
+    mutable wxString m_fontProblem;
     // A reprint: the original and the recorded labels it prints.
     std::shared_ptr<const quHistoryJob> m_original;
     std::vector<quHistoryLabel> m_reprinted;

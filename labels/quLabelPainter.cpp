@@ -23,16 +23,26 @@ std::vector<quFittedText> fittedTexts(const quPrint& label, const quSheetLayout&
                             textRect, layout.fontSize(), measure);
 }
 
-// What the user knows a label by: its first line's left text, else its first
-// text; shortened when long.
-wxString labelName(const quPrint& label)
+// What the user knows a label by: its first line's left text; for a label
+// without one, the point it was made for ("air, column 2, point 3"), else
+// its first text that is more than blanks, its date, or its number in the
+// job (`index`, from 0; -1: not known); shortened when long.
+wxString labelName(const quPrint& label, int index)
 {
-    wxString name = label.getLine0Left();
-    for (int line = 0; line < quPrint::LINES && name.empty(); ++line)
-        name = !label.getLineLeft(line).empty() ? label.getLineLeft(line) : label.getLineRight(line);
+    auto trimmed = [](wxString text) { return text.Trim(true).Trim(false); };
+    wxString name = trimmed(label.getLine0Left());
     if (name.empty())
-        name = label.getDate();
-    name.Trim(true).Trim(false);
+        name = quPrint_pointText(label.getPoint());
+    for (int line = 0; line < quPrint::LINES && name.empty(); ++line)
+    {
+        name = trimmed(label.getLineLeft(line));
+        if (name.empty())
+            name = trimmed(label.getLineRight(line));
+    }
+    if (name.empty())
+        name = trimmed(label.getDate());
+    if (name.empty() && index >= 0)
+        name = wxString::Format("label %d", index + 1);
     constexpr size_t kLongest = 40;
     if (name.length() > kLongest)
         name = name.Left(kLongest - 1) + quFitEllipsis;
@@ -164,7 +174,7 @@ int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, con
             continue;
         ++cut;
         if (cutReport)
-            cutReport->add(*label);
+            cutReport->add(*label, cell.label);
     }
     return cut;
 }
@@ -198,15 +208,15 @@ quFitReport quSheet_fitReport(const quPrintM& labels, const quSheetLayout& layou
         const quPrint* label = labels.get(i);
         if (!label || !quFit_anyCut(fittedTexts(*label, layout, textRect, lines, dateOrient, measure)))
             continue;
-        report.add(*label);
+        report.add(*label, i);
     }
     return report;
 }
 
-void quFitReport::add(const quPrint& label)
+void quFitReport::add(const quPrint& label, int index)
 {
     ++cutLabels;
-    const wxString name = labelName(label);
+    const wxString name = labelName(label, index);
     if (std::find(names.begin(), names.end(), name) != names.end())
         return;
     if (static_cast<int>(names.size()) < s_iNames)

@@ -59,7 +59,8 @@ int quSheet_drawLabels(quLabelPainter& painter, const quSheetLayout& layout, con
                        const quPageRequest& request, quFitReport* cut = nullptr);
 
 // The labels whose texts do not fit even at the smallest size: how many, and
-// the names (a label's first text) of the first few, for the user.
+// the names of the first few, for the user: a label's first text, or for a
+// label without one the point it was made for ("air, column 2, point 3").
 struct quFitReport
 {
     int cutLabels = 0;
@@ -69,8 +70,10 @@ struct quFitReport
 
     // "3 labels do not fit: A; B; C ...", or the empty text when all fit.
     wxString message() const;
-    // Counts `label` as cut, its name among the first few.
-    void add(const quPrint& label);
+    // Counts `label` as cut, its name among the first few; `index` is its
+    // number in the job (from 0; -1: not known), its name when it has no
+    // other.
+    void add(const quPrint& label, int index = -1);
 };
 // Fits every label of the list with `measure`, as a print on `layout` with
 // `lines` label lines and date orientation `dateOrient` draws them.

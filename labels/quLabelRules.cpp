@@ -8,8 +8,9 @@ namespace
 {
 // Calls fn(record) for every ticked row of a column that has a record, in
 // row order. The five kinds share this walk; only their labels differ.
+// `point` names the row while fn makes its labels.
 template <class List, class Fn>
-void forEachTicked(const quDocument* document, const quLabelInputs& in, int column, Fn&& fn)
+void forEachTicked(const quDocument* document, const quLabelInputs& in, int column, quPrint::Point& point, Fn&& fn)
 {
     if (!document)
         return;
@@ -20,8 +21,12 @@ void forEachTicked(const quDocument* document, const quLabelInputs& in, int colu
         if (!in.isChecked(List::s_kind, column, i))
             continue;
         if (const auto* record = list.get(i))
+        {
+            point = {List::s_kind, column, i};
             fn(*record);
+        }
     }
+    point = quPrint::Point();
 }
 
 // A dated label with up to three left texts and the right text of line 2.
@@ -142,7 +147,7 @@ void quPrintM::appendPass()
 void quPrintM::createSurface(int column)
 {
     const wxString date = dateText();
-    forEachTicked<quSurfaceM>(m_pDocument, m_in, column, [&](const quSurface& s) {
+    forEachTicked<quSurfaceM>(m_pDocument, m_in, column, m_point, [&](const quSurface& s) {
         quPrint label;
         label.setLine0Left(s.getLine0());
         label.setLine1Left(s.getLine1());
@@ -160,7 +165,7 @@ void quPrintM::createSurface(int column)
 void quPrintM::createAir(int column)
 {
     const wxString date = dateText();
-    forEachTicked<quAirM>(m_pDocument, m_in, column, [&](const quAir& a) {
+    forEachTicked<quAirM>(m_pDocument, m_in, column, m_point, [&](const quAir& a) {
         append(datedLabel(date, a.getLine0(), s_raAir[0], s_raAir[1],
                           m_in.mediaFill && a.getMF() ? wxString(MF_MARK) : wxString()));
     });
@@ -176,7 +181,7 @@ void quPrintM::createExtraAirs()
 void quPrintM::createWFI(int column)
 {
     const wxString date = dateText();
-    forEachTicked<quWFIM>(m_pDocument, m_in, column, [&](const quWFI& w) {
+    forEachTicked<quWFIM>(m_pDocument, m_in, column, m_point, [&](const quWFI& w) {
         const wxString port = w.getPort();
         setWO(w.isWorkOrder());
         switch (w.getUtilSampleType())
@@ -241,7 +246,7 @@ void quPrintM::createWFI_RO(const wxString& port, const wxString& date)
 void quPrintM::createSample(int column)
 {
     const wxString date = dateText();
-    forEachTicked<quSampleM>(m_pDocument, m_in, column, [&](const quSample& s) {
+    forEachTicked<quSampleM>(m_pDocument, m_in, column, m_point, [&](const quSample& s) {
         quPrint label;
         label.setLine1Left("Lot: " + s.getLot() + "  ");
         label.setLine1Right("Item: " + s.getItem());
@@ -263,7 +268,7 @@ void quPrintM::createGown(int column)
     const wxString date = dateText();
     const bool exclusive = m_in.anaerobeExclusive();
     const bool doubles = m_in.anaerobeDoubles();
-    forEachTicked<quGownM>(m_pDocument, m_in, column, [&](const quGown& g) {
+    forEachTicked<quGownM>(m_pDocument, m_in, column, m_point, [&](const quGown& g) {
         const wxString mf = m_in.mediaFill && g.getMF() ? wxString(MF_MARK) : wxString();
         const wxString name = g.getName();
         const wxString plain = exclusive ? mf + ANAEROBE_MARK : mf;

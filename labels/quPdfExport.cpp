@@ -215,6 +215,15 @@ quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request)
                              measure);
 }
 
+wxString quPdf_fontProblem(const quPaperValues& paper, const std::shared_ptr<quTextShapes>& shapes)
+{
+    // A paper without cells or font opens no font.
+    if (paper.cells() == 0 || paper.fontSize < 1)
+        return wxString();
+    quPangoMeasure measure(paper.fontSize, shapes ? shapes : quTextShapes_new());
+    return quFit_fontProblem(paper, measure);
+}
+
 bool quPdf_exportTestSheet(const quPaperValues& paper, const wxString& path, wxString* why,
                            const quRect& printable)
 {

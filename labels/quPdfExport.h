@@ -70,6 +70,11 @@ private:
 // The labels that the export (and Print) can only draw cut, measured as the
 // export draws them.
 quFitReport quPdf_fitReport(const quPrintM& labels, const quPdfRequest& request);
+// Why no label of `paper` can show a text in the label font as the export
+// draws it (quFit_fontProblem); empty when a line fits. Texts are shaped in
+// `shapes` when given.
+wxString quPdf_fontProblem(const quPaperValues& paper,
+                           const std::shared_ptr<quTextShapes>& shapes = std::shared_ptr<quTextShapes>());
 
 // Writes the test sheet of `paper` (quSheet_drawTestSheet) as a one-page PDF,
 // with the paper's printer calibration. A PDF has no printer, so no printable

@@ -2,6 +2,8 @@
 #include <array>
 #include <wx/string.h>
 
+#include "model/quKinds.h"
+
 // One printed label: six lines, each with a left- and a right-aligned text,
 // and a date text that the printout places by the date orientation option.
 class quPrint
@@ -35,6 +37,21 @@ public:
         m_sampleId = id;
         m_reprint = reprint;
     }
+
+    // The sampling point the rules made the label for: its kind, column and
+    // row in that column (from 0). A label made for no point (extra and
+    // random plates, forms, autoclave labels, blank fill, a recorded label)
+    // has none. Not part of the label's texts either.
+    struct Point
+    {
+        quKind kind = quKIND_COUNT; // quKIND_COUNT: no point
+        int column = 0;
+        int row = 0;
+        bool known() const { return static_cast<int>(kind) >= 0 && static_cast<int>(kind) < quKIND_COUNT; }
+        bool operator==(const Point& o) const { return kind == o.kind && column == o.column && row == o.row; }
+    };
+    const Point& getPoint() const { return m_point; }
+    void setPoint(const Point& point) { m_point = point; }
 
     wxString getLine0Left() const { return m_left[0]; }
     wxString getLine1Left() const { return m_left[1]; }
@@ -72,4 +89,9 @@ private:
     wxString m_date;
     wxString m_sampleId;
     int m_reprint = 0;
+    Point m_point;
 };
+
+// The point of a label in words, counted from 1 as the window and the
+// command line show them: "air, column 2, point 3"; empty for none.
+wxString quPrint_pointText(const quPrint::Point& point);

@@ -35,6 +35,16 @@ void quPrintM::append(const quPrint& label)
         return;
     }
     ++m_iCount;
+    if (m_point.known() && !(label.getPoint() == m_point))
+    {
+        quPrint marked(label);
+        marked.setPoint(m_point);
+        if (m_consumer)
+            m_consumer(marked);
+        else
+            m_labels.push_back(std::move(marked));
+        return;
+    }
     if (m_consumer)
         m_consumer(label);
     else

@@ -125,6 +125,9 @@ private:
     // The document and the values of the build in progress (or the last one).
     const quDocument* m_pDocument = nullptr;
     quLabelInputs m_in;
+    // The point whose labels are being made: each label appended is marked
+    // with it.
+    quPrint::Point m_point;
     wxString dateText() const;
     wxString mediaFillMark() const;
     void appendBlanks(int count);

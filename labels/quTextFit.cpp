@@ -390,3 +390,28 @@ bool quFit_anyCut(const std::vector<quFittedText>& texts)
 {
     return std::any_of(texts.begin(), texts.end(), [](const quFittedText& t) { return t.cut; });
 }
+
+wxString quFit_fontProblem(const quPaperValues& paper, quTextMeasure& measure)
+{
+    const quSheetLayout layout(paper);
+    if (layout.cells() == 0 || paper.fontSize < 1)
+        return wxString();
+    const quRect textRect = layout.textRect(layout.cell(0, 0));
+    const double floorPts = paper.fontSize * quFitFloor;
+    // The shortest line a label may be read by: as long as a sampling date.
+    const wxString shortest = "00/00/00";
+    const quTextExtent line = extentOf(measure, shortest, floorPts);
+    const wxString said = "the font size is " + quPaper_valueText(paper, "font_size", paper.fontSize, " pt") +
+                          ", and not one line of text fits into a label: ";
+    const wxString smallest = wxString::Format("%g pt, the smallest size a text is drawn at", floorPts);
+    if (textRect.height <= 0 || line.height > textRect.height * (1 + kEps))
+        return said + wxString::Format("a line is %d units high even at %s, and a label has %d units of height "
+                                       "for its text (\"Row Size\" %d less the text borders)",
+                                       units(line.height), smallest, std::max(textRect.height, 0), paper.rowSize);
+    if (textRect.width <= 0 || units(line.width) > textRect.width)
+        return said + wxString::Format("a line of %d characters (\"%s\", as long as a sampling date) is %d units "
+                                       "wide even at %s, and a label has %d units of width for its text",
+                                       static_cast<int>(shortest.length()), shortest, units(line.width), smallest,
+                                       std::max(textRect.width, 0));
+    return wxString();
+}

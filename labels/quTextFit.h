@@ -80,3 +80,12 @@ std::vector<quFittedText> quFit_labelTexts(const std::vector<quLabelText>& texts
 
 // Whether any text of a fitted label is cut.
 bool quFit_anyCut(const std::vector<quFittedText>& texts);
+
+// Why the labels of `paper` cannot be read, as `measure` measures its font:
+// not one line of text fits into a label's text rectangle even at quFitFloor
+// of the paper's size -- a line is higher than the rectangle, or a line as
+// long as a sampling date ("00/00/00") wider -- so every text would be cut
+// to nothing or to a character or two. The empty text when a line fits,
+// and for a paper without cells or without a font size (quPaper_problem
+// says what is wrong with those).
+wxString quFit_fontProblem(const quPaperValues& paper, quTextMeasure& measure);

@@ -336,27 +336,22 @@ bool quDocument::addLinked(const wxString& path, wxString* why)
         setWhy(why, "no protocol is named");
         return false;
     }
-    // What each list held, to go back to when the link fails.
-    struct Before
-    {
-        int size;
-        bool onlyBlank;
-    };
-    std::map<std::pair<int, int>, Before> before;
-    forEachKind([&before](auto& lists) {
-        using List = std::decay_t<decltype(lists[0])>;
-        for (int column = 0; column < quCOLUMNS; ++column)
-            before[{static_cast<int>(List::s_kind), column}] = {lists[column].size(), lists[column].onlyBlank()};
+    // What each list held, to go back to when the link fails: its size, and
+    // the one record a linked record may fill.
+    std::vector<std::function<void()>> undo;
+    forEachKind([&undo](auto& lists) {
+        for (auto& list : lists)
+        {
+            using Record = typename std::decay_t<decltype(list)>::Record;
+            if (list.onlyUnticked())
+                undo.push_back([&list, only = Record(*list.get(0))] { list.keepFirst(1, &only); });
+            else
+                undo.push_back([&list, size = list.size()] { list.keepFirst(size); });
+        }
     });
-    auto restore = [this, &before] {
-        forEachKind([&before](auto& lists) {
-            using List = std::decay_t<decltype(lists[0])>;
-            for (int column = 0; column < quCOLUMNS; ++column)
-            {
-                const Before& b = before[{static_cast<int>(List::s_kind), column}];
-                lists[column].keepFirst(b.size, b.onlyBlank);
-            }
-        });
+    auto restore = [&undo] {
+        for (const std::function<void()>& back : undo)
+            back();
     };
     TreeCheck check;
     const bool read = readProtocol(

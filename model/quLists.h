@@ -98,10 +98,14 @@ public:
     bool linkXml(const TiXmlElement* root) { return readElements(root, true); }
 
     // Reads one element of the list's name as the next record (a linked one
-    // with `link`); the first fills the placeholder of a list just reset.
+    // with `link`); the first fills the placeholder of a list just reset. A
+    // linked record fills only a record that prints nothing (onlyUnticked):
+    // the protocol's own ticked points print with a link as without one,
+    // also the blank ones (an air position without a name still has its
+    // plate).
     void readElement(const TiXmlElement& element, bool link)
     {
-        if (!onlyBlank())
+        if (!(link ? onlyUnticked() : onlyBlank()))
             m_records.emplace_back();
         T& record = m_records.back();
         record.createXml(&element);
@@ -126,12 +130,17 @@ public:
     // Whether the list holds only a blank record (the placeholder of a list
     // just reset).
     bool onlyBlank() const { return m_records.size() == 1 && m_records[0].isBlank(); }
-    // Keeps the first `count` records (a list of only a blank record: resets
-    // it), undoing what readElement added since the list had `count`.
-    void keepFirst(int count, bool wasOnlyBlank)
+    // Whether the list holds only a blank record that is not ticked: one
+    // that prints nothing, which a linked record may take the place of.
+    bool onlyUnticked() const { return onlyBlank() && !m_records[0].isCheck(); }
+    // Keeps the first `count` records, undoing what readElement added since
+    // the list had `count`. `only`, when given, is the one record the list
+    // held then (which a linked record may have filled): the list holds it
+    // alone again.
+    void keepFirst(int count, const T* only = nullptr)
     {
-        if (wasOnlyBlank)
-            reset();
+        if (only)
+            m_records.assign(1, *only);
         else if (count >= 0 && count < size())
             m_records.erase(m_records.begin() + count, m_records.end());
     }

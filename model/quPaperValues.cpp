@@ -154,12 +154,55 @@ wxString caption(const quPaperField& field)
 }
 } // namespace
 
+namespace
+{
+// Whether `text` is a whole number: an optional sign and digits, blanks
+// around them allowed ("12", " -5 "); not "", "abc", "8pt", "1.5".
+bool isWholeNumber(const std::string& text)
+{
+    size_t i = text.find_first_not_of(" \t\r\n");
+    if (i != std::string::npos && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const size_t digits = i == std::string::npos ? i : text.find_first_not_of("0123456789", i);
+    if (i == std::string::npos || digits == i)
+        return false;
+    return digits == std::string::npos || text.find_first_not_of(" \t\r\n", digits) == std::string::npos;
+}
+
+// The file's text of `key` while `value` is still what it was read as.
+const quPaperValues::FileText* fileText(const quPaperValues& v, const char* key, int value)
+{
+    const auto found = v.fileTexts.find(key);
+    return found != v.fileTexts.end() && found->second.read == value ? &found->second : nullptr;
+}
+
+// A value of the file that is no whole number, in words; empty when there
+// is none.
+template <class Fields>
+wxString notANumber(const quPaperValues& v, const Fields& fields)
+{
+    for (const auto& field : fields)
+        if (const quPaperValues::FileText* t = fileText(v, field.key, v.*field.member))
+            if (!isWholeNumber(t->text))
+                return wxString::Format("\"%s\" is \"%s\" in the paper file, which is not a whole number",
+                                        wxString(field.caption).Trim(), quFromFileText(t->text));
+    return wxString();
+}
+} // namespace
+
+wxString quPaper_valueText(const quPaperValues& v, const char* key, int value, const char* unit)
+{
+    if (const quPaperValues::FileText* t = fileText(v, key, value))
+        return "\"" + quFromFileText(t->text) + "\"";
+    return wxString::Format("%d%s", value, unit);
+}
+
 wxString quPaper_gridProblem(const quPaperValues& v)
 {
     for (const quPaperField& field : quPaper_fields())
         if (v.*field.member < 0)
-            return wxString::Format("\"%s\" is %d, and no paper value may be negative", caption(field),
-                                    v.*field.member);
+            return wxString::Format("\"%s\" is %s, and no paper value may be negative", caption(field),
+                                    quPaper_valueText(v, field.key, v.*field.member));
     if (v.lineTextHeight > quSheetHeight)
         return wxString::Format("the line height (\"Line Text Height\" %d) is more than the sheet's height of %d",
                                 v.lineTextHeight, quSheetHeight);
@@ -184,14 +227,21 @@ wxString quPaper_gridProblem(const quPaperValues& v)
 
 wxString quPaper_problem(const quPaperValues& v)
 {
+    wxString unread = notANumber(v, quPaper_fields());
+    if (unread.empty())
+        unread = notANumber(v, quPaper_calibrationFields());
+    if (unread.empty())
+        unread = notANumber(v, quPaper_codeFields());
+    if (!unread.empty())
+        return unread;
     const wxString grid = quPaper_gridProblem(v);
     if (!grid.empty())
         return grid;
+    const wxString font = quPaper_valueText(v, "font_size", v.fontSize, " pt");
     if (v.fontSize < 1)
-        return wxString::Format("the font size is %d pt, and labels need a font of at least 1 pt", v.fontSize);
+        return "the font size is " + font + ", and labels need a font of at least 1 pt";
     if (v.fontSize > quPaperMaxFontSize)
-        return wxString::Format("the font size is %d pt, and a label font is at most %d pt", v.fontSize,
-                                quPaperMaxFontSize);
+        return wxString::Format("the font size is %s, and a label font is at most %d pt", font, quPaperMaxFontSize);
     return wxString();
 }
 
@@ -227,12 +277,29 @@ bool quPaper_readXml(const TiXmlElement* root, quPaperValues& values)
 {
     if (!root)
         return false;
+    values.fileTexts.clear();
+    // Notes the file's text of `key` where it is not the number it reads as.
+    auto note = [&values, root](const char* key, int read) {
+        const TiXmlElement* element = root->FirstChildElement(key);
+        const char* text = element ? element->Attribute("val") : nullptr;
+        if (text && std::to_string(quAtoi(text)) != text)
+            values.fileTexts[key] = {text, read};
+    };
     for (const quPaperField& f : quPaper_fields())
+    {
         values.*f.member = quXmlGetFirst_S32(f.key, root, 0);
+        note(f.key, values.*f.member);
+    }
     for (const quPaperCalibrationField& f : quPaper_calibrationFields())
+    {
         values.*f.member = f.held(quXmlGetFirst_S32(f.key, root, f.missingValue));
+        note(f.key, values.*f.member);
+    }
     for (const quPaperCalibrationField& f : quPaper_codeFields())
+    {
         values.*f.member = f.held(quXmlGetFirst_S32(f.key, root, f.missingValue));
+        note(f.key, values.*f.member);
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 #include <tinyxml.h>
 #include <wx/string.h>
@@ -44,6 +46,19 @@ struct quPaperValues
     int barcodeSize = 0;
     int barcodeSide = 0;
 
+    // What a paper file held for a value that is not written there as a
+    // plain number ("abc", "8pt", "", "99999999999"), by the value's key,
+    // with the value it was read as. Whatever names the value while it is
+    // still the value read quotes the file's text (quPaper_problem), and a
+    // value that is no whole number at all is refused. Not one of the
+    // paper's values: comparisons leave it out.
+    struct FileText
+    {
+        std::string text;
+        int read = 0;
+    };
+    std::map<std::string, FileText> fileTexts = {};
+
     // The three built-in stocks. Each sets the thirteen layout values and
     // leaves both first-page offsets and the printer calibration as they are.
     void use5167(); // 4 x 20 three-line labels, 1.70 x 0.50 inch
@@ -74,9 +89,15 @@ constexpr int quSheetHeight = 1100;
 wxString quPaper_gridProblem(const quPaperValues& v);
 // The largest label font, in points: far above any label.
 constexpr int quPaperMaxFontSize = 200;
-// Why labels cannot be printed on `v`: the grid's problem, or a font size
-// under 1 pt or over quPaperMaxFontSize. The empty text when they can.
+// Why labels cannot be printed on `v`: a value of its file that is no whole
+// number, the grid's problem, or a font size under 1 pt or over
+// quPaperMaxFontSize. The empty text when they can. A value is named by the
+// file's own text where it was not written as a plain number.
 wxString quPaper_problem(const quPaperValues& v);
+// The value of `key` for a message: its number followed by `unit`, or,
+// while it is the value its paper file held in other writing, that text in
+// quotes ("abc").
+wxString quPaper_valueText(const quPaperValues& v, const char* key, int value, const char* unit = "");
 
 // One value of the paper: its caption on the Paper page, its key in the paper
 // file, the upper end of its range (the lower end is 0) and its member.

@@ -59,20 +59,31 @@ expect_text 2 "pipe.pdf is a named pipe, not a file" export --tick all pipe.pdf 
 [ -p pipe.pdf ] || fail "the named pipe was replaced"
 echo "ok: a read-only PDF and a named pipe are refused"
 
-# An earlier PDF is replaced; a link to a PDF is written through.
+# An earlier PDF is replaced; a link to a PDF is written through. What was
+# written is told by what the new PDF holds (the labels of the date asked
+# for, and none of the earlier date), never by bytes that differ: two
+# exports of the same labels within one second are the same, byte for byte.
+# dates_in PDF: the sampling dates its labels carry, one a line.
+dates_in() { pdftotext "$1" - | grep -oE '\b[0-9]{1,2}/[0-9]{1,2}/[0-9]{2}\b' | sort -u; }
 old_inode=$(stat -c %i first.pdf)
 run export --tick all --date 2026-12-17 first.pdf round.xml >/dev/null || fail "the export over a PDF failed"
 [ "$(stat -c %i first.pdf)" != "$old_inode" ] || fail "the earlier PDF was not replaced"
 [ "$(head -c 5 first.pdf)" = "%PDF-" ] || fail "the new first.pdf is no PDF"
+[ "$(dates_in first.pdf)" = "12/17/26" ] || fail "first.pdf does not hold the labels of 12/17/26 alone: $(dates_in first.pdf)"
 mkdir Shared
-cp read-only.pdf Shared/labels.pdf
+# The PDF the link names holds the labels of another date than the export
+# through the link is asked for.
+cp first.pdf Shared/labels.pdf
 chmod 640 Shared/labels.pdf
 ln -s Shared/labels.pdf linked.pdf
 run export --tick all --date 2026-12-18 linked.pdf round.xml >/dev/null || fail "the export through a link failed"
 [ -L linked.pdf ] || fail "the link was replaced by a file"
-cmp -s Shared/labels.pdf read-only.pdf && fail "the PDF the link names was not written"
+[ "$(readlink linked.pdf)" = Shared/labels.pdf ] || fail "the link names another file: $(readlink linked.pdf)"
 [ "$(stat -c %a Shared/labels.pdf)" = 640 ] || fail "the linked PDF lost its mode"
-pdftotext Shared/labels.pdf - | grep -q "12/18/26" || fail "the linked PDF holds no labels of the new date"
+[ "$(dates_in Shared/labels.pdf)" = "12/18/26" ] ||
+    fail "the PDF the link names does not hold the labels of 12/18/26 alone: $(dates_in Shared/labels.pdf)"
+[ "$(pdfinfo Shared/labels.pdf | awk '/^Pages:/ { print $2 }')" = "$(pdfinfo first.pdf | awk '/^Pages:/ { print $2 }')" ] ||
+    fail "the PDF the link names does not hold the whole round"
 echo "ok: an earlier PDF is replaced, a link is written through"
 
 # A link planted at the name the export once wrote its partial file under.

@@ -202,6 +202,43 @@ TEST_F(FitPrint, LabelsThatFitAskNothing)
     EXPECT_TRUE(wxFileExists(m_savePath));
 }
 
+// A font so large that not one line fits into a label would print every
+// label blank: Print, Print Preview and Export PDF say so and print,
+// preview, write and record nothing.
+TEST_F(FitPrint, AFontThatFitsNoLineIntoALabelPrintsNothing)
+{
+    load("print_round.xml");
+    quPaperValues values = plPaper::instance()->getValues();
+    values.fontSize = 100;
+    plPaper::instance()->setValues(values);
+    ASSERT_EQ(quProtocol_paper().fontSize, 100);
+    const wxString pdf = m_dir.file("big.pdf");
+    m_savePath = pdf;
+    struct Case { int command; const char* caption; };
+    const Case cases[] = {
+        {quFrame::ID_PRINT, "Printing"},
+        {quFrame::ID_PREVIEW, "Previewing"},
+        {quFrame::ID_EXPORT_PDF, "Export PDF"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.caption);
+        m_questions.clear();
+        m_prints = 0;
+        m_answer = wxYES;
+        quTest::command(c.command);
+        ASSERT_EQ(m_questions.size(), 1u);
+        EXPECT_NE(m_questions[0].text.Find("the font size is 100 pt, and not one line of text fits into a label"),
+                  wxNOT_FOUND)
+            << m_questions[0].text;
+        EXPECT_EQ(m_questions[0].caption, c.caption);
+        EXPECT_EQ(m_prints, 0);
+        EXPECT_EQ(preview(), nullptr);
+        EXPECT_FALSE(wxFileExists(pdf));
+    }
+    EXPECT_FALSE(wxFileExists(quHistory().path())) << "nothing is on record";
+}
+
 TEST_F(FitPrint, PrintedTextsStayInsideTheirCells)
 {
     // On a sheet of twice the logical size, the gaps between the cell

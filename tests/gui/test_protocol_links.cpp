@@ -78,7 +78,11 @@ TEST(ProtocolLinks, SelfLinkShowsRecordsTwiceWithAWarningAndSavesOnlyOwnRecords)
 {
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
-    const wxString path = ws.protocol("Line/Self.xml", withLink(surfaces({"A", "B"}) + surfaces({""}, 1), "Protocols/Line/Self.xml"));
+    // Column 1 holds one blank record that is not ticked, column 3 one that
+    // is (an element without children reads as ticked).
+    const std::string unticked = "<quSurface1><line0 val=\"\"/><check val=\"0\"/></quSurface1>";
+    const wxString path = ws.protocol(
+        "Line/Self.xml", withLink(surfaces({"A", "B"}) + unticked + surfaces({""}, 3), "Protocols/Line/Self.xml"));
     ASSERT_TRUE(quDoc_load(path, true));
     ASSERT_EQ(dialogs.messages.size(), 1u) << "a protocol that links itself loads with a warning";
     EXPECT_EQ(dialogs.icons[0], wxICON_WARNING);
@@ -90,18 +94,25 @@ TEST(ProtocolLinks, SelfLinkShowsRecordsTwiceWithAWarningAndSavesOnlyOwnRecords)
     EXPECT_EQ(column0->getLine0(2), "A");
     EXPECT_FALSE(column0->get(1)->isLink());
     EXPECT_TRUE(column0->get(3)->isLink());
-    // A column of one blank record: the linked blank record fills it. A
-    // column without elements keeps its own placeholder.
+    // A column of one blank record that is not ticked: the linked blank
+    // record fills it. A column without elements keeps its own placeholder.
+    // A ticked blank record is the protocol's own point: it stays, and the
+    // linked one comes after it.
     ASSERT_EQ(quSurfaceM::instance(1)->size(), 1);
     EXPECT_TRUE(quSurfaceM::instance(1)->get(0)->isLink());
     ASSERT_EQ(quSurfaceM::instance(2)->size(), 1);
     EXPECT_FALSE(quSurfaceM::instance(2)->get(0)->isLink());
+    ASSERT_EQ(quSurfaceM::instance(3)->size(), 2);
+    EXPECT_FALSE(quSurfaceM::instance(3)->get(0)->isLink());
+    EXPECT_TRUE(quSurfaceM::instance(3)->get(0)->isCheck());
+    EXPECT_TRUE(quSurfaceM::instance(3)->get(1)->isLink());
 
     ASSERT_TRUE(quDoc_save());
     const std::vector<std::string> names = rootChildren(path);
     EXPECT_EQ(count(names, "quSurface0"), 2);
     EXPECT_EQ(count(names, "quSurface1"), 0);
     EXPECT_EQ(count(names, "quSurface2"), 1);
+    EXPECT_EQ(count(names, "quSurface3"), 1);
     EXPECT_EQ(linkIn(path), "Protocols/Line/Self.xml");
 }
 

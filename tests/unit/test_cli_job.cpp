@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <cups/cups.h>
@@ -13,8 +15,11 @@
 #include "core/quSha256.h"
 #include "core/quText.h"
 #include "history/quHistory.h"
+#include "labels/quPrintM.h"
+#include "labels/quSheetLayout.h"
 #include "quCliOutput.h"
 #include "quTestSupport.h"
+#include "scan/quScan.h"
 
 // "quillon export" and "quillon print" run on small protocols in a
 // workspace of their own: what the call's options do to the labels, how
@@ -715,4 +720,329 @@ TEST_F(CliJob, ControlCharactersOfUsersFilesReachTheTerminalEscaped)
     EXPECT_EQ(lineCount(listed.out), 3u) << listed.out;
     EXPECT_TRUE(contains(listed.out, "Room\\e[2J\\nA\\x07.xml -> "));
     EXPECT_TRUE(contains(listed.out, "out\\e.pdf"));
+}
+
+namespace
+{
+// page, row, col: page from 1, row and col from 0.
+using Cell = std::tuple<int, int, int>;
+
+// The cells of the pages of `pdf` (drawn at 72 dots per inch) with ink in
+// their text rectangle, cells of `paper`; `pages` receives the page count.
+std::set<Cell> inkedCells(const wxString& pdf, const quPaperValues& paper, int& pages)
+{
+    std::set<Cell> inked;
+    std::vector<quScanImage> images;
+    wxString why;
+    pages = 0;
+    EXPECT_TRUE(quScan_load(pdf, images, why, 72)) << why;
+    pages = static_cast<int>(images.size());
+    const quSheetLayout layout(paper);
+    for (size_t p = 0; p < images.size(); ++p)
+    {
+        const quScanImage& image = images[p];
+        const double pixels = image.width / 850.0; // pixels per unit
+        for (int col = 0; col < layout.cols(); ++col)
+            for (int row = 0; row < layout.rows(); ++row)
+            {
+                const quRect r = layout.textRect(layout.cell(col, row));
+                bool ink = false;
+                for (int y = static_cast<int>(r.y * pixels); y < (r.y + r.height) * pixels && !ink; ++y)
+                    for (int x = static_cast<int>(r.x * pixels); x < (r.x + r.width) * pixels && !ink; ++x)
+                        ink = image.gray[static_cast<size_t>(y) * image.width + x] < 160;
+                if (ink)
+                    inked.insert({static_cast<int>(p) + 1, row, col});
+            }
+    }
+    return inked;
+}
+
+// A protocol of `count` ticked surfaces named `prefix` and their number.
+std::string surfaces(const std::string& prefix, int count)
+{
+    std::string records;
+    for (int i = 1; i <= count; ++i)
+        records += surface(prefix + std::to_string(i), true);
+    return protocol(records);
+}
+} // namespace
+
+// Where the labels go when the paper's own first-page offsets, or a first
+// cell typed on the command line, leave cells of the first sheet empty: the
+// sheets the export says it wrote are the pages of the PDF, a first sheet
+// left empty included, every label is drawn in the cell the print history
+// has for it, and the first one where it was asked to start.
+TEST_F(CliJob, TheFirstCellsLeftEmptyAreLeftEmptyOnTheSheetsAsCountedAndRecorded)
+{
+    struct Case
+    {
+        const char* name;
+        int paperCol, paperRow;     // the paper file's first-page offsets
+        const char* firstCell;      // typed on the command line, or none
+        std::vector<int> labels;    // surfaces of each protocol
+        int sheets;
+        Cell first;                 // the first label's page, row, col
+    };
+    const std::vector<Case> cases = {
+        {"the paper skips its whole first sheet", 4, 0, nullptr, {1}, 2, {2, 0, 0}},
+        {"three labels after a first sheet skipped", 4, 0, nullptr, {3}, 2, {2, 0, 0}},
+        {"a sheet and one label after the skipped one", 4, 0, nullptr, {81}, 3, {2, 0, 0}},
+        {"a row offset past the last row of the last column", 3, 20, nullptr, {1}, 2, {2, 0, 0}},
+        {"a column offset far past the last column", 50, 7, nullptr, {2}, 2, {2, 0, 0}},
+        {"a row offset past the rows skips its column", 1, 25, nullptr, {1}, 1, {1, 0, 2}},
+        {"the last cell of the first sheet", 3, 19, nullptr, {2}, 2, {1, 19, 3}},
+        {"two protocols after the skipped sheet, each on its own", 4, 0, nullptr, {3, 2}, 3, {2, 0, 0}},
+        {"a typed first cell takes the place of the paper's", 4, 0, "2,3", {1}, 1, {1, 1, 2}},
+        {"a typed first cell on a paper without offsets", 0, 0, "20,4", {2}, 2, {1, 19, 3}},
+        {"a typed first cell of row 1, column 1", 3, 19, "1,1", {2}, 1, {1, 0, 0}},
+    };
+    const std::string stock = quTest::readFile(quTest::sourceDir() + "/sample/Paper/5167 Zudiz.xml");
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++number;
+        std::string paper = stock;
+        for (const auto& offset : {std::make_pair("page_1_col_offset", c.paperCol),
+                                   std::make_pair("page_1_row_offset", c.paperRow)})
+        {
+            const std::string from = std::string("<") + offset.first + " val=\"0\" />";
+            ASSERT_NE(paper.find(from), std::string::npos);
+            paper.replace(paper.find(from), from.size(),
+                          std::string("<") + offset.first + " val=\"" + std::to_string(offset.second) + "\" />");
+        }
+        write("Paper/Offsets.xml", paper);
+        const wxString pdf = wxString::Format("case%d.pdf", number);
+        Args args = {"--paper", "Offsets"};
+        if (c.firstCell)
+            args.insert(args.end(), {"--first-cell", c.firstCell});
+        args.push_back(pdf);
+        for (size_t p = 0; p < c.labels.size(); ++p)
+        {
+            const wxString name = wxString::Format("p%d-%d.xml", number, static_cast<int>(p));
+            write(name, surfaces("S" + std::to_string(p), c.labels[p]));
+            args.push_back(name);
+        }
+        const Result r = run(quCliAction::EXPORT, args);
+        ASSERT_EQ(r.status, quCLI_OK) << r.err;
+        EXPECT_EQ(r.report.sheets, c.sheets) << r.out;
+
+        // The record: the pages, and every label with text in its cell.
+        quHistory history;
+        quHistoryJob job;
+        ASSERT_TRUE(history.loadJob(r.report.historyJob, job));
+        EXPECT_EQ(job.pages, c.sheets);
+        std::set<Cell> recorded;
+        std::vector<Cell> order;
+        for (const quHistoryLabel& l : job.labels)
+            if (quHistory_hasText(l))
+            {
+                recorded.insert({l.page, l.row, l.col});
+                order.push_back({l.page, l.row, l.col});
+            }
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(order.front(), c.first);
+
+        // The PDF: as many pages, ink in exactly the recorded cells.
+        quPaperValues values;
+        ASSERT_TRUE(quPaper_loadFile("Paper/Offsets.xml", values));
+        int pages = 0;
+        const std::set<Cell> inked = inkedCells(pdf, values, pages);
+        EXPECT_EQ(pages, c.sheets);
+        EXPECT_EQ(inked, recorded);
+    }
+}
+
+namespace
+{
+// `text` with the first `<check val="0" />` after `element` ticked.
+std::string ticked(std::string text, const std::string& element)
+{
+    const size_t at = text.find(element);
+    const std::string unticked = "<check val=\"0\" />";
+    const size_t check = at == std::string::npos ? at : text.find(unticked, at);
+    EXPECT_NE(check, std::string::npos) << element;
+    if (check != std::string::npos)
+        text.replace(check, unticked.size(), "<check val=\"1\" />");
+    return text;
+}
+
+std::string linkedTo(std::string text, const std::string& link)
+{
+    const std::string from = "<link_0 val=\"Protocols/Water System/Loop 1.xml\" />";
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), "<link_0 val=\"" + link + "\" />");
+    return text;
+}
+
+// Each label's texts and date, "|" between them.
+std::vector<std::string> labelsOf(const quCliJobReport& report)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; report.labels && i < report.labels->size(); ++i)
+    {
+        const quPrint& l = *report.labels->get(i);
+        std::string texts;
+        for (int line = 0; line < quPrint::LINES; ++line)
+            texts += std::string(l.getLineLeft(line).utf8_str()) + "|" + std::string(l.getLineRight(line).utf8_str()) + "|";
+        labels.push_back(texts + std::string(l.getDate().utf8_str()));
+    }
+    return labels;
+}
+} // namespace
+
+// A protocol's own ticked points print whether it names a linked protocol
+// or not, and whether that protocol is found or missing: also a blank air
+// position and a water port without a name, each alone in its column (the
+// plates are still taken, so their labels are printed). The example
+// protocol of the filling room, which links the first water loop, with its
+// empty air column 3 and water column 2 ticked.
+TEST_F(CliJob, ALinkNeverTakesAwayTheProtocolsOwnTickedPoints)
+{
+    const wxString sample = quTest::sourceDir() + "/sample/Protocols/";
+    write("Protocols/Water System/Loop 1.xml", quTest::readFile(sample + "Water System/Loop 1.xml"));
+    const std::string room = ticked(
+        ticked(quTest::readFile(sample + "Aseptic Filling Line 1/Filling Room.xml"), "<quAir2>"), "<quWFI1>");
+    write("Room linked.xml", room);
+    write("Room unlinked.xml", linkedTo(room, ""));
+    write("Room missing link.xml", linkedTo(room, "Protocols/Water System/Gone.xml"));
+    write("Loop alone.xml", quTest::readFile(sample + "Water System/Loop 1.xml"));
+
+    auto labels = [this](const char* protocol) {
+        const Result r = dryRun({"--date", "2026-12-17", protocol});
+        EXPECT_EQ(r.status, quCLI_OK) << r.err;
+        return labelsOf(r.report);
+    };
+    const std::vector<std::string> own = labels("Room unlinked.xml");
+    // The blank air position and the nameless port print: an air plate,
+    // and the two water samples of a port of type 0 (its text the work
+    // order's blank).
+    const std::string blankAirLabel = "||" + std::string(quPrintM::s_raAir[0].utf8_str()) + "|";
+    const std::string namelessPort = " ||" + std::string(quPrintM::s_rWFISample.utf8_str()) + "|";
+    const std::string* blankAir = nullptr;
+    int namelessWater = 0;
+    for (const std::string& l : own)
+    {
+        if (l.compare(0, blankAirLabel.size(), blankAirLabel) == 0)
+            blankAir = &l;
+        if (l.compare(0, namelessPort.size(), namelessPort) == 0)
+            ++namelessWater;
+    }
+    EXPECT_NE(blankAir, nullptr) << "the ticked blank air position has its label";
+    EXPECT_EQ(namelessWater, 2) << "the ticked nameless port has its labels";
+
+    EXPECT_EQ(labels("Room missing link.xml"), own) << "a missing link changes nothing";
+
+    // The linked protocol's labels are added, each after the room's own of
+    // its kind and column: the room's own labels all stay, in their order.
+    const std::vector<std::string> linked = labels("Room linked.xml");
+    EXPECT_EQ(linked.size(), own.size() + labels("Loop alone.xml").size());
+    size_t found = 0;
+    for (const std::string& l : linked)
+        if (found < own.size() && l == own[found])
+            ++found;
+    EXPECT_EQ(found, own.size()) << "the room's own label " << found << " is missing with the link";
+}
+
+namespace
+{
+// The paper file of `stock` with the value of `key` written as `text`.
+std::string paperWith(const std::string& stock, const std::string& key, const std::string& text)
+{
+    std::string paper = quTest::readFile(quTest::sourceDir() + "/sample/Paper/" + stock + ".xml");
+    const size_t at = paper.find("<" + key + " val=\"");
+    if (at == std::string::npos)
+    {
+        // A key the stock's file does not write (its calibration).
+        const size_t end = paper.rfind("</quPaper>");
+        return paper.substr(0, end) + "<" + key + " val=\"" + text + "\" />\n</quPaper>\n";
+    }
+    const size_t from = at + key.size() + 7;
+    paper.replace(from, paper.find('"', from) - from, text);
+    return paper;
+}
+} // namespace
+
+// A font so large that no line of a label fits, even at the smallest size a
+// text is drawn at, would print every label blank: such a paper is refused
+// before anything is printed or put on record, saying so, and a paper
+// value that is no number is quoted as the file has it.
+TEST_F(CliJob, APaperWhoseFontFitsNoLineIsRefusedBeforeAnythingIsPrinted)
+{
+    writeA();
+    struct Case
+    {
+        const char* stock;
+        const char* key;
+        const char* text;
+        const char* said; // empty: printed
+    };
+    const Case cases[] = {
+        {"5167 Zudiz", "font_size", "100", "the font size is 100 pt, and not one line of text fits into a label"},
+        {"5167 Zudiz", "font_size", "200", "the font size is 200 pt, and not one line of text fits into a label"},
+        {"5160 Air", "font_size", "100", "the font size is 100 pt, and not one line of text fits into a label"},
+        {"5160 Air", "font_size", "200", "the font size is 200 pt, and not one line of text fits into a label"},
+        {"5167 Zudiz", "col_size", "20", "the font size is 8 pt, and not one line of text fits into a label: a line of 8"},
+        {"5167 Zudiz", "font_size", "50", "the font size is 50 pt, and not one line of text fits into a label"},
+        {"5167 Zudiz", "font_size", "abc", "\"Font Size\" is \"abc\" in the paper file, which is not a whole number"},
+        {"5167 Zudiz", "font_size", "8pt", "\"Font Size\" is \"8pt\" in the paper file, which is not a whole number"},
+        {"5167 Zudiz", "margin_x", "", "\"Margin X\" is \"\" in the paper file, which is not a whole number"},
+        {"5160 Air", "print_scale_x", "wide", "\"Print Scale X\" is \"wide\" in the paper file"},
+        {"5167 Zudiz", "font_size", "99999999999", "the font size is \"99999999999\", and a label font is at most"},
+        {"5167 Zudiz", "rows", "0", "has no label cells (0 rows, 4 columns)"},
+        {"5167 Zudiz", "cols", "four", "has no label cells (20 rows, \"four\" columns)"},
+        {"5167 Zudiz", "font_size", "8", ""},
+        {"5160 Air", "font_size", "24", ""},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.stock) + " " + c.key + "=" + c.text);
+        write("Paper/Trial.xml", paperWith(c.stock, c.key, c.text));
+        const wxString pdf = wxString::Format("trial%d.pdf", ++number);
+        const Result r = run(quCliAction::EXPORT, {"--paper", "Trial", pdf, "a.xml"});
+        if (!*c.said)
+        {
+            EXPECT_EQ(r.status, quCLI_OK) << r.err;
+            EXPECT_TRUE(wxFileExists(pdf));
+            continue;
+        }
+        EXPECT_EQ(r.status, quCLI_USAGE) << r.out;
+        EXPECT_TRUE(contains(r.err, std::string("quillon: labels cannot be printed on the paper \"Trial\": ")) ||
+                    contains(r.err, "quillon: the paper \"Trial\" has no label cells"))
+            << r.err;
+        EXPECT_TRUE(contains(r.err, c.said));
+        EXPECT_FALSE(contains(r.err, " 0 pt")) << "a value is named as the file has it";
+        EXPECT_FALSE(wxFileExists(pdf)) << "nothing is written";
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // Nothing refused is on record.
+    quHistory history;
+    ASSERT_TRUE(history.open());
+    EXPECT_EQ(history.query().size(), 2u) << "only the two papers that print are on record";
+}
+
+// The warning about labels cut at their edge names each label by its first
+// text; a label without one (a blank air position, a port without a name,
+// a surface whose first line is empty) by its kind, column and point,
+// counted from 1 as the window shows them.
+TEST_F(CliJob, ACutLabelWithoutANameIsNamedByItsKindColumnAndPoint)
+{
+    write("Paper/Narrow.xml", paperWith("5167 Zudiz", "col_size", "45"));
+    const std::string air = "<quAir2><line0 val=\"\"/><check val=\"1\"/><mf val=\"0\"/></quAir2>";
+    const std::string port = "<quWFI1><port val=\"\"/><util_sample_type val=\"0\"/><check val=\"1\"/>"
+                             "<work_order val=\"1\"/></quWFI1>";
+    const std::string nameless = "<quSurface0><line0 val=\"\"/><line1 val=\"A corridor far too long for its "
+                                 "label\"/><check val=\"1\"/></quSurface0>";
+    write("n.xml", protocol(nameless + air + port));
+    const Result r = run(quCliAction::EXPORT, {"--paper", "Narrow", "n.pdf", "n.xml"});
+    ASSERT_EQ(r.status, quCLI_OK) << r.err;
+    EXPECT_TRUE(contains(r.err, "quillon: warning: "));
+    EXPECT_TRUE(contains(r.err, "surface, column 1, point 1")) << r.err;
+    EXPECT_TRUE(contains(r.err, "air, column 3, point 1")) << r.err;
+    EXPECT_TRUE(contains(r.err, "water, column 2, point 1")) << r.err;
+    EXPECT_FALSE(contains(r.err, ":  (")) << "no label goes without a name";
+    EXPECT_FALSE(contains(r.err, "; ;")) << "no label goes without a name";
 }
