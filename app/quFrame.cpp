@@ -867,11 +867,12 @@ void quFrame::PrintCalibrationSheet(wxCommandEvent&)
 
 void quFrame::CheckPrintedSheet(wxCommandEvent&)
 {
-    // A paper file that took a new calibration is shown again on the Paper
-    // page when it is the one chosen there.
+    // A paper file that took a new calibration: when it is the one chosen on
+    // the Paper page, the page shows the new calibration and keeps the other
+    // values it shows, saved or not.
     quCheckSheet_run(this, [](const wxString& paperName) {
-        if (plPaper::instance() && plPaper::instance()->getPaperChoiceStr() == paperName)
-            plPaper::instance()->setPaperChoiceStr(paperName);
+        if (plPaper::instance())
+            plPaper::instance()->takeCalibration(paperName);
     });
 }
 
