@@ -5,8 +5,10 @@
 
 #include "app/quFrame.h"
 #include "labels/quPrintM.h"
+#include "model/quDocument.h"
 #include "model/quLists.h"
 #include "panels/plOptions.h"
+#include "panels/plPaper.h"
 #include "print/quDialogs.h"
 #include "quDocTestSupport.h"
 #include "quGuiTest.h"
@@ -61,6 +63,14 @@ std::string linkIn(const wxString& path)
 plOptions* options()
 {
     return plOptions::instance();
+}
+
+// The window's document links nothing any more: later prints are not asked
+// about a link of a folder gone.
+void forgetLink()
+{
+    quDocument_window().unlink();
+    options()->setLink0("");
 }
 } // namespace
 
@@ -201,6 +211,7 @@ TEST(ProtocolLinks, LinkChosenInTheWindowIsStoredRelativeToTheWorkspaceAndSurviv
         EXPECT_EQ(quSurfaceM::instance(2)->getLine0(0), c.inWorkspace ? "L1" : "X1") << "the linked points stay";
         EXPECT_TRUE(quSurfaceM::instance(2)->get(0)->isLink());
         EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        forgetLink();
     }
 }
 
@@ -216,6 +227,11 @@ TEST(ProtocolLinks, PrintingWithAMissingLinkAsksFirst)
                       "val=\"Protocols/Gone/Away.xml\"/></options></quSample>");
     ASSERT_TRUE(quDoc_load(path, true));
     dialogs.messages.clear();
+    // Whatever paper earlier tests left: the 5167 stock.
+    quPaperValues paper;
+    paper.use5167();
+    plPaper::instance()->setValues(paper);
+    plPaper::instance()->markSaved();
     int printed = 0;
     quDialog_setPrintHook([&](wxPrinter&, wxWindow*, wxPrintout&) {
         ++printed;
@@ -237,5 +253,6 @@ TEST(ProtocolLinks, PrintingWithAMissingLinkAsksFirst)
         EXPECT_EQ(printed - before, answer == wxYES ? 1 : 0);
     }
     quDialog_setPrintHook(nullptr);
+    forgetLink();
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 }
