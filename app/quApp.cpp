@@ -75,10 +75,10 @@ void openAtStart(bool firstStart)
                              "Restore Unsaved Changes", wxOK | wxICON_WARNING, frame);
         if (found.path.empty())
             continue;
-        const size_t more = orphans.size() - i - 1;
+        const int more = static_cast<int>(orphans.size() - i - 1);
         wxString what = found.summary;
         if (more > 0)
-            what += wxString::Format("\n\n(%zu more set%s of unsaved edits left by other windows follow%s.)", more,
+            what += wxString::Format("\n\n(%d more set%s of unsaved edits left by other windows follow%s.)", more,
                                      more == 1 ? "" : "s", more == 1 ? "s" : "");
         if (quDialog_restoreChanges(frame, what) != wxYES)
         {
@@ -93,7 +93,7 @@ void openAtStart(bool firstStart)
         }
         restored = true;
         if (more > 0)
-            frame->setStatus(wxString::Format("Restored the unsaved edits; %zu more set%s of unsaved edits %s kept "
+            frame->setStatus(wxString::Format("Restored the unsaved edits; %d more set%s of unsaved edits %s kept "
                                               "and offered when Quillon starts again in this workspace",
                                               more, more == 1 ? "" : "s", more == 1 ? "is" : "are"));
     }

@@ -4,6 +4,7 @@
 // each start of the program does; the checks of the running window are made
 // in the child, the checks of the files in the test process.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -564,7 +565,6 @@ TEST(DefaultWorkspace, EachWindowKeepsItsOwnJournalAndAKilledOnesIsOfferedEvenUn
         endBoth();
         FAIL() << "the two windows do not keep a journal each: " << firstJournal << ", " << secondJournal;
     }
-    const std::string secondText = quTest::readFile(secondJournal);
 
     // The first window is killed; its parent does not reap it yet.
     kill(first, SIGKILL);
@@ -591,7 +591,11 @@ TEST(DefaultWorkspace, EachWindowKeepsItsOwnJournalAndAKilledOnesIsOfferedEvenUn
     ASSERT_EQ(status, 0) << "the start after the kill failed (see its output above)";
     EXPECT_TRUE(secondRuns);
     ASSERT_TRUE(fs::exists(secondJournal)) << "the running window's journal was removed";
-    EXPECT_EQ(quTest::readFile(secondJournal), secondText) << "the running window's journal was written over";
+    // Still the second window's own (it may have written it again itself).
+    const std::string secondText = quTest::readFile(secondJournal);
+    EXPECT_NE(secondText.find("WO-SECOND"), std::string::npos) << secondText;
+    EXPECT_NE(secondText.find("<pid val=\"" + std::to_string(second) + "\" />"), std::string::npos)
+        << "the running window's journal was written over: " << secondText;
     EXPECT_EQ(journals(ws), std::vector<std::string>{secondJournal});
 }
 
@@ -653,4 +657,62 @@ TEST(DefaultWorkspace, ADamagedJournalIsSaidKeptAsideAndWhatParsesIsOffered)
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(quTest::readFile(aside[0]), damaged) << "kept as it was";
     }
+}
+
+// Journals of several windows gone at once are all offered, oldest first:
+// one restored, the others are kept for the next start; dropped, each goes.
+TEST(DefaultWorkspace, EveryOrphanedJournalIsOffered)
+{
+    quTest::TempDir root;
+    const std::string home = std::string(root.path().fn_str()) + "/home";
+    const std::string ws = std::string(root.path().fn_str()) + "/lab";
+    fs::create_directories(home);
+    fs::create_directories(ws + "/Protocols/Grade B Corridor");
+    fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
+    const std::string protocol = quTest::readFile(ws + "/" + s_example);
+    const auto journal = [&](const std::string& name, const std::string& change, int age) {
+        std::string text = protocol;
+        text.insert(text.find("<quSample>") + 10, "\n    <journal>\n        <file val=\"" + std::string(s_example) +
+                                                      "\" />\n        <protocol_unsaved val=\"1\" />\n"
+                                                      "        <protocol_changes val=\"" + change +
+                                                      "\" />\n    </journal>");
+        const std::string path = ws + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(age));
+        return path;
+    };
+    const std::string older = journal(".quillon-journal-101-1.xml", "Older edit", 2);
+    const std::string newer = journal(".quillon-journal-202-2.xml", "Newer edit", 1);
+
+    // Restored: the older; the newer is kept.
+    s_answer = wxYES;
+    int status = startAndCheck(home, ws, [&] {
+        ASSERT_TRUE(waitFor([] { return !s_questions.empty() && !quDoc_getFile().empty(); }));
+        ASSERT_EQ(s_questions.size(), 1u);
+        EXPECT_NE(s_questions[0].find("Older edit"), std::string::npos) << s_questions[0];
+        EXPECT_NE(s_questions[0].find("1 more set of unsaved edits"), std::string::npos) << s_questions[0];
+        s_questions.clear();
+        EXPECT_NE(quFrame::instance()->getStatus().Find("1 more set of unsaved edits is kept"), wxNOT_FOUND)
+            << quFrame::instance()->getStatus();
+        // Saved, the restored journal goes; the other stays.
+        wxCommandEvent save(wxEVT_MENU, quFrame::ID_SAVE);
+        quFrame::instance()->GetEventHandler()->ProcessEvent(save);
+        EXPECT_TRUE(waitFor([&] { return !fs::exists(older); })) << "the restored journal stayed after Save";
+        EXPECT_TRUE(fs::exists(newer));
+    });
+    ASSERT_EQ(status, 0) << "the start failed (see its output above)";
+    EXPECT_TRUE(fs::exists(newer));
+
+    // The next start offers the one kept; dropped, it goes.
+    s_answer = wxNO;
+    status = startAndCheck(home, ws, [&] {
+        ASSERT_TRUE(waitFor([] { return !s_questions.empty() && !quDoc_getFile().empty(); }));
+        ASSERT_EQ(s_questions.size(), 1u);
+        EXPECT_NE(s_questions[0].find("Newer edit"), std::string::npos) << s_questions[0];
+        EXPECT_EQ(s_questions[0].find("more set"), std::string::npos) << s_questions[0];
+        s_questions.clear();
+    });
+    s_answer = wxCANCEL;
+    ASSERT_EQ(status, 0) << "the start failed (see its output above)";
+    EXPECT_TRUE(journals(ws).empty());
 }
