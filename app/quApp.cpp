@@ -54,13 +54,51 @@ void openAtStart(bool firstStart)
     quFrame* frame = quFrame::instance();
     if (!frame)
         return;
-    quJournalFound found;
-    if (quJournal_find(found) && !found.writerRunning)
+    // Every journal of a window that no longer runs is offered, oldest
+    // first; once one is restored, the others stay for the next start.
+    const std::vector<quJournalFound> orphans = quJournal_findOrphans();
+    bool restored = false;
+    for (size_t i = 0; i < orphans.size(); ++i)
     {
-        if (quDialog_restoreChanges(frame, found.summary) == wxYES && quDoc_restoreJournal(found))
-            return;
-        quJournal_discard(found.path);
+        const quJournalFound& found = orphans[i];
+        if (restored)
+        {
+            quJournal_release(found.path);
+            continue;
+        }
+        if (found.damaged)
+            quDialog_message("The unsaved edits kept in case of a crash are damaged: " + found.damagedWhy + ".\n\n" +
+                                 (found.keptAs.empty() ? wxString()
+                                                       : "The damaged file is kept as\n" + found.keptAs + "\n\n") +
+                                 (found.path.empty() ? wxString("Nothing of it could be read.")
+                                                     : wxString("What could be read of it is offered next.")),
+                             "Restore Unsaved Changes", wxOK | wxICON_WARNING, frame);
+        if (found.path.empty())
+            continue;
+        const int more = static_cast<int>(orphans.size() - i - 1);
+        wxString what = found.summary;
+        if (more > 0)
+            what += wxString::Format("\n\n(%d more set%s of unsaved edits left by other windows follow%s.)", more,
+                                     more == 1 ? "" : "s", more == 1 ? "s" : "");
+        if (quDialog_restoreChanges(frame, what) != wxYES)
+        {
+            quJournal_discard(found.path);
+            continue;
+        }
+        // One that cannot be read (the user is told) stays as it is.
+        if (!quDoc_restoreJournal(found))
+        {
+            quJournal_release(found.path);
+            continue;
+        }
+        restored = true;
+        if (more > 0)
+            frame->setStatus(wxString::Format("Restored the unsaved edits; %d more set%s of unsaved edits %s kept "
+                                              "and offered when Quillon starts again in this workspace",
+                                              more, more == 1 ? "" : "s", more == 1 ? "is" : "are"));
     }
+    if (restored)
+        return;
     const wxString example =
         wxString("Protocols/") + quWorkspaceExampleArea + "/" + quWorkspaceExampleProtocol + ".xml";
     const wxString protocol = firstStart ? example : quSettings_lastProtocol(wxGetCwd());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -607,9 +608,38 @@ void quFrame::OnProtocolChosen(wxCommandEvent& event)
         setStatus("No protocol open: choose one of the protocols under the areas");
 }
 
+namespace
+{
+// `path` as the link stores it: relative to the workspace (the working
+// folder) when the file lies in it, so that the workspace can be moved or
+// opened from another station; else as chosen.
+wxString linkPath(const wxString& path)
+{
+    if (path.empty() || !wxFileName(path).IsAbsolute())
+        return path;
+    // Both with links resolved: the same folder reached by two paths counts
+    // as inside.
+    auto real = [](const wxString& p) {
+        char* resolved = realpath(p.fn_str(), nullptr);
+        if (!resolved)
+            return p;
+        const wxString out(resolved, *wxConvFileName);
+        free(resolved);
+        return out;
+    };
+    const wxFileName file(path);
+    const wxString folder = real(file.GetPath());
+    const wxString workspace = real(wxGetCwd());
+    if (folder != workspace && !folder.StartsWith(workspace + "/"))
+        return path;
+    const wxString inside = folder == workspace ? wxString() : folder.Mid(workspace.length() + 1) + "/";
+    return inside + file.GetFullName();
+}
+} // namespace
+
 void quFrame::OnLinkAsked(wxCommandEvent& event)
 {
-    const wxString path = event.GetString();
+    const wxString path = linkPath(event.GetString());
     // A protocol linked to itself would show and print every record twice.
     if (!path.empty() && quXmlSameFile(path, quDoc_getFile()))
     {
@@ -867,11 +897,12 @@ void quFrame::PrintCalibrationSheet(wxCommandEvent&)
 
 void quFrame::CheckPrintedSheet(wxCommandEvent&)
 {
-    // A paper file that took a new calibration is shown again on the Paper
-    // page when it is the one chosen there.
+    // A paper file that took a new calibration: when it is the one chosen on
+    // the Paper page, the page shows the new calibration and keeps the other
+    // values it shows, saved or not.
     quCheckSheet_run(this, [](const wxString& paperName) {
-        if (plPaper::instance() && plPaper::instance()->getPaperChoiceStr() == paperName)
-            plPaper::instance()->setPaperChoiceStr(paperName);
+        if (plPaper::instance())
+            plPaper::instance()->takeCalibration(paperName);
     });
 }
 

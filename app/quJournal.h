@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <wx/string.h>
 
 #include "model/quDocument.h"
@@ -6,20 +8,30 @@
 
 // The journal of unsaved edits. While the window holds edits that are not
 // saved (of the protocol, or the Paper page's values), it keeps them within
-// a second of every change in a hidden file of the workspace,
-// ".quillon-journal.xml", written through the program's writer (nothing but
-// a complete journal is ever in place). Saving everything, discarding it, or
-// ending the program cleanly removes the file. A start that finds a journal
-// whose program is no longer running (it crashed or was killed) offers to
-// put the edits back.
+// a second of every change in a hidden file of the workspace of its own,
+// ".quillon-journal-<process>-<start>.xml", written through the program's
+// writer (nothing but a complete journal is ever in place). Beside it lies
+// ".quillon-journal-<process>-<start>.lock", which the window keeps locked
+// (flock) as long as it runs: the system lets the lock go the moment the
+// window's process ends, however it ends (a crash, a kill, a process not yet
+// reaped), so a journal whose lock can be taken belongs to no running window.
+// Saving everything, discarding it, or ending the program cleanly removes
+// both files. Two windows on one workspace keep two journals.
+//
+// A start offers every journal no running window holds, one after another
+// (quJournal_findOrphans); a journal held by a running window is never
+// written over or removed by another. A journal that cannot be read whole
+// (damaged) is put aside under ".quillon-damaged-journal-..." and never
+// removed by the program; what of it can be read is offered.
 //
 // The journal is a protocol file (the records of the protocol itself with
-// their ticks, and the stored options) with one more element, "journal":
-// the protocol file the edits belong to, who wrote it (host, process and
-// program), what is unsaved in words, every option of the Options page with
-// the two dates, and the Paper page's values when they are unsaved.
+// their ticks, and the stored options) with one more element, "journal",
+// first: the protocol file the edits belong to, who wrote it (host, process
+// and program), what is unsaved in words, every option of the Options page
+// with the two dates, and the Paper page's values when they are unsaved.
 
-extern const char* const quJournal_fileName;
+// The names' beginning: ".quillon-journal-".
+extern const char* const quJournal_prefix;
 
 // What the window writes.
 struct quJournalEntry
@@ -33,24 +45,32 @@ struct quJournalEntry
     wxString paperChanges;    // in words, one a line
 };
 
-// The journal of the workspace `workspace` (empty: the working folder).
+// This window's journal in the workspace `workspace` (empty: the working
+// folder).
 wxString quJournal_path(const wxString& workspace = wxString());
-// Writes the journal of the working folder; false with the reason.
+// Writes this window's journal in the working folder; false with the reason.
 bool quJournal_write(const quJournalEntry& entry, wxString& why);
-// Removes the journal this program wrote last, if it wrote one.
+// Removes the journal this window wrote last, if it wrote one.
 void quJournal_remove();
 
-// A journal found in the working folder.
+// A journal of the working folder whose window no longer runs. From being
+// found until it is discarded, adopted or released, this program holds its
+// lock: no other start offers it meanwhile.
 struct quJournalFound
 {
-    wxString path;
+    wxString path;       // the journal to read
     wxString file;       // the protocol file the edits belong to; empty: a new protocol
     wxString summary;    // what is unsaved, in words for the user
-    bool writerRunning = false; // another running Quillon keeps it up to date
+    // A damaged journal: why it could not be read whole and where it was put
+    // aside. `path` then names what could be read of it (this window's own
+    // journal); empty when nothing could.
+    bool damaged = false;
+    wxString damagedWhy;
+    wxString keptAs;
 };
-// False when the working folder holds no journal that can be read.
-bool quJournal_find(quJournalFound& found);
-
+// Every journal of the working folder that no running window holds, oldest
+// first.
+std::vector<quJournalFound> quJournal_findOrphans();
 // What a journal holds: the document (records, options with both dates and
 // the notebook page and paper chosen, the linked protocol's records), and
 // the Paper page's values when they were unsaved.
@@ -65,6 +85,8 @@ struct quJournalContent
 bool quJournal_read(const wxString& path, quJournalContent& content, wxString& why);
 // Removes the journal at `path` (the user dropped its edits).
 void quJournal_discard(const wxString& path);
-// The journal at `path` is this program's from now on (its edits were
-// restored): quJournal_remove removes it.
+// The journal at `path` is this window's from now on (its edits were
+// restored): it is written on and quJournal_remove removes it.
 void quJournal_adopt(const wxString& path);
+// Lets go of a journal found but not offered: it stays for a later start.
+void quJournal_release(const wxString& path);

@@ -433,6 +433,15 @@ const std::vector<OptionDef>& optionDefs()
              p.out().continueSheets = true;
              return true;
          }},
+        {{"--without-missing-links", nullptr,
+          "Print a protocol whose linked protocol (link_0) is missing or cannot be read without the linked points "
+          "(a warning says so); without this switch that stops the job (exit 2).",
+          JOBS},
+         false,
+         [](Parser& p, const wxString&, const wxString&) {
+             p.out().withoutMissingLinks = true;
+             return true;
+         }},
         {{"--printer", "NAME", "The print queue (default: the system's default printer).", PRINT | REPRINT}, false,
          [](Parser& p, const wxString&, const wxString& v) {
              p.out().printer = v;

@@ -83,6 +83,9 @@ struct quCliJobArgs
     int firstCol = 0;
     int copies = 1;
     bool continueSheets = false; // --continue
+    // --without-missing-links: a protocol whose linked protocol is missing
+    // prints without the linked points instead of stopping the job.
+    bool withoutMissingLinks = false;
 
     wxString printer;        // print: empty for the default printer
     int timeoutSeconds = 60; // print: time limit of each request to the print service

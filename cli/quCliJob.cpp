@@ -89,6 +89,16 @@ bool prepareProtocol(const wxString& path, const quCliJobArgs& args, quJobProtoc
     }
     document.setFile(path, stamp);
     warning = reason;
+    // A linked protocol that cannot be added: its points would be missing
+    // from the labels without a word on the sheet.
+    const wxString storedLink = document.options.link0;
+    wxString linkWhy;
+    bool linkMissing = false;
+    if (!storedLink.empty())
+    {
+        quDocument probe;
+        linkMissing = !probe.addLinked(storedLink, &linkWhy);
+    }
 
     quOptions& options = document.options;
     if (args.hasDate)
@@ -119,6 +129,12 @@ bool prepareProtocol(const wxString& path, const quCliJobArgs& args, quJobProtoc
             why = s.option + ": " + reason;
             return false;
         }
+    }
+    if (linkMissing && options.link0 == storedLink && !args.withoutMissingLinks)
+    {
+        why = "the protocol " + path + " links the protocol " + storedLink + ", which cannot be read (" + linkWhy +
+              "): its points would be missing from the labels (--without-missing-links prints without them)";
+        return false;
     }
     // The autoclave expiry proposed as the Options page's "28 Days Later"
     // proposes it: the sampling date plus 4 weeks.

@@ -377,6 +377,22 @@ void plPaper::markSaved()
     tellUnsaved();
 }
 
+void plPaper::takeCalibration(const wxString& name)
+{
+    if (name.empty() || getPaperChoiceStr() != name)
+        return;
+    quPaperValues file;
+    if (!quPaper_loadFile(paperPath(name), file))
+        return;
+    quPaperValues shown = getValues();
+    for (const quPaperCalibrationField& field : quPaper_calibrationFields())
+        shown.*field.member = file.*field.member;
+    setValues(shown);
+    m_saved = file;
+    m_savedName = name;
+    tellUnsaved();
+}
+
 bool plPaper::hasUnsavedChanges() const
 {
     return !(getValues() == m_saved);

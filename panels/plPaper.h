@@ -134,6 +134,11 @@ public:
     // ...", "Quillon ends"): saves them, drops them, or keeps them. True when
     // they may be replaced (none, saved, or dropped).
     bool confirmReplace(const wxString& next);
+    // The paper file `name` took a new printer calibration (Check Printed
+    // Sheet): when it is the paper chosen here, the calibration shown becomes
+    // the file's, and what the file holds now counts as saved. Every other
+    // value shown stays as it is, so unsaved values stay unsaved.
+    void takeCalibration(const wxString& name);
 
     void OnPaperChoice(wxCommandEvent& event);
     void OnDefaultRodac(wxCommandEvent& event);

@@ -78,6 +78,28 @@ bool hasPages(const quPrintout& printout, const wxString& caption, wxWindow* par
     return false;
 }
 
+// When the open protocol links a protocol that cannot be read, its points
+// are missing from the labels: the user is told and chooses. True to go on
+// (no such link, or the user prints without its points).
+bool goOnWithoutLink(const wxString& caption, const wxString& verb, wxWindow* parent)
+{
+    const wxString link = quDocument_window().options.link0;
+    if (link.empty())
+        return true;
+    quDocument probe;
+    wxString why;
+    if (probe.addLinked(link, &why))
+        return true;
+    const wxString text = "The protocol links the protocol " + link + ", which cannot be read: " + why +
+                          ".\nIts points are missing from the labels.\n\n" + verb +
+                          " without them? (No: nothing is " + (verb == "Preview" ? "shown" : verb.Lower() + "ed") +
+                          "; Link on the Options page names the protocol again.)";
+    if (quDialog_message(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES)
+        return true;
+    status("Nothing done: the linked protocol " + link + " cannot be read");
+    return false;
+}
+
 // Runs the job of a window command; says in the status bar and, for a
 // failure, in a message what happened. True when it was sent.
 bool runFromWindow(quJob& job, quJobOutput& output, const wxString& caption, const wxString& question,
@@ -355,6 +377,8 @@ quPrintResult quPrint_withDialog(wxPrintout& printout, wxWindow* parent, wxPrint
 
 void quPrintCommand_print(wxWindow* parent)
 {
+    if (!goOnWithoutLink("Printing", "Print", parent))
+        return;
     quPrintout printout("Quillon Printout");
     if (!hasPages(printout, "Printing", parent))
         return;
@@ -397,6 +421,8 @@ void quPrintCommand_print(wxWindow* parent)
 
 void quPrintCommand_preview(wxWindow* parent)
 {
+    if (!goOnWithoutLink("Previewing", "Preview", parent))
+        return;
     wxPrintDialogData printDialogData(*g_pPrintData);
     quPrintout* printed = new quPrintout("Quillon Printout");
     printed->setDrawRect(false);
@@ -441,6 +467,8 @@ void quPrintCommand_pageSetup(wxWindow* parent)
 
 void quPrintCommand_exportPdf(wxWindow* parent)
 {
+    if (!goOnWithoutLink("Export PDF", "Export", parent))
+        return;
     quPrintout printout("Quillon Printout");
     if (!hasPages(printout, "Export PDF", parent))
         return;

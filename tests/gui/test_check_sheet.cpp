@@ -9,11 +9,13 @@
 #include "core/quSampleId.h"
 #include "history/quHistory.h"
 #include "labels/quSheetLayout.h"
+#include "model/quProtocol.h"
 #include "panels/plPaper.h"
 #include "print/quCheckSheetDialog.h"
 #include "print/quDialogs.h"
 #include "print/quPrintout.h"
 #include "quCliOutput.h"
+#include "panelTestHelpers.h"
 #include "quGuiTest.h"
 #include "quSyntheticScan.h"
 
@@ -52,6 +54,28 @@ protected:
         plPaper::instance()->setPaperChoiceStr(kPaper);
     }
 
+    // A scan of the calibration sheet of kPaper as a printer shifted and
+    // scaled it, one code scratched off; m_scan names it.
+    void makeScan()
+    {
+        const quTest::CliOutput exported = quTest::cliOutput([&](const quCliIo& io) {
+            return quCli_dispatch({"export", "--calibration-sheet", "--paper", kPaper, "calibration.pdf"}, io);
+        });
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const double dpi = 150;
+        quScanImage page = quTest::renderPage("calibration.pdf", dpi);
+        quPaperValues paper;
+        ASSERT_TRUE(quPaper_loadFile("Paper/" + kPaper + ".xml", paper));
+        paper.barcode = 1;
+        const quSheetLayout layout(paper);
+        quTest::fillBox(page, dpi, layout.codeSquare(layout.cell(1, 2)), 255);
+        // Moved by what 7 and 9 hundredths of an inch of calibration undo.
+        const quTest::ScanChange printer{7 * 1.013, -9 * 0.988, 101.3, 98.8, 0.4, 1, 8};
+        wxString why;
+        ASSERT_TRUE(quTest::saveScan(quTest::changed(page, dpi, printer), "scan.png", why)) << why;
+        m_scan = m_dir.path() + "/scan.png";
+    }
+
     void TearDown() override
     {
         quDialog_setMessageHook(nullptr);
@@ -87,23 +111,8 @@ TEST_F(CheckSheetWindow, CalibrationSheetIsPrintedWithACodeInEveryCellAndKept)
 
 TEST_F(CheckSheetWindow, ScanShowsEveryCellsMarkAndApplyWritesThePaperFile)
 {
-    // A calibration sheet as the printer prints it, one code scratched off.
-    const quTest::CliOutput exported = quTest::cliOutput([&](const quCliIo& io) {
-        return quCli_dispatch({"export", "--calibration-sheet", "--paper", kPaper, "calibration.pdf"}, io);
-    });
-    ASSERT_EQ(exported.status, 0) << exported.err;
-    const double dpi = 150;
-    quScanImage page = quTest::renderPage("calibration.pdf", dpi);
-    quPaperValues paper;
-    ASSERT_TRUE(quPaper_loadFile("Paper/" + kPaper + ".xml", paper));
-    paper.barcode = 1;
-    const quSheetLayout layout(paper);
-    quTest::fillBox(page, dpi, layout.codeSquare(layout.cell(1, 2)), 255);
-    // Moved by what 7 and 9 hundredths of an inch of calibration undo.
-    const quTest::ScanChange printer{7 * 1.013, -9 * 0.988, 101.3, 98.8, 0.4, 1, 8};
-    wxString why;
-    ASSERT_TRUE(quTest::saveScan(quTest::changed(page, dpi, printer), "scan.png", why)) << why;
-    m_scan = m_dir.path() + "/scan.png";
+    makeScan();
+    ASSERT_FALSE(HasFatalFailure());
 
     bool shown = false;
     quDialog_setShowHook([&](wxDialog& dialog) {
@@ -150,6 +159,54 @@ TEST_F(CheckSheetWindow, ScanShowsEveryCellsMarkAndApplyWritesThePaperFile)
         EXPECT_EQ(plPaper::instance()->getCalibrationSpin(i)->GetValue(),
                   written.*quPaper_calibrationFields()[i].member)
             << quPaper_calibrationFields()[i].caption;
+}
+
+// Values set on the Paper page and not saved (a Sample Code chosen) stay
+// when the calibration is applied: the page shows the new calibration, the
+// file holds it, and the Sample Code is still shown and still unsaved, so
+// Exit asks about it.
+TEST_F(CheckSheetWindow, ApplyKeepsThePaperPagesUnsavedValues)
+{
+    makeScan();
+    ASSERT_FALSE(HasFatalFailure());
+    plPaper* page = plPaper::instance();
+    ASSERT_EQ(page->getCodeChoice()->GetSelection(), 0) << "the paper file has no sample code";
+    quTest::chooseItem(page->getCodeChoice(), 1);
+    page->getSpin(plPaper::FONT_SIZE)->SetValue(page->getFontSize() + 1);
+    wxSpinEvent typed(wxEVT_SPINCTRL, page->getSpin(plPaper::FONT_SIZE)->GetId());
+    typed.SetEventObject(page->getSpin(plPaper::FONT_SIZE));
+    page->getSpin(plPaper::FONT_SIZE)->ProcessWindowEvent(typed);
+    const int font = page->getFontSize();
+    ASSERT_TRUE(page->hasUnsavedChanges());
+
+    bool applied = false;
+    quDialog_setShowHook([&](wxDialog& dialog) {
+        auto* check = dynamic_cast<quCheckSheetDialog*>(&dialog);
+        if (check && check->hasProposal())
+            applied = check->applyCalibration();
+        return wxID_CANCEL;
+    });
+    quTest::command(quFrame::ID_CHECK_SHEET);
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+
+    quPaperValues written;
+    ASSERT_TRUE(quPaper_loadFile("Paper/" + kPaper + ".xml", written));
+    EXPECT_EQ(written.printOffsetX, -7);
+    EXPECT_EQ(written.barcode, 0) << "the unsaved sample code is not written by Apply";
+    for (int i = 0; i < quPaperCalibrationCount; ++i)
+        EXPECT_EQ(page->getCalibrationSpin(i)->GetValue(), written.*quPaper_calibrationFields()[i].member)
+            << quPaper_calibrationFields()[i].caption;
+    EXPECT_EQ(page->getCodeChoice()->GetSelection(), 1) << "the Sample Code just set stays";
+    EXPECT_EQ(page->getFontSize(), font);
+    EXPECT_EQ(quProtocol_paper().barcode, 1) << "what is printed follows the page";
+    EXPECT_TRUE(page->hasUnsavedChanges()) << "Exit asks about the values not saved";
+    const wxString changes = page->describeChanges();
+    EXPECT_NE(changes.Find("Font Size"), wxNOT_FOUND) << changes;
+    EXPECT_NE(changes.Find("Sample Code"), wxNOT_FOUND) << changes;
+    EXPECT_EQ(changes.Find("Print Offset"), wxNOT_FOUND) << "the calibration is saved: " << changes;
+    // The next test starts on a page without unsaved values.
+    page->markSaved();
 }
 
 TEST_F(CheckSheetWindow, AScanThatCannotBeReadIsSaidWithItsReason)

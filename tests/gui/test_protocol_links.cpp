@@ -3,10 +3,15 @@
 
 #include <tinyxml.h>
 
+#include "app/quFrame.h"
 #include "labels/quPrintM.h"
+#include "model/quDocument.h"
 #include "model/quLists.h"
 #include "panels/plOptions.h"
+#include "panels/plPaper.h"
+#include "print/quDialogs.h"
 #include "quDocTestSupport.h"
+#include "quGuiTest.h"
 
 // Protocol files together with the options page: the "options" element and
 // the linked protocol named in it.
@@ -58,6 +63,14 @@ std::string linkIn(const wxString& path)
 plOptions* options()
 {
     return plOptions::instance();
+}
+
+// The window's document links nothing any more: later prints are not asked
+// about a link of a folder gone.
+void forgetLink()
+{
+    quDocument_window().unlink();
+    options()->setLink0("");
 }
 } // namespace
 
@@ -164,4 +177,93 @@ TEST(ProtocolLinks, LinkThenSaveStoresThePathButNoLinkedRecord)
     EXPECT_EQ(count(rootChildren(path), "quSurface0"), 1);
     EXPECT_EQ(linkIn(path), other.ToStdString());
     EXPECT_EQ(quTest::readFile(path).find("L1"), std::string::npos);
+}
+
+// A protocol linked with the Options page's Link is stored relative to the
+// workspace when it lies in it (absolute only when it lies outside), so the
+// workspace moved elsewhere keeps its linked points.
+TEST(ProtocolLinks, LinkChosenInTheWindowIsStoredRelativeToTheWorkspaceAndSurvivesAMove)
+{
+    quTest::TempDir outside;
+    const wxString outsideFile =
+        outside.write("Other.xml", "<quSample>" + surfaces({"X1"}, 2) + "</quSample>");
+    struct Case
+    {
+        bool inWorkspace;
+        const char* stored; // empty: the absolute path chosen
+    };
+    for (const Case& c : {Case{true, "Protocols/Water System/Loop 1.xml"}, Case{false, ""}})
+    {
+        SCOPED_TRACE(c.inWorkspace ? "in the workspace" : "outside it");
+        quTest::FakeDialogs dialogs;
+        quTest::TempDir moved;
+        wxString path;
+        {
+            quTest::Workspace ws;
+            ws.protocol("Water System/Loop 1.xml", "<quSample>" + surfaces({"L1", "L2"}, 2) + "</quSample>");
+            path = ws.protocol("Line/P.xml", withLink(surfaces({"own"}), ""));
+            ASSERT_TRUE(quDoc_load(path, true));
+            // The file dialog answers with an absolute path.
+            dialogs.openPath = c.inWorkspace ? ws.dir().path() + "/Protocols/Water System/Loop 1.xml" : outsideFile;
+            wxCommandEvent press(wxEVT_BUTTON, plOptions::ID_LINK);
+            press.SetEventObject(options());
+            options()->GetEventHandler()->ProcessEvent(press);
+            EXPECT_EQ(dialogs.openAsked, 1);
+            EXPECT_EQ(quSurfaceM::instance(2)->size(), c.inWorkspace ? 2 : 1);
+            ASSERT_TRUE(quDoc_save());
+            const std::string stored = linkIn(path);
+            EXPECT_EQ(stored, *c.stored ? std::string(c.stored) : std::string(outsideFile.fn_str()));
+            // The workspace moves elsewhere.
+            for (const wxString& file : {wxString("Protocols/Water System/Loop 1.xml"), path})
+                moved.write(file, quTest::readFile(ws.dir().path() + "/" + file));
+        }
+        quTest::ChangeDir cd(moved.path());
+        ASSERT_TRUE(quDoc_load(path, true));
+        EXPECT_EQ(quSurfaceM::instance(2)->getLine0(0), c.inWorkspace ? "L1" : "X1") << "the linked points stay";
+        EXPECT_TRUE(quSurfaceM::instance(2)->get(0)->isLink());
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        forgetLink();
+    }
+}
+
+// Printing (and previewing, and exporting) a protocol whose linked protocol
+// is missing says so and lets the user choose: No prints nothing, Yes
+// prints the protocol's own points.
+TEST(ProtocolLinks, PrintingWithAMissingLinkAsksFirst)
+{
+    quTest::FakeDialogs dialogs;
+    quTest::Workspace ws;
+    const wxString path = ws.protocol(
+        "Line/P.xml", "<quSample><quSurface0><line0 val=\"own\"/><check val=\"1\"/></quSurface0><options><link_0 "
+                      "val=\"Protocols/Gone/Away.xml\"/></options></quSample>");
+    ASSERT_TRUE(quDoc_load(path, true));
+    dialogs.messages.clear();
+    // Whatever paper earlier tests left: the 5167 stock.
+    quPaperValues paper;
+    paper.use5167();
+    plPaper::instance()->setValues(paper);
+    plPaper::instance()->markSaved();
+    int printed = 0;
+    quDialog_setPrintHook([&](wxPrinter&, wxWindow*, wxPrintout&) {
+        ++printed;
+        return quPRINT_DONE;
+    });
+    for (int answer : {wxNO, wxYES})
+    {
+        SCOPED_TRACE(answer == wxYES ? "go on" : "cancel");
+        std::vector<wxString> asked;
+        dialogs.onQuestion = [&](const wxString& text) {
+            asked.push_back(text);
+            return text.Contains("Protocols/Gone/Away.xml") ? answer : int(wxCANCEL);
+        };
+        const int before = printed;
+        quTest::command(quFrame::ID_PRINT);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].Find("Protocols/Gone/Away.xml, which cannot be read"), wxNOT_FOUND) << asked[0];
+        EXPECT_NE(asked[0].Find("Print without them?"), wxNOT_FOUND) << asked[0];
+        EXPECT_EQ(printed - before, answer == wxYES ? 1 : 0);
+    }
+    quDialog_setPrintHook(nullptr);
+    forgetLink();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 }

@@ -3,6 +3,8 @@
 // working folder holds no workspace. Each start gets a process of its own, as
 // each start of the program does; the checks of the running window are made
 // in the child, the checks of the files in the test process.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +172,20 @@ pid_t startChild(const std::string& home, const std::string& cwd, const std::fun
     _exit(failed ? 1 : 0);
 }
 
+// The journals of unsaved edits in `ws`, by name.
+std::vector<std::string> journals(const std::string& ws)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(ws))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".quillon-journal", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".xml")
+            out.push_back(entry.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::string sample()
 {
     return std::string(quTest::sourceDir().fn_str()) + "/sample";
@@ -327,7 +343,6 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
         // The example's paper: 5160, a font of 10 pt.
         fs::copy_file(sample() + "/Paper/5160 Air.xml", ws + "/Paper/5160 Air.xml");
         const std::string protocolBefore = quTest::readFile(ws + "/" + s_example);
-        const std::string journal = ws + "/.quillon-journal.xml";
 
         // The user opens the example, retypes a surface, unticks another and
         // sets a work order; then the program is killed.
@@ -366,9 +381,12 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
         // Within a second of the last edit the journal holds all of it (a
         // generous bound for a busy machine).
         bool journaled = false;
+        std::string journal;
         for (int waited = 0; waited < 30000 && !journaled; waited += 50)
         {
-            const std::string text = fs::exists(journal) ? quTest::readFile(journal) : std::string();
+            const std::vector<std::string> found = journals(ws);
+            journal = found.size() == 1 ? found[0] : std::string();
+            const std::string text = journal.empty() ? std::string() : quTest::readFile(journal);
             journaled = text.find("Floor at room 1.12, edited") != std::string::npos &&
                         text.find("WO-4711") != std::string::npos &&
                         text.find("<font_size val=\"11\" />") != std::string::npos;
@@ -377,7 +395,7 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
         }
         kill(pid, SIGKILL);
         EXPECT_EQ(statusOf(pid), 128 + SIGKILL);
-        ASSERT_TRUE(journaled) << "no journal of the edits in " << journal;
+        ASSERT_TRUE(journaled) << "no journal of the edits in " << ws;
         EXPECT_EQ(quTest::readFile(ws + "/" + s_example), protocolBefore) << "nothing was saved";
 
         s_answer = answer;
@@ -423,6 +441,8 @@ TEST(DefaultWorkspace, EditsOfAKilledWindowAreOfferedBackAtTheNextStart)
         s_answer = wxCANCEL;
         ASSERT_EQ(status, 0) << "the start after the kill failed (see its output above)";
         EXPECT_FALSE(fs::exists(journal));
+        EXPECT_TRUE(journals(ws).empty());
+        EXPECT_FALSE(fs::exists(journal.substr(0, journal.size() - 4) + ".lock")) << "the lock went with it";
         const std::string saved = quTest::readFile(ws + "/" + s_example);
         quPaperValues paper;
         ASSERT_TRUE(quPaper_loadFile(ws + "/Paper/5160 Air.xml", paper));
@@ -448,7 +468,6 @@ TEST(DefaultWorkspace, ACleanEndLeavesNothingToRestore)
     fs::create_directories(home);
     fs::create_directories(ws + "/Protocols/Grade B Corridor");
     fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
-    const std::string journal = ws + "/.quillon-journal.xml";
     const int first = startAndCheck(home, ws, [&] {
         quDoc_load(s_example, true);
         plOptions::instance()->setWO("WO-1");
@@ -458,14 +477,14 @@ TEST(DefaultWorkspace, ACleanEndLeavesNothingToRestore)
         ticked.SetEventObject(list);
         ticked.SetInt(0);
         list->GetEventHandler()->ProcessEvent(ticked);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(journal); }));
+        EXPECT_TRUE(waitFor([&] { return journals(ws).size() == 1; }));
         // The user ends the program and drops the edits.
         s_answer = wxNO;
         quFrame::instance()->Close(false);
         yield();
         s_questions.clear();
         s_answer = wxCANCEL;
-        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_TRUE(journals(ws).empty());
     });
     ASSERT_EQ(first, 0);
     const int second = startAndCheck(home, ws, [&] {
@@ -473,4 +492,227 @@ TEST(DefaultWorkspace, ACleanEndLeavesNothingToRestore)
         EXPECT_TRUE(s_questions.empty());
     });
     ASSERT_EQ(second, 0);
+}
+
+namespace
+{
+// A window that opens the example, sets the work order `wo` and unticks
+// the first surface, then waits to be killed.
+std::function<void()> editAndWait(const std::string& wo)
+{
+    return [wo] {
+        ASSERT_TRUE(quDoc_load(s_example, true));
+        plOptions::instance()->setWO(wo);
+        wxCheckListBox* list = plSurface::instance(0)->getListBox();
+        list->Check(0, false);
+        wxCommandEvent ticked(wxEVT_CHECKLISTBOX, list->GetId());
+        ticked.SetEventObject(list);
+        ticked.SetInt(0);
+        list->GetEventHandler()->ProcessEvent(ticked);
+        waitFor([] { return false; }, 90000);
+        ADD_FAILURE() << "the window was not killed";
+    };
+}
+
+// The journal of `ws` holding `text`, waited for (empty: none came).
+std::string journalHolding(const std::string& ws, const std::string& text)
+{
+    for (int waited = 0; waited < 30000; waited += 50)
+    {
+        for (const std::string& journal : journals(ws))
+            if (quTest::readFile(journal).find(text) != std::string::npos)
+                return journal;
+        usleep(50 * 1000);
+    }
+    return std::string();
+}
+
+bool exitedOrZombie(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+} // namespace
+
+// Two windows on one workspace keep a journal each. The first is killed and
+// not yet reaped by its parent (a zombie): the next start offers its edits
+// back, while the journal of the second, still running, is neither offered
+// nor touched.
+TEST(DefaultWorkspace, EachWindowKeepsItsOwnJournalAndAKilledOnesIsOfferedEvenUnreaped)
+{
+    quTest::TempDir root;
+    const std::string home = std::string(root.path().fn_str()) + "/home";
+    const std::string ws = std::string(root.path().fn_str()) + "/lab";
+    fs::create_directories(home);
+    fs::create_directories(ws + "/Protocols/Grade B Corridor");
+    fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
+
+    const pid_t first = startChild(home, ws, editAndWait("WO-FIRST"));
+    ASSERT_GT(first, 0);
+    const std::string firstJournal = journalHolding(ws, "WO-FIRST");
+    const pid_t second = startChild(home, ws, editAndWait("WO-SECOND"));
+    ASSERT_GT(second, 0);
+    const std::string secondJournal = journalHolding(ws, "WO-SECOND");
+    const auto endBoth = [&] {
+        kill(first, SIGKILL);
+        kill(second, SIGKILL);
+        statusOf(first);
+        statusOf(second);
+    };
+    if (firstJournal.empty() || secondJournal.empty() || firstJournal == secondJournal ||
+        quTest::readFile(firstJournal).find("WO-FIRST") == std::string::npos)
+    {
+        endBoth();
+        FAIL() << "the two windows do not keep a journal each: " << firstJournal << ", " << secondJournal;
+    }
+
+    // The first window is killed; its parent does not reap it yet.
+    kill(first, SIGKILL);
+    for (int waited = 0; waited < 30000 && !exitedOrZombie(first); waited += 20)
+        usleep(20 * 1000);
+    ASSERT_TRUE(exitedOrZombie(first));
+
+    s_answer = wxYES;
+    const int status = startAndCheck(home, ws, [&] {
+        ASSERT_TRUE(waitFor([] { return !s_questions.empty() && !quDoc_getFile().empty(); }));
+        ASSERT_EQ(s_questions.size(), 1u) << "only the killed window's edits are offered";
+        EXPECT_NE(s_questions[0].find("The protocol " + std::string(s_example)), std::string::npos) << s_questions[0];
+        s_questions.clear();
+        EXPECT_EQ(plOptions::instance()->getWO(), "WO-FIRST");
+        EXPECT_FALSE(quSurfaceM::instance(0)->get(0)->isCheck());
+        // Saved, the restored journal goes; the running window's stays.
+        wxCommandEvent save(wxEVT_MENU, quFrame::ID_SAVE);
+        quFrame::instance()->GetEventHandler()->ProcessEvent(save);
+        EXPECT_TRUE(waitFor([&] { return !fs::exists(firstJournal); })) << "the restored journal stayed after Save";
+    });
+    s_answer = wxCANCEL;
+    const bool secondRuns = !exitedOrZombie(second);
+    endBoth();
+    ASSERT_EQ(status, 0) << "the start after the kill failed (see its output above)";
+    EXPECT_TRUE(secondRuns);
+    ASSERT_TRUE(fs::exists(secondJournal)) << "the running window's journal was removed";
+    // Still the second window's own (it may have written it again itself).
+    const std::string secondText = quTest::readFile(secondJournal);
+    EXPECT_NE(secondText.find("WO-SECOND"), std::string::npos) << secondText;
+    EXPECT_NE(secondText.find("<pid val=\"" + std::to_string(second) + "\" />"), std::string::npos)
+        << "the running window's journal was written over: " << secondText;
+    EXPECT_EQ(journals(ws), std::vector<std::string>{secondJournal});
+}
+
+// A damaged journal (cut short) is said, kept aside byte for byte, and
+// what of it can be read is offered back: here its first gown.
+TEST(DefaultWorkspace, ADamagedJournalIsSaidKeptAsideAndWhatParsesIsOffered)
+{
+    // The name of the first versions' journal, and a window's own.
+    for (const std::string name : {".quillon-journal.xml", ".quillon-journal-4242-1.xml"})
+    {
+        SCOPED_TRACE(name);
+        quTest::TempDir root;
+        const std::string home = std::string(root.path().fn_str()) + "/home";
+        const std::string ws = std::string(root.path().fn_str()) + "/lab";
+        fs::create_directories(home);
+        fs::create_directories(ws + "/Protocols/Grade B Corridor");
+        fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
+        const std::string damaged =
+            "<quSample>\n"
+            "    <journal>\n"
+            "        <file val=\"Protocols/Grade B Corridor/Corridor B1.xml\" />\n"
+            "        <host val=\"elsewhere\" />\n"
+            "        <pid val=\"0\" />\n"
+            "        <protocol_unsaved val=\"1\" />\n"
+            "        <protocol_changes val=\"1 gown edited\" />\n"
+            "    </journal>\n"
+            "    <quGown0>\n"
+            "        <name val=\"Gown kept from the crash\" />\n"
+            "        <check val=\"1\" />\n"
+            "        <mf val=\"0\" />\n"
+            "    </quGown0>\n"
+            "    <quGown0>\n"
+            "        <name val=\"Cut sh";
+        std::ofstream(ws + "/" + name, std::ios::binary) << damaged;
+
+        s_answer = wxYES;
+        const int status = startAndCheck(home, ws, [&] {
+            ASSERT_TRUE(waitFor([] { return !s_questions.empty(); }));
+            ASSERT_EQ(s_messages.size(), 1u);
+            EXPECT_NE(s_messages[0].find("damaged"), std::string::npos) << s_messages[0];
+            EXPECT_NE(s_messages[0].find(ws + "/.quillon-damaged-journal-"), std::string::npos) << s_messages[0];
+            EXPECT_EQ(s_messages[0].find("\\n"), std::string::npos) << s_messages[0];
+            s_messages.clear();
+            ASSERT_EQ(s_questions.size(), 1u);
+            EXPECT_NE(s_questions[0].find("The protocol " + std::string(s_example)), std::string::npos)
+                << s_questions[0];
+            s_questions.clear();
+            EXPECT_TRUE(waitFor([] { return quDoc_getFile() == s_example; })) << quDoc_getFile();
+            EXPECT_EQ(quGownM::instance(0)->getName(0), "Gown kept from the crash");
+            EXPECT_TRUE(quDoc_hasUnsavedEdits());
+        });
+        s_answer = wxCANCEL;
+        ASSERT_EQ(status, 0) << "the start failed (see its output above)";
+        EXPECT_FALSE(fs::exists(ws + "/" + name)) << "the damaged journal is no journal any more";
+        std::vector<std::string> aside;
+        for (const auto& entry : fs::directory_iterator(ws))
+            if (entry.path().filename().string().rfind(".quillon-damaged-journal-", 0) == 0)
+                aside.push_back(entry.path().string());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(quTest::readFile(aside[0]), damaged) << "kept as it was";
+    }
+}
+
+// Journals of several windows gone at once are all offered, oldest first:
+// one restored, the others are kept for the next start; dropped, each goes.
+TEST(DefaultWorkspace, EveryOrphanedJournalIsOffered)
+{
+    quTest::TempDir root;
+    const std::string home = std::string(root.path().fn_str()) + "/home";
+    const std::string ws = std::string(root.path().fn_str()) + "/lab";
+    fs::create_directories(home);
+    fs::create_directories(ws + "/Protocols/Grade B Corridor");
+    fs::copy_file(sample() + "/" + s_example, ws + "/" + s_example);
+    const std::string protocol = quTest::readFile(ws + "/" + s_example);
+    const auto journal = [&](const std::string& name, const std::string& change, int age) {
+        std::string text = protocol;
+        text.insert(text.find("<quSample>") + 10, "\n    <journal>\n        <file val=\"" + std::string(s_example) +
+                                                      "\" />\n        <protocol_unsaved val=\"1\" />\n"
+                                                      "        <protocol_changes val=\"" + change +
+                                                      "\" />\n    </journal>");
+        const std::string path = ws + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(age));
+        return path;
+    };
+    const std::string older = journal(".quillon-journal-101-1.xml", "Older edit", 2);
+    const std::string newer = journal(".quillon-journal-202-2.xml", "Newer edit", 1);
+
+    // Restored: the older; the newer is kept.
+    s_answer = wxYES;
+    int status = startAndCheck(home, ws, [&] {
+        ASSERT_TRUE(waitFor([] { return !s_questions.empty() && !quDoc_getFile().empty(); }));
+        ASSERT_EQ(s_questions.size(), 1u);
+        EXPECT_NE(s_questions[0].find("Older edit"), std::string::npos) << s_questions[0];
+        EXPECT_NE(s_questions[0].find("1 more set of unsaved edits"), std::string::npos) << s_questions[0];
+        s_questions.clear();
+        EXPECT_NE(quFrame::instance()->getStatus().Find("1 more set of unsaved edits is kept"), wxNOT_FOUND)
+            << quFrame::instance()->getStatus();
+        // Saved, the restored journal goes; the other stays.
+        wxCommandEvent save(wxEVT_MENU, quFrame::ID_SAVE);
+        quFrame::instance()->GetEventHandler()->ProcessEvent(save);
+        EXPECT_TRUE(waitFor([&] { return !fs::exists(older); })) << "the restored journal stayed after Save";
+        EXPECT_TRUE(fs::exists(newer));
+    });
+    ASSERT_EQ(status, 0) << "the start failed (see its output above)";
+    EXPECT_TRUE(fs::exists(newer));
+
+    // The next start offers the one kept; dropped, it goes.
+    s_answer = wxNO;
+    status = startAndCheck(home, ws, [&] {
+        ASSERT_TRUE(waitFor([] { return !s_questions.empty() && !quDoc_getFile().empty(); }));
+        ASSERT_EQ(s_questions.size(), 1u);
+        EXPECT_NE(s_questions[0].find("Newer edit"), std::string::npos) << s_questions[0];
+        EXPECT_EQ(s_questions[0].find("more set"), std::string::npos) << s_questions[0];
+        s_questions.clear();
+    });
+    s_answer = wxCANCEL;
+    ASSERT_EQ(status, 0) << "the start failed (see its output above)";
+    EXPECT_TRUE(journals(ws).empty());
 }

@@ -433,10 +433,20 @@ TEST_F(CliJob, LinkedProtocolsFollowTheLinkOption)
         EXPECT_EQ(r.report.printed, c.printed);
         EXPECT_EQ(label(r, c.printed - 1).getLine0Left(), c.last);
     }
+    // A missing linked protocol stops the job, naming the link, unless the
+    // user says to go on without its points.
     write("d.xml", protocol(surface("D1", true), "5167 Zudiz", "<link_0 val=\"missing.xml\"/>"));
-    const Result r = dryRun({"d.xml"});
-    EXPECT_EQ(r.status, quCLI_OK);
+    Result r = dryRun({"d.xml"});
+    EXPECT_EQ(r.status, quCLI_USAGE);
+    EXPECT_TRUE(contains(r.err, "the protocol d.xml links the protocol missing.xml, which cannot be read")) << r.err;
+    EXPECT_TRUE(contains(r.err, "--without-missing-links")) << r.err;
+    r = dryRun({"--without-missing-links", "d.xml"});
+    EXPECT_EQ(r.status, quCLI_OK) << r.err;
+    EXPECT_EQ(r.report.printed, 1);
     EXPECT_TRUE(contains(r.err, "quillon: warning: d.xml: the linked protocol missing.xml was not added"));
+    // Unlinked on the command line, nothing is missing.
+    r = dryRun({"--set", "link_0=", "d.xml"});
+    EXPECT_EQ(r.status, quCLI_OK) << r.err;
 }
 
 TEST_F(CliJob, AnUnreadableProtocolIsBadInput)
