@@ -3,6 +3,8 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "app/quFrame.h"
 #include "cli/quCommandLine.h"
@@ -85,9 +87,10 @@ TEST_F(CheckSheetWindow, CalibrationSheetIsPrintedWithACodeInEveryCellAndKept)
     EXPECT_EQ(jobs[0].labelCount, 30);
 }
 
-TEST_F(CheckSheetWindow, ScanShowsEveryCellsMarkAndApplyWritesThePaperFile)
+// A calibration sheet as the printer prints it, one code scratched off,
+// scanned into scan.png of the test's folder.
+static void makeScan(wxString& scan, const quTest::TempDir& dir)
 {
-    // A calibration sheet as the printer prints it, one code scratched off.
     const quTest::CliOutput exported = quTest::cliOutput([&](const quCliIo& io) {
         return quCli_dispatch({"export", "--calibration-sheet", "--paper", kPaper, "calibration.pdf"}, io);
     });
@@ -103,7 +106,13 @@ TEST_F(CheckSheetWindow, ScanShowsEveryCellsMarkAndApplyWritesThePaperFile)
     const quTest::ScanChange printer{7 * 1.013, -9 * 0.988, 101.3, 98.8, 0.4, 1, 8};
     wxString why;
     ASSERT_TRUE(quTest::saveScan(quTest::changed(page, dpi, printer), "scan.png", why)) << why;
-    m_scan = m_dir.path() + "/scan.png";
+    scan = dir.path() + "/scan.png";
+}
+
+TEST_F(CheckSheetWindow, ScanShowsEveryCellsMarkAndApplyWritesThePaperFile)
+{
+    makeScan(m_scan, m_dir);
+    ASSERT_FALSE(m_scan.empty());
 
     bool shown = false;
     quDialog_setShowHook([&](wxDialog& dialog) {
@@ -150,6 +159,43 @@ TEST_F(CheckSheetWindow, ScanShowsEveryCellsMarkAndApplyWritesThePaperFile)
         EXPECT_EQ(plPaper::instance()->getCalibrationSpin(i)->GetValue(),
                   written.*quPaper_calibrationFields()[i].member)
             << quPaper_calibrationFields()[i].caption;
+}
+
+// By keyboard: Alt+A applies the calibration, the dialog says it was
+// applied, and Esc still closes it (the button that had the focus is
+// disabled by then).
+TEST_F(CheckSheetWindow, ApplyAndEscapeByKeyboard)
+{
+    makeScan(m_scan, m_dir);
+    ASSERT_FALSE(m_scan.empty());
+    bool closed = false;
+    wxString said;
+    quDialog_setShowHook([&](wxDialog& dialog) {
+        auto* check = dynamic_cast<quCheckSheetDialog*>(&dialog);
+        EXPECT_NE(check, nullptr);
+        if (!check || !check->hasProposal())
+            return wxID_CANCEL;
+        EXPECT_EQ(check->applyButton()->GetLabel(), "&Apply Calibration");
+        dialog.Show();
+        EXPECT_TRUE(quTest::activate(&dialog));
+        check->applyButton()->SetFocus();
+        quTest::yield();
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_ALT);
+        EXPECT_TRUE(quTest::waitUntil([check] { return !check->applyButton()->IsEnabled(); })) << "Alt+A";
+        auto* summary = dynamic_cast<wxStaticText*>(dialog.FindWindow("summary"));
+        said = summary ? summary->GetLabel() : wxString();
+        keys.Char(WXK_ESCAPE);
+        closed = quTest::waitUntil([&dialog] { return !dialog.IsShown(); });
+        return wxID_CANCEL;
+    });
+    quTest::command(quFrame::ID_CHECK_SHEET);
+    EXPECT_TRUE(closed) << "Esc after Apply";
+    EXPECT_NE(said.Find("calibration applied"), wxNOT_FOUND) << said;
+    quPaperValues written;
+    ASSERT_TRUE(quPaper_loadFile("Paper/" + kPaper + ".xml", written));
+    EXPECT_EQ(written.printOffsetX, -7);
+    quTest::activate(quTest::frame());
 }
 
 TEST_F(CheckSheetWindow, AScanThatCannotBeReadIsSaidWithItsReason)
