@@ -85,6 +85,18 @@ std::string print(const TiXmlDocument& doc)
     return printer.Str();
 }
 
+// A document text of quEdits_savedText without the paper chosen.
+std::string withoutPaperChoice(const std::string& text)
+{
+    TiXmlDocument doc;
+    doc.Parse(text.c_str());
+    if (TiXmlElement* root = doc.RootElement())
+        if (TiXmlElement* options = root->FirstChildElement("options"))
+            while (TiXmlElement* paper = options->FirstChildElement("paper_choice"))
+                options->RemoveChild(paper);
+    return print(doc);
+}
+
 bool move(std::vector<Step>& from, std::vector<Step>& to, quEditPlace* place)
 {
     History& h = history();
@@ -285,7 +297,15 @@ bool quEdits_differsFromSaved()
     History& h = history();
     if (!h.savedKnown)
         quEdits_markSaved();
-    return quEdits_savedText(quDocument_window()) != h.saved;
+    const std::string now = quEdits_savedText(quDocument_window());
+    if (now == h.saved)
+        return false;
+    // A protocol without a file keeps no paper yet: the paper chosen goes
+    // into it with its first save, but choosing one alone leaves nothing to
+    // save.
+    if (quDoc_getFile().empty())
+        return withoutPaperChoice(now) != withoutPaperChoice(h.saved);
+    return true;
 }
 
 void quEdits_updateModified()

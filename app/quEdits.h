@@ -61,7 +61,9 @@ bool quEdits_redo(quEditPlace* place = nullptr);
 
 // The document as it stands is what its file holds.
 void quEdits_markSaved();
-// Whether what Save would write differs from what the file holds.
+// Whether what Save would write differs from what the file holds. For a
+// protocol without a file (after New) the paper chosen alone is no
+// difference: it is written with the first save, with the rest.
 bool quEdits_differsFromSaved();
 // Sets the document's modified mark (and so the title) to
 // quEdits_differsFromSaved().

@@ -130,8 +130,9 @@ quFrame* quFrame::createInstance(bool show)
 
 void quFrame::createMenuBar()
 {
-    // The program's own shortcuts are shown; the usual ones work beside them.
-    // Ctrl-A and Ctrl-V reach these commands only where no text field takes
+    // The program's own shortcuts are shown; the usual ones work beside them
+    // (for Print and Print Preview the usual ones are shown). Ctrl-A and
+    // Ctrl-V reach these commands only where no text field takes
     // them for select-all and paste: the field with the focus has every key
     // first.
     auto also = [](wxMenuItem* item, int flags, int key) {
@@ -155,11 +156,14 @@ void quFrame::createMenuBar()
          'Y');
 
     wxMenu* print = new wxMenu;
-    also(print->Append(ID_PRINT, "P&rint\tCtrl-R", "Print the labels of the ticked points (also Ctrl+P)"),
-         wxACCEL_CTRL, 'P');
-    also(print->Append(ID_PREVIEW, "Print Pre&view\tCtrl-V",
-                       "Show the sheets as they will print, with the cell outlines (also Ctrl+Shift+P)"),
-         wxACCEL_CTRL | wxACCEL_SHIFT, 'P');
+    // Print and Print Preview show the keys that work everywhere; Ctrl-V
+    // is taken by a text field for paste.
+    also(print->Append(ID_PRINT, "P&rint\tCtrl-P", "Print the labels of the ticked points (also Ctrl+R)"),
+         wxACCEL_CTRL, 'R');
+    also(print->Append(ID_PREVIEW, "Print Pre&view\tCtrl-Shift-P",
+                       "Show the sheets as they will print, with the cell outlines (also Ctrl+V outside text "
+                       "fields)"),
+         wxACCEL_CTRL, 'V');
     print->Append(ID_PAGESETUP, "Page Set&up\tCtrl-U", "The printer's paper and margins");
     print->AppendSeparator();
     print->Append(ID_EXPORT_PDF, "&Export PDF...", "Write the labels Print would print into a PDF file");
@@ -544,6 +548,14 @@ void quFrame::cycleFocus(bool forward)
         target->SetFocusFromKbd();
     else
         target->SetFocus();
+    // A checklist without a selection shows no row where the focus is: its
+    // first row is selected, as a click on it would (the editor shows it).
+    const int page = getNotebookPage();
+    if (page >= 0 && page < quKIND_COUNT)
+        if (plChecklistColumn* column = quView_column(page, quView_activeColumn(page)))
+            if (target == column->getListBox() && column->getSelected() < 0 &&
+                column->getListBox()->GetCount() > 0)
+                quView_selectRecord(page, column->getIndex(), 0);
     // A control of the left column is scrolled into view.
     if (m_pLeft->IsDescendant(target))
     {
@@ -595,17 +607,25 @@ void quFrame::OnCharHook(wxKeyEvent& event)
 
 void quFrame::OnProtocolChanging(wxNotifyEvent& event)
 {
+    // Back on the protocol that is open (after passing an area): nothing is
+    // replaced, nothing to ask.
+    if (!quDoc_getFile().empty() && quXmlSameFile(event.GetString(), quDoc_getFile()))
+        return;
     if (!quDoc_confirmDiscard())
         event.Veto();
 }
 
 void quFrame::OnProtocolChosen(wxCommandEvent& event)
 {
-    const bool protocolItem = event.GetInt() == 1;
-    quDoc_load(event.GetString(), protocolItem);
-    // An area or the root names no protocol: the document is empty now.
-    if (!protocolItem)
-        setStatus("No protocol open: choose one of the protocols under the areas");
+    // An area or the root names no protocol: the document stays as it is.
+    if (event.GetInt() != 1)
+    {
+        setStatus("\"" + event.GetString() + "\": choose a protocol under it to open it");
+        return;
+    }
+    if (!quDoc_getFile().empty() && quXmlSameFile(event.GetString(), quDoc_getFile()))
+        return;
+    quDoc_load(event.GetString(), true);
 }
 
 namespace

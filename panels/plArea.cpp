@@ -39,6 +39,16 @@ public:
         wxTreeCtrl::OnInternalIdle();
         m_windowStyle = style;
     }
+
+    // The keyboard cursor goes back to the item selected. (The tree moves it
+    // to where an arrow pointed even when that selection was refused.)
+    void keyCursorToSelection()
+    {
+#ifndef __WXMSW__
+        if (m_current)
+            m_key_current = m_current;
+#endif
+    }
 };
 
 // Entries of `dir` matching `pattern`, hidden ones left out, sorted by name as
@@ -87,6 +97,13 @@ plArea::plArea(wxWindow* parent)
                              wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE, wxDefaultValidator,
                              "treeCtrl");
     inner->Add(m_pTree, 1, wxEXPAND, 0);
+    // The keyboard needs a current item to move from: focus arriving with
+    // nothing selected selects the root (which opens nothing), so that the
+    // arrows work and the user sees where the focus is.
+    m_pTree->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        selectFirstWhenNone();
+    });
     box->Add(inner, 1, wxEXPAND, 0);
     m_pHint = new wxBoxSizer(wxVERTICAL);
     wxStaticText* missing = new wxStaticText(this, wxID_ANY, "No \"" + wxString(s_szRoot) + "\" folder in");
@@ -214,6 +231,31 @@ bool plArea::showProtocol(const wxString& area, const wxString& protocol)
     return true;
 }
 
+void plArea::selectFirstWhenNone()
+{
+    if (m_bBusy || m_pTree->GetSelection().IsOk())
+        return;
+    const wxTreeItemId root = m_pTree->GetRootItem();
+    if (!root.IsOk())
+        return;
+    BusyFlag busy(m_bBusy);
+    m_pTree->SelectItem(root);
+}
+
+bool plArea::isProtocolItem(const wxTreeItemId& item) const
+{
+    if (!item.IsOk())
+        return false;
+    const wxTreeItemId parent = m_pTree->GetItemParent(item);
+    return parent.IsOk() && parent != m_pTree->GetRootItem();
+}
+
+wxString plArea::fileOf(const wxTreeItemId& item) const
+{
+    return isProtocolItem(item) ? wxString(s_szRoot) + "/" + parentText(item) + "/" + m_pTree->GetItemText(item) + ".xml"
+                                : wxString();
+}
+
 void plArea::clearSelection()
 {
     if (m_bBusy)
@@ -246,13 +288,27 @@ void plArea::OnProtocolChanging(wxTreeEvent& event)
 {
     if (m_bBusy)
         return;
+    // Only a protocol item opens anything: the selection moving onto an area
+    // or the root (the arrows pass them on the way) leaves the document be.
+    if (!isProtocolItem(event.GetItem()))
+        return;
     BusyFlag busy(m_bBusy);
     // The selection is about to replace the open document.
     wxNotifyEvent changing(plEVT_PROTOCOL_CHANGING, GetId());
     changing.SetEventObject(this);
+    changing.SetString(fileOf(event.GetItem()));
     ProcessWindowEvent(changing);
     if (!changing.IsAllowed())
+    {
         event.Veto();
+        // The tree moves its keyboard cursor even when the selection is
+        // refused: it goes back to the item that stays selected, so that the
+        // next arrow moves from there.
+        CallAfter([this] {
+            if (auto* tree = dynamic_cast<plAreaTree*>(m_pTree))
+                tree->keyCursorToSelection();
+        });
+    }
 }
 
 void plArea::OnProtocolActivate(wxTreeEvent&)
@@ -263,13 +319,12 @@ void plArea::OnProtocolActivate(wxTreeEvent&)
     if (!item.IsOk())
         return;
     BusyFlag busy(m_bBusy);
-    // Only a protocol item names a file; an area item or the root clears the
-    // document like a load of a file that does not exist, without a message.
-    const bool protocolItem = m_pTree->GetItemParent(item).IsOk() &&
-                              m_pTree->GetItemParent(item) != m_pTree->GetRootItem();
+    // Only a protocol item names a file and opens it; an area item or the
+    // root is told as such and changes nothing of the document.
+    const bool protocolItem = isProtocolItem(item);
     wxCommandEvent chosen(plEVT_PROTOCOL_CHOSEN, GetId());
     chosen.SetEventObject(this);
-    chosen.SetString(getFilenameActive());
+    chosen.SetString(protocolItem ? fileOf(item) : m_pTree->GetItemText(item));
     chosen.SetInt(protocolItem ? 1 : 0);
     ProcessWindowEvent(chosen);
 }

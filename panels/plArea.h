@@ -14,7 +14,10 @@ class wxStaticText;
 //
 // Selecting a protocol loads it. When the open protocol has unsaved edits the
 // user is asked first, and the selection change is refused when the user
-// cancels.
+// cancels. Selecting an area or the root (as the arrow keys do on their way
+// to a protocol) does nothing to the document. When the tree takes the
+// keyboard focus with nothing selected, its root is selected (opening
+// nothing), so that the arrows have an item to move from.
 class plArea : public wxPanel
 {
 public:
@@ -41,6 +44,10 @@ public:
     bool showProtocol(const wxString& area, const wxString& protocol);
     // Selects nothing (the document is no protocol of the tree).
     void clearSelection();
+    // Selects the root, without opening anything, when nothing is selected.
+    void selectFirstWhenNone();
+    // Whether `item` is a protocol (not an area or the root).
+    bool isProtocolItem(const wxTreeItemId& item) const;
     // What the panel says about where it looked for protocols: empty when
     // there is a "Protocols" folder.
     wxString getHint() const;
@@ -56,6 +63,8 @@ public:
 private:
     explicit plArea(wxWindow* parent);
     wxString parentText(const wxTreeItemId& item) const;
+    // "Protocols/<area>/<protocol>.xml" of a protocol item; empty for others.
+    wxString fileOf(const wxTreeItemId& item) const;
 
     static plArea* m_pInstance;
     wxTreeCtrl* m_pTree = nullptr;

@@ -306,16 +306,20 @@ typename plKind<D>::List* listOf(int column)
 }
 
 // What a row shows: the record's text; a record without any text (an empty
-// column's placeholder among them) says that it prints a blank label.
+// column's placeholder among them) says that it prints a blank label. A
+// record of the linked protocol says so after its text: it is not saved with
+// this protocol.
 const char* const s_szBlankRow = "(blank label)";
+const char* const s_szLinkedMark = " (linked)";
 
 template <class D, class R>
 wxString shownText(const R& record)
 {
+    const wxString mark = record.isLink() ? s_szLinkedMark : "";
     if (record.isBlank())
-        return s_szBlankRow;
+        return s_szBlankRow + mark;
     const wxString text = plKind<D>::rowText(record);
-    return text.empty() ? wxString(plKind<D>::untitled) : text;
+    return (text.empty() ? wxString(plKind<D>::untitled) : text) + mark;
 }
 
 template <class D, class L>
@@ -398,6 +402,23 @@ void plChecklist<D>::refresh()
 {
     const auto* list = listOf<D>(getIndex());
     set(shownTexts<D>(*list), list->getChecks());
+    showTitle();
+}
+
+template <class D>
+void plChecklist<D>::showTitle()
+{
+    // The title counts the linked protocol's records of the column.
+    const auto* list = listOf<D>(getIndex());
+    int linked = 0;
+    for (int i = 0; i < list->size(); ++i)
+        linked += list->get(i)->isLink() ? 1 : 0;
+    wxString title = plKind<D>::title + quToString(getIndex());
+    if (linked > 0)
+        title += wxString::Format(" (%d linked)", linked);
+    auto* box = dynamic_cast<wxStaticBoxSizer*>(GetSizer());
+    if (box && box->GetStaticBox()->GetLabel() != title)
+        box->GetStaticBox()->SetLabel(title);
 }
 
 template <class D>
@@ -413,6 +434,8 @@ void plChecklist<D>::refreshRow(int row)
         list->SetString(item, text);
     if (list->IsChecked(item) != record->isCheck())
         list->Check(item, record->isCheck());
+    // The record may have become this protocol's own.
+    showTitle();
 }
 
 template <class D>

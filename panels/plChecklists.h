@@ -15,7 +15,9 @@ class wxCheckListBox;
 // (white; the other three light grey, without selection) and tells the
 // window (plEVT_RECORD_SELECTED), which shows the record in the kind's
 // editor. A record without any text reads "(blank label)": ticked, it prints
-// a label with nothing but the date.
+// a label with nothing but the date. A record of the linked protocol reads
+// its text and " (linked)", and the column's title counts them
+// ("Surface 0 (2 linked)").
 
 // What every column panel does, whatever its kind.
 class plChecklistColumn : public wxPanel
@@ -94,6 +96,8 @@ public:
     void refreshRow(int row) override;
     // Ticks or clears every record of the column's list, then refreshes.
     void checkAll(bool on);
+    // The column's title, with the number of linked records when it has any.
+    void showTitle();
 
     plChecklist(wxWindow* parent, int index);
 

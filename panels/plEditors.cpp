@@ -369,6 +369,15 @@ void plEditor<D>::updateValues(int control)
     typename Kind::Values values = static_cast<D*>(this)->getValues();
     if (!record)
     {
+        // Only text typed starts a record: a box ticked, a choice or a
+        // number changed with nothing selected sets what the record typed
+        // next gets, and adds nothing that would print.
+        if (!dynamic_cast<wxTextCtrl*>(FindWindow(control)))
+        {
+            plEvents_status(this, "Nothing selected: the " + noun() + " typed next in " + columnName() +
+                                      " gets this setting (select a record to change it)");
+            return;
+        }
         startRecord(values, control);
         return;
     }
@@ -439,6 +448,10 @@ void plEditor<D>::OnButtonAdd(wxCommandEvent&)
     Kind::insert(*list, pos, Kind::added());
     quDoc_markModified();
     columnChanged(pos, {"Add " + noun(), wxString(), "New " + noun() + " in " + columnName() + ": type its text"});
+    // The new record's text is typed next: the focus leaves the button, which
+    // would take a space typed for another record.
+    if (wxWindow* first = firstField())
+        first->SetFocus();
 }
 
 template <class D>
@@ -614,13 +627,13 @@ void plSurfaceCtrl::showPrintedLines(int labelLines)
 plGownCtrl::plGownCtrl(wxWindow* parent) : plEditor(parent, "Gown")
 {
     m_pName = makeText(box(), 0, 160);
-    addRow()->Add(m_pName);
+    m_pName->SetToolTip("The operator whose gown is sampled (a name or a badge number); each ticked operator "
+                        "gets a label for every gown site");
+    addCaptioned(addRow(), m_pName, "Name");
     m_pMF = new wxCheckBox(box(), 11, "MF");
     m_pLink = new wxCheckBox(box(), 12, "Link");
     addFlagRow(addRow(), m_pMF, m_pLink);
     m_pMF->SetToolTip(s_szMFTip);
-    m_pName->SetToolTip("The operator whose gown is sampled (a name or a badge number); each ticked operator "
-                        "gets a label for every gown site");
     addButtonRows({1, 9, 2, 3, 5, 6, 7, 8});
     wxButton* alpha = makeButton(box(), ID_ALPHA, "&Sort");
     alpha->SetToolTip("Sort this column by name: A to Z, and Z to A at the next press (Alt+S)");
@@ -668,7 +681,7 @@ plAirCtrl::plAirCtrl(wxWindow* parent) : plEditor(parent, "Air")
 {
     m_pLine0 = makeText(box(), 0, 160);
     m_pLine0->SetToolTip("The air sampling position, printed on its labels");
-    addRow()->Add(m_pLine0);
+    addCaptioned(addRow(), m_pLine0, "Position");
     m_pMF = new wxCheckBox(box(), 10, "MF");
     m_pLink = new wxCheckBox(box(), 11, "Link");
     addFlagRow(addRow(), m_pMF, m_pLink);
@@ -712,7 +725,7 @@ plWFICtrl::plWFICtrl(wxWindow* parent) : plEditor(parent, "WFI")
 {
     m_pPort = makeText(box(), 0, 160);
     m_pPort->SetToolTip("The water or clean-steam port (point of use), printed on its labels");
-    addRow()->Add(m_pPort);
+    addCaptioned(addRow(), m_pPort, "Port");
     m_pType = makeChoice(box(), 1, {"WFI MQC", "WFI Full EP", "Clean Steam", "Drinking Water", "RO Sample"});
     m_pType->SetToolTip("What the port gives: it decides the labels of the port");
     addChoiceCaptioned(addRow(3), m_pType, "Type");
@@ -757,24 +770,24 @@ plSampleCtrl::plSampleCtrl(wxWindow* parent) : plEditor(parent, "Sample")
 {
     m_pLine0 = makeText(box(), 0, 160);
     m_pLine0->SetToolTip("What the sample is, printed on its labels");
-    addRow()->Add(m_pLine0);
+    addCaptioned(addRow(), m_pLine0, "Name");
     m_pLot = withTip(makeText(box(), 1, 72), "CPR/Lot number of the sample");
     m_pItem = withTip(makeText(box(), 2, 60), "Item number of the sample");
     wxBoxSizer* row = addRow();
-    row->Add(m_pLot, 0, wxALIGN_CENTER_VERTICAL);
-    row->AddSpacer(4);
-    addCaptioned(row, m_pItem, "Lot/Item", 3);
-    m_pDept = makeChoice(box(), 12, {"AQC", "MQC"});
-    m_pStorage = makeChoice(box(), 13, {"RT", "2-8C"});
+    addCaptioned(row, m_pLot, "Lot", 3);
+    row->AddSpacer(8);
+    addCaptioned(row, m_pItem, "Item", 3);
+    m_pDept = withTip(makeChoice(box(), 12, {"AQC", "MQC"}), "Department the sample goes to: AQC or MQC");
+    m_pStorage = withTip(makeChoice(box(), 13, {"RT", "2-8C"}),
+                         "Storage of the sample: room temperature (RT) or 2 to 8 degrees C");
     row = addRow(3);
-    row->Add(m_pDept);
-    row->Add(m_pStorage);
+    addChoiceCaptioned(row, m_pDept, "Dept");
+    row->AddSpacer(8);
+    addChoiceCaptioned(row, m_pStorage, "Storage");
     m_pNumber = withTip(makeSpin(box(), 3), "How many labels this sample gets");
     addCaptioned(addRow(3), m_pNumber, "Samples", 3);
     m_pLink = new wxCheckBox(box(), 15, "Link");
     addRow()->Add(m_pLink);
-    m_pDept->SetToolTip("Department the sample goes to: AQC or MQC");
-    m_pStorage->SetToolTip("Storage of the sample: room temperature (RT) or 2 to 8 degrees C");
     addButtonRows({4, 5, 6, 7, 8, 9, 10, 11});
     writeBackEditsOf({m_pLine0, m_pLot, m_pItem, m_pDept, m_pStorage, m_pNumber});
     setLinkBox(m_pLink);

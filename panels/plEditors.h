@@ -21,9 +21,11 @@ class wxTextCtrl;
 // (the window tells it which, showRecord), and writes every change straight
 // back into that record; its buttons add, copy, delete, move and tick
 // records of the column. With no record selected its fields show what a new
-// record gets, and the first change typed or clicked there starts that new
-// record where "Add" would put it (at the top of the kind's active column,
-// in place of the blank placeholder of an empty column), ticked and selected.
+// record gets, and the first text typed there starts that new record where
+// "Add" would put it (at the top of the kind's active column, in place of the
+// blank placeholder of an empty column), ticked and selected; a box, choice or
+// number changed then only sets what that record gets. After "Add" the focus
+// is in the new record's first field.
 // What it changed it tells the window (plEVT_RECORD_CHANGED,
 // panels/plEvents.h) with the edit's name for Undo; the window refreshes the
 // checklist.
@@ -45,7 +47,7 @@ class plRecordEditor : public wxPanel
 public:
     // Shows record `row` of the kind's list of `column` (the kind's active
     // column). With no such record (row -1 for none) the fields show the
-    // values of a new record; a change there, or "Add", puts one at the top
+    // values of a new record; text typed there, or "Add", puts one at the top
     // of the column. Nothing is written back.
     virtual void showRecord(int column, int row) = 0;
     // The record shown.

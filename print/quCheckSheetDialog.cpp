@@ -139,13 +139,13 @@ quCheckSheetDialog::quCheckSheetDialog(wxWindow* parent, std::function<void(cons
     top->Add(body, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_pApply = new wxButton(this, wxID_APPLY, "Apply Calibration", wxDefaultPosition, wxDefaultSize, 0,
+    m_pApply = new wxButton(this, wxID_APPLY, "&Apply Calibration", wxDefaultPosition, wxDefaultSize, 0,
                             wxDefaultValidator, "apply");
     m_pApply->Bind(wxEVT_BUTTON, &quCheckSheetDialog::onApply, this);
     m_pApply->Enable(false);
     buttons->Add(m_pApply, 0, wxRIGHT, 8);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
+    buttons->Add(new wxButton(this, wxID_CANCEL, "&Close"));
     SetEscapeId(wxID_CANCEL);
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
@@ -287,7 +287,16 @@ void quCheckSheetDialog::onChoice(wxCommandEvent& event)
 
 void quCheckSheetDialog::onApply(wxCommandEvent&)
 {
-    applyCalibration();
+    if (applyCalibration())
+    {
+        m_pApply->SetLabel("Calibration &Applied");
+        m_pSummary->SetLabel(summary() + " - calibration applied to \"" + shownSheet()->paperName + "\"");
+        Layout();
+    }
+    // The button that had the focus may be disabled now: the focus goes to
+    // Close, so that Esc and Enter still reach the dialog.
+    if (wxWindow* close = FindWindow(wxID_CANCEL))
+        close->SetFocus();
 }
 
 void quCheckSheet_run(wxWindow* parent, std::function<void(const wxString&)> applied)

@@ -297,6 +297,10 @@ quHistoryWindow* quHistoryWindow::showWindow(wxWindow* parent)
     s_pInstance->refresh();
     s_pInstance->Show();
     s_pInstance->Raise();
+    // A code reader types into the field with the focus: the sample ID (also
+    // when the window becomes active only after this).
+    s_pInstance->m_bFocusSampleId = true;
+    s_pInstance->m_pSampleId->SetFocus();
     return s_pInstance;
 }
 
@@ -428,6 +432,21 @@ quHistoryWindow::quHistoryWindow(wxWindow* parent)
     m_pReprint->Enable(false);
     m_pVoid->Enable(false);
     m_pPreview->SetMinSize(wxSize(255, 330));
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() && m_bFocusSampleId)
+        {
+            m_bFocusSampleId = false;
+            CallAfter([this] { m_pSampleId->SetFocus(); });
+        }
+    });
+    // Esc closes the window, as it closes a dialog.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+            Close();
+        else
+            event.Skip();
+    });
     // Small enough for a laptop screen (1366 x 768, with the desktop's panel
     // and the title bar), large enough for both filter rows, the sample ID
     // row and a few rows of each list.
@@ -1026,7 +1045,7 @@ quReprintDialog::quReprintDialog(wxWindow* parent, const quHistoryJob& job, cons
               0, wxALL, 8);
 
     wxFlexGridSizer* grid = new wxFlexGridSizer(2, 6, 8);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Labels:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, "&Labels:"), 0, wxALIGN_CENTER_VERTICAL);
     m_pLabels = new wxTextCtrl(this, ID_LABELS, selected.empty() ? wxString::Format("1-%d", job.labelCount)
                                                                  : quInput_labelNumbersText(selected),
                                wxDefaultPosition, wxSize(220, -1));
@@ -1034,11 +1053,11 @@ quReprintDialog::quReprintDialog(wxWindow* parent, const quHistoryJob& job, cons
     grid->Add(m_pLabels, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "First cell:"), 0, wxALIGN_CENTER_VERTICAL);
     wxBoxSizer* cell = new wxBoxSizer(wxHORIZONTAL);
-    cell->Add(new wxStaticText(this, wxID_ANY, "Row"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    cell->Add(new wxStaticText(this, wxID_ANY, "&Row"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     m_pRow = new wxSpinCtrl(this, ID_ROW, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
                             std::max(1, m_paper.rows), 1);
     cell->Add(m_pRow, 0, wxRIGHT, 10);
-    cell->Add(new wxStaticText(this, wxID_ANY, "Column"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    cell->Add(new wxStaticText(this, wxID_ANY, "C&olumn"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     m_pCol = new wxSpinCtrl(this, ID_COL, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
                             std::max(1, m_paper.cols), 1);
     cell->Add(m_pCol, 0, wxRIGHT, 10);
@@ -1071,6 +1090,30 @@ quReprintDialog::quReprintDialog(wxWindow* parent, const quHistoryJob& job, cons
     main->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(main);
     updatePreview();
+    // A reprint mostly goes onto the sheet the labels went to: the dialog
+    // starts at its next free cell when the history knows one.
+    if (!job.paperName.empty())
+    {
+        const quHistoryNextCell next =
+            quPrint_nextCell(m_job.paperName, m_job.printer, m_paper.cells(), m_paper.rows, this);
+        if (next.continues)
+            showNextCell(next);
+    }
+    // The keys choose the cell too: Alt+R and Alt+O go to the spin
+    // controls, whose arrows count.
+    bindMnemonic('r', m_pRow);
+    bindMnemonic('o', m_pCol);
+    bindMnemonic('l', m_pLabels);
+}
+
+void quReprintDialog::bindMnemonic(int letter, wxWindow* control)
+{
+    Bind(wxEVT_CHAR_HOOK, [letter, control](wxKeyEvent& event) {
+        if (event.GetModifiers() == wxMOD_ALT && wxToupper(event.GetKeyCode()) == wxToupper(letter))
+            control->SetFocus();
+        else
+            event.Skip();
+    });
 }
 
 wxString quReprintDialog::getLabelsText() const
@@ -1107,6 +1150,11 @@ wxString quReprintDialog::useNextFreeCell()
     // The job's own output: a reprint mostly goes where the labels went.
     const quHistoryNextCell next =
         quPrint_nextCell(m_job.paperName, m_job.printer, m_paper.cells(), m_paper.rows, this);
+    return showNextCell(next);
+}
+
+wxString quReprintDialog::showNextCell(const quHistoryNextCell& next)
+{
     setFirstCell(next.offsetY, next.offsetX);
     const wxString text = next.text.Left(1).Upper() + next.text.Mid(1) + ".";
     m_pSummary->SetLabel(m_pSummary->GetLabel() + "\n" + text);

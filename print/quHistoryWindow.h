@@ -90,7 +90,8 @@ public:
 // "Sample ID" (Enter or "Find") shows its job and label and what the history
 // knows of it; "Void..." voids the sample IDs of the labels chosen, for a
 // reason asked for, and the label list marks voided labels. The lists'
-// columns are as wide as their contents.
+// columns are as wide as their contents. The window opens with the focus in
+// "Sample ID", where a code reader types; Esc closes it.
 class quHistoryWindow : public wxFrame
 {
 public:
@@ -205,6 +206,9 @@ private:
     wxTextCtrl* m_pSampleId = nullptr;
     wxStaticText* m_pSample = nullptr;
     bool m_bSampleProblem = false;
+    // Set when the window is shown: the focus goes to "Sample ID" once the
+    // window is active.
+    bool m_bFocusSampleId = false;
     wxButton* m_pVoid = nullptr;
     wxStaticText* m_pStatus = nullptr;
 
@@ -223,8 +227,10 @@ private:
 void quList_fitColumns(quTextList* list);
 
 // "Reprint": which labels of a job to print again (numbers as 3-5,9), the
-// first cell of the partly used sheet (chosen with the spin controls or by
-// a click on the preview), and where: "Print..." through the print dialog or
+// first cell of the partly used sheet (chosen with the spin controls, Alt+R
+// and Alt+O reach them, or by a click on the preview; it starts at the next
+// free cell of the job's paper and output when the history knows one), and
+// where: "Print..." through the print dialog or
 // "Export PDF...". The reprint is on record as a new job naming the
 // original.
 class quReprintDialog : public wxDialog
@@ -258,6 +264,10 @@ private:
     void OnLabels(wxCommandEvent& event);
     void OnCell(wxSpinEvent& event);
     void OnNextCell(wxCommandEvent& event);
+    // Sets the first cell to `next` and says why under the preview.
+    wxString showNextCell(const quHistoryNextCell& next);
+    // Alt and `letter` put the focus on `control`.
+    void bindMnemonic(int letter, wxWindow* control);
     void OnPrint(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
     // The chosen numbers; false with a message when they are not labels of

@@ -3,6 +3,8 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "app/quFrame.h"
 #include "cli/quCommandLine.h"
@@ -207,6 +209,43 @@ TEST_F(CheckSheetWindow, ApplyKeepsThePaperPagesUnsavedValues)
     EXPECT_EQ(changes.Find("Print Offset"), wxNOT_FOUND) << "the calibration is saved: " << changes;
     // The next test starts on a page without unsaved values.
     page->markSaved();
+}
+
+// By keyboard: Alt+A applies the calibration, the dialog says it was
+// applied, and Esc still closes it (the button that had the focus is
+// disabled by then).
+TEST_F(CheckSheetWindow, ApplyAndEscapeByKeyboard)
+{
+    makeScan();
+    ASSERT_FALSE(HasFatalFailure());
+    bool closed = false;
+    wxString said;
+    quDialog_setShowHook([&](wxDialog& dialog) {
+        auto* check = dynamic_cast<quCheckSheetDialog*>(&dialog);
+        EXPECT_NE(check, nullptr);
+        if (!check || !check->hasProposal())
+            return wxID_CANCEL;
+        EXPECT_EQ(check->applyButton()->GetLabel(), "&Apply Calibration");
+        dialog.Show();
+        EXPECT_TRUE(quTest::activate(&dialog));
+        check->applyButton()->SetFocus();
+        quTest::yield();
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_ALT);
+        EXPECT_TRUE(quTest::waitUntil([check] { return !check->applyButton()->IsEnabled(); })) << "Alt+A";
+        auto* summary = dynamic_cast<wxStaticText*>(dialog.FindWindow("summary"));
+        said = summary ? summary->GetLabel() : wxString();
+        keys.Char(WXK_ESCAPE);
+        closed = quTest::waitUntil([&dialog] { return !dialog.IsShown(); });
+        return wxID_CANCEL;
+    });
+    quTest::command(quFrame::ID_CHECK_SHEET);
+    EXPECT_TRUE(closed) << "Esc after Apply";
+    EXPECT_NE(said.Find("calibration applied"), wxNOT_FOUND) << said;
+    quPaperValues written;
+    ASSERT_TRUE(quPaper_loadFile("Paper/" + kPaper + ".xml", written));
+    EXPECT_EQ(written.printOffsetX, -7);
+    quTest::activate(quTest::frame());
 }
 
 TEST_F(CheckSheetWindow, AScanThatCannotBeReadIsSaidWithItsReason)

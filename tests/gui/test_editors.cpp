@@ -189,13 +189,20 @@ TEST_F(Editors, EditsWithNothingSelectedStartANewRecordWhereAddPutsIt)
     EXPECT_TRUE(quGownM::instance(0)->get(1)->getName() == "a" && !quGownM::instance(0)->get(1)->getMF());
     EXPECT_TRUE(quDoc_isModified());
 
-    // An empty column: its blank row becomes the record.
+    // An empty column: its blank row becomes the record. The box alone
+    // starts none: it sets what the record typed next gets.
     quTest::selectRow(plGown::instance(1), 0);
     quTest::click(editor, 2);
     ASSERT_EQ(quGownM::instance(1)->size(), 1);
     EXPECT_EQ(rowsOf<plGown>(1)[0], "(blank label)");
     quTest::clickCheckBox(checkBox(editor, 11));
     EXPECT_EQ(quGownM::instance(1)->size(), 1);
+    EXPECT_TRUE(quGownM::instance(1)->get(0)->isBlank());
+    EXPECT_EQ(rowsOf<plGown>(1)[0], "(blank label)");
+    EXPECT_EQ(editor->getRow(), -1);
+    quTest::typeText(editor->FindWindow(0), "second");
+    EXPECT_EQ(quGownM::instance(1)->size(), 1);
+    EXPECT_EQ(quGownM::instance(1)->getName(0), "second");
     EXPECT_FALSE(quGownM::instance(1)->get(0)->getMF());
     EXPECT_TRUE(quGownM::instance(1)->get(0)->isCheck());
     EXPECT_EQ(plGown::instance(1)->getSelected(), 0);
@@ -511,14 +518,17 @@ TEST_F(Editors, WaterTypeAndWorkOrder)
     quTest::clickCheckBox(checkBox(editor, 11));
     EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(1));
 
-    // With nothing selected the box starts a new port and changes neither.
+    // With nothing selected the box starts no port and changes none: the
+    // port typed next gets it.
     quTest::click(editor, 4); // "Clear"
     quTest::clickCheckBox(checkBox(editor, 11));
-    ASSERT_EQ(quWFIM::instance(0)->size(), 3);
+    ASSERT_EQ(quWFIM::instance(0)->size(), 2);
+    EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(1));
     EXPECT_TRUE(quWFIM::instance(0)->getWorkOrder(0));
-    EXPECT_EQ(quWFIM::instance(0)->getPort(0), "");
-    EXPECT_FALSE(quWFIM::instance(0)->getWorkOrder(2));
-    EXPECT_TRUE(quWFIM::instance(0)->getWorkOrder(1));
+    quTest::typeText(editor->FindWindow(0), "P0");
+    ASSERT_EQ(quWFIM::instance(0)->size(), 3);
+    EXPECT_EQ(quWFIM::instance(0)->getPort(0), "P0");
+    EXPECT_TRUE(quWFIM::instance(0)->getWorkOrder(0));
 }
 
 TEST_F(Editors, WaterAddShowsTheNewPortAndEditsGoThere)

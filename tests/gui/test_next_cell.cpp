@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/uiaction.h>
 
 #include "app/quFrame.h"
 #include "history/quHistory.h"
@@ -321,8 +322,9 @@ TEST(NextFreeCellRule, OffersAnotherCellOfASheetThatGoesOn)
     }
 }
 
-// The reprint dialog's "Next Free Cell" takes the cell after the last label
-// on record on a sheet of the job's paper and output.
+// The reprint dialog starts at the cell after the last label on record on a
+// sheet of the job's paper and output, and its "Next Free Cell" takes it
+// again.
 TEST_F(NextFreeCell, ReprintDialogFillsTheNextFreeCellOfTheJobsOutput)
 {
     leaveTwentyOneLabels("first.pdf");
@@ -336,6 +338,8 @@ TEST_F(NextFreeCell, ReprintDialogFillsTheNextFreeCellOfTheJobsOutput)
     const quHistoryJob printed = job(list[1].id);
     ASSERT_EQ(printed.printer, "Lab Laser");
     auto* dialog = new quReprintDialog(quTest::frame(), printed, {});
+    EXPECT_EQ(std::make_pair(dialog->getRow(), dialog->getCol()), std::make_pair(1, 1)) << "where it starts";
+    dialog->setFirstCell(0, 0);
     auto* button = wxDynamicCast(dialog->FindWindow(quReprintDialog::ID_NEXT_CELL), wxButton);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetLabelText(), "Next Free Cell");
@@ -349,17 +353,34 @@ TEST_F(NextFreeCell, ReprintDialogFillsTheNextFreeCellOfTheJobsOutput)
 
     const quHistoryJob exported = job(list[0].id);
     dialog = new quReprintDialog(quTest::frame(), exported, {});
+    EXPECT_EQ(std::make_pair(dialog->getRow(), dialog->getCol()), std::make_pair(5, 0)) << "where it starts";
+    dialog->setFirstCell(0, 0);
     EXPECT_EQ(dialog->useNextFreeCell(),
               "Start at row 6, column 1: the last \"5167 Zudiz\" sheet in PDF files has 5 labels used (job 3).");
     EXPECT_EQ(dialog->getRow(), 5);
     EXPECT_EQ(dialog->getCol(), 0);
+    // The keys choose the cell: Alt+R and Alt+O reach the row and the
+    // column, whose arrows count.
+    dialog->Show();
+    ASSERT_TRUE(quTest::activate(dialog));
+    wxUIActionSimulator keys;
+    keys.Char('r', wxMOD_ALT);
+    keys.Char(WXK_UP);
+    EXPECT_TRUE(quTest::waitUntil([dialog] { return dialog->getRow() == 6; })) << dialog->getRow();
+    keys.Char('o', wxMOD_ALT);
+    keys.Char(WXK_UP);
+    EXPECT_TRUE(quTest::waitUntil([dialog] { return dialog->getCol() == 1; })) << dialog->getCol();
+    EXPECT_EQ(dialog->getRow(), 6);
     dialog->Destroy();
+    quTest::yield();
+    quTest::activate(quTest::frame());
 
     // A job on a paper without a name: its sheets are not followed.
     quHistoryJob unnamed = exported;
     unnamed.paperName.clear();
     dialog = new quReprintDialog(quTest::frame(), unnamed, {});
     EXPECT_FALSE(dialog->FindWindow(quReprintDialog::ID_NEXT_CELL)->IsEnabled());
+    EXPECT_EQ(std::make_pair(dialog->getRow(), dialog->getCol()), std::make_pair(0, 0));
     dialog->Destroy();
     quTest::yield();
     EXPECT_EQ(m_questions.size(), 1u) << "the dialog asks nothing";

@@ -613,9 +613,15 @@ TEST_F(Options, LinkMergesTheChosenProtocolAsLinkedRecords)
     EXPECT_FALSE(quGownM::instance(1)->get(0)->isLink());
     ASSERT_EQ(quAirM::instance(0)->size(), 1) << "the linked record fills the blank placeholder";
     EXPECT_TRUE(quAirM::instance(0)->get(0)->getLink());
-    EXPECT_EQ(plGown::instance(1)->getListBox()->GetString(1), "linked gown");
+    // The linked records are marked as such, and the columns' titles count
+    // them; the protocol's own records are not marked.
+    EXPECT_EQ(plGown::instance(1)->getListBox()->GetString(0), "own gown");
+    EXPECT_EQ(plGown::instance(1)->getListBox()->GetString(1), "linked gown (linked)");
     EXPECT_TRUE(plGown::instance(1)->isChecked(1));
-    EXPECT_EQ(plAir::instance(0)->getListBox()->GetString(0), "linked air");
+    EXPECT_EQ(plAir::instance(0)->getListBox()->GetString(0), "linked air (linked)");
+    EXPECT_EQ(quTest::boxTitle(plGown::instance(1)), "Gown 1 (1 linked)");
+    EXPECT_EQ(quTest::boxTitle(plAir::instance(0)), "Air 0 (1 linked)");
+    EXPECT_EQ(quTest::boxTitle(plGown::instance(0)), "Gown 0");
 
     // Linking again replaces the linked records instead of adding them twice.
     quTest::click(m_page, plOptions::ID_LINK);
@@ -626,6 +632,8 @@ TEST_F(Options, LinkMergesTheChosenProtocolAsLinkedRecords)
     EXPECT_EQ(quGownM::instance(1)->getName(0), "own gown");
     EXPECT_EQ(quAirM::instance(0)->size(), 0);
     EXPECT_EQ(plAir::instance(0)->getListBox()->GetCount(), 0u);
+    EXPECT_EQ(quTest::boxTitle(plGown::instance(1)), "Gown 1");
+    EXPECT_EQ(plGown::instance(1)->getListBox()->GetString(0), "own gown");
 }
 
 // The open protocol chosen as its own link (by its path or through a

@@ -98,7 +98,9 @@ TEST(ProtocolTree, SelectingAProtocolLoadsIt)
     EXPECT_EQ(dialogs.changesAsked, 0);
 }
 
-TEST(ProtocolTree, SelectingAnAreaClearsTheDocumentSilently)
+// Only a protocol item opens: an area or the root selected (as the arrows
+// pass them) leaves the open protocol as it is, and asks nothing.
+TEST(ProtocolTree, SelectingAnAreaKeepsTheOpenProtocol)
 {
     quTest::FakeDialogs dialogs;
     quTest::Workspace ws;
@@ -106,12 +108,27 @@ TEST(ProtocolTree, SelectingAnAreaClearsTheDocumentSilently)
     plArea_rebuildTree();
     tree()->SelectItem(plArea::instance()->findItem("Cleanroom", "Line1"));
     ASSERT_EQ(firstGown(), "Left glove");
+    quGownM::instance(0)->set(0, "Left glove, edited", false, false);
+    ASSERT_TRUE(quDoc_hasUnsavedEdits());
 
+    for (const wxTreeItemId& item : {plArea::instance()->findItem("Cleanroom"), tree()->GetRootItem()})
+    {
+        tree()->SelectItem(item);
+        EXPECT_EQ(tree()->GetSelection(), item);
+        EXPECT_EQ(firstGown(), "Left glove, edited");
+        EXPECT_EQ(quDoc_getFile(), "Protocols/Cleanroom/Line1.xml");
+        EXPECT_EQ(dialogs.changesAsked, 0);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+    EXPECT_EQ(plArea::instance()->getAreaActive(), "");
     tree()->SelectItem(plArea::instance()->findItem("Cleanroom"));
-    EXPECT_EQ(plArea_getFilenameActive(), "Protocols/Protocols/Cleanroom.xml");
-    EXPECT_EQ(firstGown(), "");
-    EXPECT_EQ(quDoc_getFile(), "");
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(plArea::instance()->getAreaActive(), "Cleanroom");
+
+    // Back on the open protocol: nothing asked, nothing reloaded.
+    tree()->SelectItem(plArea::instance()->findItem("Cleanroom", "Line1"));
+    EXPECT_EQ(dialogs.changesAsked, 0);
+    EXPECT_EQ(firstGown(), "Left glove, edited");
+    EXPECT_TRUE(quDoc_hasUnsavedEdits());
 }
 
 TEST(ProtocolTree, RebuildShowsANewFileAndDropsTheSelection)

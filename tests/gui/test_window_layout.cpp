@@ -208,7 +208,7 @@ TEST_F(WindowLayout, AbbreviatedCaptionsExplainThemselves)
     const std::vector<wxString> captions = {
         "RGlove",     "RGoggle",     "WO#",       "MF",          "Sort",            "Link",
         "Row Gap X",  "Row Gap Y",   "Col Size",  "Row Size",    "Page1 Col Offset", "Page1 Row Offset ",
-        "Text Border X", "Text Border Y", "Line Text Height", "Exp Date", "Date Orient", "Lot/Item",
+        "Text Border X", "Text Border Y", "Line Text Height", "Exp Date", "Date Orient", "Lot", "Item", "Dept",
         "Samples",    "Type",        "Extra Air", "Extra Gown",  "Anaerobes",       "Work Order",
         "MediaFill",  "Zudiz",       "Novatek",   "Everything",  "28 Days Later",   "Unlink",
         "Clear",      "Line 1",      "Line 6",    "Sterilization Date", "Repeat On New Page"};
