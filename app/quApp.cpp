@@ -126,6 +126,12 @@ void logWorkspace(const quWorkspaceStart& start)
 
 bool quApp::OnInit()
 {
+    // Pages that scroll show their scrollbars all the time: GTK's overlay
+    // indicators appear only while the mouse moves over a page, so at a small
+    // window size a cut page would not look scrollable. A user's own choice
+    // in the environment is kept.
+    if (!wxGetEnv("GTK_OVERLAY_SCROLLING", nullptr))
+        wxSetEnv("GTK_OVERLAY_SCROLLING", "0");
     // Settings (the workspace opened last) go to the desktop's configuration
     // folder, ~/.config/Quillon.conf.
     SetAppName("Quillon");

@@ -156,6 +156,11 @@ TEST_F(WindowLayout, AtTheMinimumSizeEveryControlIsReachable)
                    everyControlReachable(frame->getLeftColumn(), names[page]);
         });
         EXPECT_TRUE(everyControlReachable(shown, names[page]));
+        // A page that shows less than it holds has a scrollbar that takes
+        // room beside it, seen without moving the mouse over it.
+        if (shown->GetVirtualSize().GetHeight() > shown->GetClientSize().GetHeight())
+            EXPECT_GT(shown->GetSize().GetWidth() - shown->GetClientSize().GetWidth(), 0)
+                << names[page] << " scrolls, but shows no scrollbar beside it";
         if (page < 5)
         {
             // The four columns share the page: none is cut off or squeezed.
