@@ -920,8 +920,9 @@ TEST_F(CliJob, ALinkNeverTakesAwayTheProtocolsOwnTickedPoints)
     write("Room missing link.xml", linkedTo(room, "Protocols/Water System/Gone.xml"));
     write("Loop alone.xml", quTest::readFile(sample + "Water System/Loop 1.xml"));
 
+    // A missing link stops a job unless the user goes on without it.
     auto labels = [this](const char* protocol) {
-        const Result r = dryRun({"--date", "2026-12-17", protocol});
+        const Result r = dryRun({"--date", "2026-12-17", "--without-missing-links", protocol});
         EXPECT_EQ(r.status, quCLI_OK) << r.err;
         return labelsOf(r.report);
     };
@@ -943,7 +944,7 @@ TEST_F(CliJob, ALinkNeverTakesAwayTheProtocolsOwnTickedPoints)
     EXPECT_NE(blankAir, nullptr) << "the ticked blank air position has its label";
     EXPECT_EQ(namelessWater, 2) << "the ticked nameless port has its labels";
 
-    EXPECT_EQ(labels("Room missing link.xml"), own) << "a missing link changes nothing";
+    EXPECT_EQ(labels("Room missing link.xml"), own) << "a missing link gone without changes nothing of the room's own";
 
     // The linked protocol's labels are added, each after the room's own of
     // its kind and column: the room's own labels all stay, in their order.
