@@ -77,7 +77,7 @@ void BM_PrintRenderBitmap(benchmark::State& state)
 BENCHMARK(BM_PrintRenderBitmap)->Unit(benchmark::kMillisecond);
 
 // One page as Print Preview shows it: the cell outlines and the page's 80
-// labels, fitted with the device context's measures, drawn on a bitmap of
+// labels, fitted and drawn by the job's cairo painter on a bitmap of
 // the page's size. One iteration is one page (the pages in turn), so the
 // time is the time a page takes.
 void BM_PreviewPage(benchmark::State& state)

@@ -565,6 +565,21 @@ quPageRequest quJob::pageRequest(int pageIndex) const
     return request;
 }
 
+int quJob::drawLabels(quLabelPainter& painter, const quLabelAt& labelAt, int pageIndex, quFitReport* cut) const
+{
+    return quSheet_drawLabels(painter, quSheetLayout(m_paper), labelAt, m_count, pageRequest(pageIndex), cut);
+}
+
+int quJob::drawPage(quLabelPainter& painter, int pageIndex, bool outlines, quFitReport* cut) const
+{
+    const quSheetLayout layout(m_paper);
+    if (outlines)
+        quSheet_drawOutlines(painter, layout);
+    if (m_kind == Kind::TEST_SHEET)
+        return 0;
+    return drawLabels(painter, [this](int i) { return m_labels.get(i); }, pageIndex, cut);
+}
+
 bool quJob::forEachPage(const std::function<bool(quJobPage& page)>& onPage)
 {
     wxString why;
@@ -617,10 +632,8 @@ bool quJob::writePdf(const wxString& path, wxString& why)
     const quPdfRequest request = pdfRequest();
     if (!pdf.open(path, request.title, request.paper, request.shapes, why))
         return false;
-    const quSheetLayout layout(m_paper);
     forEachPage([&](quJobPage& page) {
-        quSheet_drawLabels(
-            pdf.painter(), layout, [&page](int i) { return page.at(i); }, m_count, pageRequest(page.index));
+        drawLabels(pdf.painter(), [&page](int i) { return page.at(i); }, page.index, nullptr);
         pdf.endPage();
         return true;
     });
@@ -820,7 +833,6 @@ quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why,
     // An output that prints from the job's kept labels says afterwards
     // which pages it printed: it needs the whole record.
     const bool keepRecord = !pages;
-    const quSheetLayout layout(m_paper);
     quFitReport cut;
     const bool made = forEachPage([&](quJobPage& page) {
         std::vector<quHistoryLabel> placed = recordLabels(page);
@@ -836,9 +848,7 @@ quJob::Result quJob::run(quJobOutput& output, const Hooks& hooks, wxString& why,
         }
         if (pages)
         {
-            quSheet_drawLabels(
-                pages->painter(), layout, [&page](int i) { return page.at(i); }, m_count,
-                pageRequest(page.index), &cut);
+            drawLabels(pages->painter(), [&page](int i) { return page.at(i); }, page.index, &cut);
             pages->endPage();
         }
         if (!announced || keepRecord)

@@ -211,6 +211,15 @@ public:
     // The PDF request of the job's pages (paper with the first cell, date
     // placement, title).
     quPdfRequest pdfRequest() const;
+    // Draws page `pageIndex` (from 0) of the labels kept by makeLabels()
+    // on `painter`, as every output of the job draws its pages: the labels
+    // fitted to their cells with the job's shaped texts, their codes, IDs
+    // and reprint marks placed; the cell outlines first when `outlines`.
+    // The labels drawn cut are added to `cut` when given; returns how many.
+    int drawPage(quLabelPainter& painter, int pageIndex, bool outlines = false, quFitReport* cut = nullptr) const;
+    // The texts shaped for the job's pages, shared by its fit report and
+    // every painter that draws them.
+    const std::shared_ptr<quTextShapes>& shapes() const { return m_shapes; }
     // Writes the job's pages as a PDF file through the safe writer (nothing
     // on record).
     bool writePdf(const wxString& path, wxString& why);
@@ -274,6 +283,9 @@ private:
     quHistoryJob recordHeader(const wxString& workspace) const;
     std::vector<quHistoryLabel> recordLabels(quJobPage& page) const;
     quPageRequest pageRequest(int pageIndex) const;
+    // The labels of page `pageIndex` (`labelAt` gives them by the job's
+    // index) on `painter`.
+    int drawLabels(quLabelPainter& painter, const quLabelAt& labelAt, int pageIndex, quFitReport* cut) const;
 
     Kind m_kind = Kind::LABELS;
     std::vector<quJobProtocol> m_protocols;

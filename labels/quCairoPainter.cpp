@@ -20,8 +20,16 @@ quCairoPainter::quCairoPainter(cairo_t* cr, int fontSize) : quCairoPainter(cr, f
 }
 
 quCairoPainter::quCairoPainter(cairo_t* cr, int, std::shared_ptr<quTextShapes> shapes)
-    : m_cr(cr), m_layoutMatrix(layoutMatrixOf(cr)), m_shapes(shapes ? std::move(shapes) : quTextShapes_new()),
-      m_target(cr)
+    : m_cr(cr), m_layoutCr(cr), m_layoutMatrix(layoutMatrixOf(cr)),
+      m_shapes(shapes ? std::move(shapes) : quTextShapes_new()), m_target(cr)
+{
+    cairo_set_line_width(m_cr, 1.0);
+    cairo_set_source_rgb(m_cr, 0, 0, 0);
+}
+
+quCairoPainter::quCairoPainter(cairo_t* cr, const quExportPage& layout, int, std::shared_ptr<quTextShapes> shapes)
+    : m_cr(cr), m_layoutCr(layout.context()), m_layoutMatrix(layoutMatrixOf(layout.context())),
+      m_shapes(shapes ? std::move(shapes) : quTextShapes_new()), m_target(layout.context())
 {
     cairo_set_line_width(m_cr, 1.0);
     cairo_set_source_rgb(m_cr, 0, 0, 0);
@@ -173,13 +181,15 @@ void quCairoPainter::drawRotated(const quFittedText& text)
         cairo_rectangle(m_cr, text.clip.x, text.clip.y, text.clip.width, text.clip.height);
         cairo_clip(m_cr);
     }
-    // Laid out turned on the page the painter was made for; drawn turned on
-    // the page as it is now (calibrated).
-    cairo_matrix_t drawing;
+    // Laid out turned on the page the painter was made for (or the export
+    // page it lays out for); drawn turned on the page as it is now
+    // (calibrated).
+    cairo_matrix_t drawing, layoutNow;
     cairo_get_matrix(m_cr, &drawing);
-    cairo_set_matrix(m_cr, &m_layoutMatrix);
+    cairo_get_matrix(m_layoutCr, &layoutNow);
+    cairo_set_matrix(m_layoutCr, &m_layoutMatrix);
     if (!m_turned)
-        m_turned = pango_cairo_create_layout(m_cr);
+        m_turned = pango_cairo_create_layout(m_layoutCr);
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family_static(font, "Sans");
     pango_font_description_set_absolute_size(font, fontUnits(text.points) * PANGO_SCALE);
@@ -187,9 +197,10 @@ void quCairoPainter::drawRotated(const quFittedText& text)
     pango_font_description_free(font);
     const wxScopedCharBuffer utf8 = text.text.utf8_str();
     pango_layout_set_text(m_turned, utf8.data(), static_cast<int>(utf8.length()));
-    cairo_translate(m_cr, text.at.x, text.at.y);
-    cairo_rotate(m_cr, -M_PI / 2);
-    pango_cairo_update_layout(m_cr, m_turned);
+    cairo_translate(m_layoutCr, text.at.x, text.at.y);
+    cairo_rotate(m_layoutCr, -M_PI / 2);
+    pango_cairo_update_layout(m_layoutCr, m_turned);
+    cairo_set_matrix(m_layoutCr, &layoutNow);
     cairo_set_matrix(m_cr, &drawing);
     cairo_translate(m_cr, text.at.x, text.at.y);
     cairo_rotate(m_cr, -M_PI / 2);
@@ -202,17 +213,26 @@ quPangoMeasure::quPangoMeasure(int fontSize) : quPangoMeasure(fontSize, quTextSh
 {
 }
 
-quPangoMeasure::quPangoMeasure(int fontSize, std::shared_ptr<quTextShapes> shapes)
+quExportPage::quExportPage()
     : m_surface(cairo_pdf_surface_create_for_stream(nullptr, nullptr, 612, 792)), m_cr(cairo_create(m_surface))
 {
     cairo_scale(m_cr, quPdfPointsPerUnit, quPdfPointsPerUnit);
-    m_painter = std::make_unique<quCairoPainter>(m_cr, fontSize, std::move(shapes));
 }
+
+quExportPage::~quExportPage()
+{
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+}
+
+quPangoMeasure::quPangoMeasure(int fontSize, std::shared_ptr<quTextShapes> shapes)
+    : m_painter(std::make_unique<quCairoPainter>(m_page.context(), fontSize, std::move(shapes)))
+{
+}
+
 quPangoMeasure::~quPangoMeasure()
 {
     m_painter.reset();
-    cairo_destroy(m_cr);
-    cairo_surface_destroy(m_surface);
 }
 
 quTextExtent quPangoMeasure::measure(const wxString& text, double points)

@@ -16,6 +16,7 @@
 // it prints: from their top left corner, the vertical date turned by 90
 // degrees reading upwards from its anchor; widths are measured in whole
 // units, rounded up, as the toolkit measures them.
+class quExportPage;
 class quCairoPainter : public quLabelPainter
 {
 public:
@@ -25,6 +26,12 @@ public:
     quCairoPainter(cairo_t* cr, int fontSize);
     // The same, its texts shaped in `shapes`, which others may share.
     quCairoPainter(cairo_t* cr, int fontSize, std::shared_ptr<quTextShapes> shapes);
+    // Draws on `cr` (a printer's page, a preview, a window) the texts laid
+    // out as on a page of the PDF export (`layout`), shaped in `shapes`:
+    // every glyph stands where the export puts it, whatever `cr` draws on
+    // (its resolution, its font hinting). `cr` maps the logical page onto
+    // its sheet; `layout` must outlive the painter.
+    quCairoPainter(cairo_t* cr, const quExportPage& layout, int fontSize, std::shared_ptr<quTextShapes> shapes);
     ~quCairoPainter() override;
     quCairoPainter(const quCairoPainter&) = delete;
     quCairoPainter& operator=(const quCairoPainter&) = delete;
@@ -63,10 +70,28 @@ private:
     Waiting m_waiting;
 
     cairo_t* m_cr;
-    cairo_matrix_t m_layoutMatrix; // the transformation text is laid out for
+    cairo_t* m_layoutCr;           // the context text is laid out for (m_cr or an export page)
+    cairo_matrix_t m_layoutMatrix; // its transformation text is laid out for
     std::shared_ptr<quTextShapes> m_shapes;
     quTextShapes::Target m_target;  // m_cr with m_layoutMatrix
     PangoLayout* m_turned = nullptr; // the vertical date, laid out turned
+};
+
+// A page of the PDF export that draws nowhere: US Letter in points, the
+// logical page scaled onto it, as quPdfPages starts each page (before the
+// printer calibration). Texts laid out for it are the export's texts.
+class quExportPage
+{
+public:
+    quExportPage();
+    ~quExportPage();
+    quExportPage(const quExportPage&) = delete;
+    quExportPage& operator=(const quExportPage&) = delete;
+    cairo_t* context() const { return m_cr; }
+
+private:
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
 };
 
 // Measures texts as the PDF export draws them, without drawing: for the
@@ -84,8 +109,7 @@ public:
     quTextExtent measure(const wxString& text, double points) override;
 
 private:
-    cairo_surface_t* m_surface;
-    cairo_t* m_cr;
+    quExportPage m_page;
     std::unique_ptr<quCairoPainter> m_painter;
 };
 

@@ -24,7 +24,7 @@
 #include "job/quJob.h"
 #include "core/quUserInput.h"
 #include "labels/quPrintM.h"
-#include "print/quDCPainter.h"
+#include "print/quDCCairo.h"
 #include "print/quDialogs.h"
 #include "print/quPrintCommands.h"
 
@@ -46,6 +46,8 @@ quPrint toLabel(const quHistoryLabel& l)
         label.setLineRight(i, l.right[i]);
     }
     label.setDate(l.date);
+    // Its code, ID and reprint mark, as printed.
+    label.setSampleId(l.sampleId, l.reprint);
     return label;
 }
 
@@ -186,44 +188,51 @@ void quSheetPreview::OnPaint(wxPaintEvent&)
     dc.Clear();
     const double s = scale();
     const wxPoint o = origin();
-    dc.SetDeviceOrigin(o.x, o.y);
-    dc.SetUserScale(s, s);
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(0, 0, quSheetWidth, quSheetHeight);
+
+    // The sheet drawn as it prints: the painter of every output on the
+    // window's cairo context, the logical page scaled into the window.
+    quDCCairo cairo(dc);
+    cairo_t* cr = cairo.context();
+    cairo_translate(cr, o.x, o.y);
+    cairo_scale(cr, s, s);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 0, 0, quSheetWidth, quSheetHeight);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_stroke(cr);
 
     const quSheetLayout layout(m_paper);
-    auto fill = [&](int col, int row, const wxColour& colour) {
+    auto fill = [&](int col, int row, int red, int green, int blue) {
         if (col < 0 || col >= layout.cols() || row < 0 || row >= layout.rows())
             return;
         const quRect& cell = layout.cell(col, row);
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(colour));
-        dc.DrawRectangle(cell.x, cell.y, cell.width, cell.height);
+        cairo_rectangle(cr, cell.x, cell.y, cell.width, cell.height);
+        cairo_set_source_rgb(cr, red / 255.0, green / 255.0, blue / 255.0);
+        cairo_fill(cr);
     };
     if (m_bShowUsed && m_iPage == 1)
         for (int c = 0; c < layout.cols(); ++c)
             for (int r = 0; r < layout.rows(); ++r)
                 if (c < m_iFirstCol || (c == m_iFirstCol && r < m_iFirstRow))
-                    fill(c, r, wxColour(200, 200, 200));
+                    fill(c, r, 200, 200, 200);
     for (const quHistoryLabel& l : m_labels)
         if (l.page == m_iPage && m_marked.count(l.seq))
-            fill(l.col, l.row, wxColour(255, 240, 150));
+            fill(l.col, l.row, 255, 240, 150);
 
-    dc.SetPen(wxPen(wxColour(170, 170, 170)));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetFont(wxFont(std::max(1, m_paper.fontSize), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-    dc.SetTextForeground(*wxBLACK);
-    quDCPainter painter(dc, m_paper.fontSize);
+    quCairoPainter painter(cr, m_exportPage, m_paper.fontSize, m_shapes);
+    cairo_set_source_rgb(cr, 170 / 255.0, 170 / 255.0, 170 / 255.0);
     quSheet_drawOutlines(painter, layout);
+    cairo_set_source_rgb(cr, 0, 0, 0);
 
-    // The texts fitted to their labels as the printout fits them.
+    // The texts fitted to their labels as every output fits them.
     for (const quHistoryLabel& l : m_labels)
     {
         if (l.page != m_iPage || l.col < 0 || l.col >= layout.cols() || l.row < 0 || l.row >= layout.rows())
             continue;
         quSheet_drawLabel(painter, layout, toLabel(l), l.col, l.row, m_paper.labelLines, m_iDateOrient);
     }
+    painter.flush();
 }
 
 // ---- Text list ----

@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 
 #include "history/quHistory.h"
+#include "labels/quCairoPainter.h"
 #include "model/quPaperValues.h"
 
 class wxButton;
@@ -68,6 +69,9 @@ private:
     int m_iFirstRow = 0;
     int m_iFirstCol = 0;
     std::set<int> m_marked;
+    // The labels' texts laid out and shaped as the export does it.
+    quExportPage m_exportPage;
+    std::shared_ptr<quTextShapes> m_shapes = quTextShapes_new();
 
     wxDECLARE_EVENT_TABLE();
 };

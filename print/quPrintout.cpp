@@ -4,6 +4,7 @@
 
 #include "core/CXLog.h"
 #include "labels/quPrintM.h"
+#include "print/quDCCairo.h"
 #include "print/quDialogs.h"
 
 namespace
@@ -46,8 +47,6 @@ quPrintout::~quPrintout() = default;
 void quPrintout::reset()
 {
     const quPaperValues& paper = m_job.paper();
-    m_font = wxFont(paper.fontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                    wxEmptyString, wxFONTENCODING_DEFAULT);
     g_cLog.line("MarginX: (30)%i", paper.marginX);
     g_cLog.line("MarginY: (50)%i", paper.marginY);
     g_cLog.line("RowGapX: (35)%i", paper.rowGapX);
@@ -88,18 +87,6 @@ void quPrintout::setFirstCell(int offsetX, int offsetY)
         job();
     else
         m_job.place(offsetX, offsetY, m_job.paper().labelLines, m_job.dateOrient());
-}
-
-quPageRequest quPrintout::pageRequest(int index) const
-{
-    const quJob& current = job();
-    quPageRequest request;
-    request.pageIndex = index;
-    request.offsetX = current.paper().offsetX;
-    request.offsetY = current.paper().offsetY;
-    request.lines = current.paper().labelLines;
-    request.dateOrient = current.dateOrient();
-    return request;
 }
 
 int quPrintout::getPageCount() const
@@ -144,33 +131,29 @@ void quPrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* 
     *selPageTo = count;
 }
 
-quRect quPrintout_fitPage(wxPrintout& printout, const quPaperValues& paper)
+quRect quPrintout_fitPage(wxPrintout& printout, wxDC& dc, const quPaperValues& paper, cairo_matrix_t& calibrated)
 {
-    wxDC* dc = printout.GetDC();
-    if (!dc)
+    // The sheet as the printing framework gives it: the paper's rectangle
+    // and the page's size in the printer's pixels, the device context's
+    // size in its own units (a preview draws a smaller picture of the page).
+    const wxRect paperRect = printout.GetPaperRectPixels();
+    int pageWidth = 0, pageHeight = 0, width = 0, height = 0;
+    printout.GetPageSizePixels(&pageWidth, &pageHeight);
+    dc.GetSize(&width, &height);
+    const double toDeviceX = pageWidth > 0 ? static_cast<double>(width) / pageWidth : 1;
+    const double toDeviceY = pageHeight > 0 ? static_cast<double>(height) / pageHeight : 1;
+    cairo_matrix_t page;
+    quPage_transform(paperRect.x * toDeviceX, paperRect.y * toDeviceY, paperRect.width * toDeviceX,
+                     paperRect.height * toDeviceY, paper, page, calibrated);
+
+    // The printable area (the device context's whole size) in the
+    // calibrated page's units.
+    cairo_matrix_t back = calibrated;
+    if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS)
         return quRect();
-    printout.FitThisSizeToPaper(wxSize(quSheetWidth, quSheetHeight));
-    const wxRect page = printout.GetLogicalPageRect();
-
-    // The device point of a logical x is (x - logical origin) * scale +
-    // device origin. The calibration asks for the device point of
-    // x * k + offset instead: the scale becomes scale * k and the device
-    // origin moves by (offset + logical origin * (k - 1)) * scale.
-    double userX = 1, userY = 1, logicalX = 1, logicalY = 1;
-    dc->GetUserScale(&userX, &userY);
-    dc->GetLogicalScale(&logicalX, &logicalY);
-    const double scaleX = userX * logicalX, scaleY = userY * logicalY;
-    const double kx = paper.printScaleX / 100.0, ky = paper.printScaleY / 100.0;
-    const wxPoint origin = dc->GetLogicalOrigin();
-    const wxPoint device = dc->GetDeviceOrigin();
-    dc->SetUserScale(userX * kx, userY * ky);
-    dc->SetDeviceOrigin(device.x + wxRound((paper.printOffsetX + origin.x * (kx - 1)) * scaleX),
-                        device.y + wxRound((paper.printOffsetY + origin.y * (ky - 1)) * scaleY));
-
-    // The printable area in the calibrated page's units.
-    const double left = (page.x - paper.printOffsetX) / kx, top = (page.y - paper.printOffsetY) / ky;
-    const double right = (page.x + page.width - paper.printOffsetX) / kx;
-    const double bottom = (page.y + page.height - paper.printOffsetY) / ky;
+    double left = 0, top = 0, right = width, bottom = height;
+    cairo_matrix_transform_point(&back, &left, &top);
+    cairo_matrix_transform_point(&back, &right, &bottom);
     return quRect(wxRound(left), wxRound(top), wxRound(right - left), wxRound(bottom - top));
 }
 
@@ -180,24 +163,49 @@ bool quPrintout::OnPrintPage(int page)
     if (!dc)
         return false;
     g_cLog.line("DrawPage(): %i", page);
-    quPrintout_fitPage(*this, m_job.paper());
-    if (m_bDrawRect)
-        drawOutlines(*dc, page - 1);
-    drawSamples(page - 1);
+    quDCCairo cairo(*dc);
+    cairo_matrix_t calibrated;
+    quPrintout_fitPage(*this, *dc, m_job.paper(), calibrated);
+    cairo_transform(cairo.context(), &calibrated);
+    drawPage(cairo.context(), page);
     return true;
-}
-
-void quPrintout::drawSamples(int index)
-{
-    if (GetDC())
-        drawLabels(*GetDC(), index, m_font);
 }
 
 void quPrintout::drawPage(wxDC& dc, int page)
 {
+    int width = 0, height = 0;
+    dc.GetSize(&width, &height);
+    quDCCairo cairo(dc);
+    cairo_matrix_t fitted, calibrated;
+    quPage_transform(0, 0, width, height, m_job.paper(), fitted, calibrated);
+    cairo_transform(cairo.context(), &calibrated);
+    drawPage(cairo.context(), page);
+}
+
+void quPrintout::drawPage(cairo_t* cr, int page)
+{
+    cairo_save(cr);
     if (m_bDrawRect)
-        drawOutlines(dc, page - 1);
-    drawLabels(dc, page - 1, m_font);
+        drawSkipped(cr, page - 1);
+    // The job's painter: the texts shaped as the export shapes them.
+    const quJob& current = job();
+    quCairoPainter painter(cr, m_exportPage, current.paper().fontSize, current.shapes());
+    if (isStale())
+    {
+        if (m_bDrawRect)
+            quSheet_drawOutlines(painter, m_layout);
+    }
+    else
+    {
+        g_cLog.line("quPrintout::drawSamples(): prints: %i", getLabels().getPrintNum());
+        if (page == 1)
+            g_cLog.line("Drawing page 1, offset: %i %i", current.paper().offsetX, current.paper().offsetY);
+        const int cut = current.drawPage(painter, page - 1, m_bDrawRect);
+        if (cut > 0)
+            g_cLog.line("Page %i: %i labels cut at their edge", page, cut);
+    }
+    painter.flush();
+    cairo_restore(cr);
 }
 
 std::vector<quRect> quPrintout::skippedCells(int index) const
@@ -216,45 +224,33 @@ std::vector<quRect> quPrintout::skippedCells(int index) const
     return cells;
 }
 
-void quPrintout::drawOutlines(wxDC& dc, int index)
+void quPrintout::drawSkipped(cairo_t* cr, int index) const
 {
     // The cells a partly used first sheet has used already: hatched grey.
     const std::vector<quRect> skipped = skippedCells(index);
-    if (!skipped.empty())
-    {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(wxColour(224, 224, 224)));
-        for (const quRect& cell : skipped)
-            dc.DrawRectangle(cell.x, cell.y, cell.width, cell.height);
-        dc.SetBrush(wxBrush(wxColour(128, 128, 128), wxBRUSHSTYLE_BDIAGONAL_HATCH));
-        for (const quRect& cell : skipped)
-            dc.DrawRectangle(cell.x, cell.y, cell.width, cell.height);
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    }
-    quDCPainter painter(dc, m_job.paper().fontSize);
-    quSheet_drawOutlines(painter, m_layout);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-}
-
-void quPrintout::drawLabels(wxDC& dc, int index, const wxFont& font)
-{
-    if (isStale())
+    if (skipped.empty())
         return;
-    const quPageRequest request = pageRequest(index);
-    g_cLog.line("quPrintout::drawSamples(): prints: %i", getLabels().getPrintNum());
-    if (index == 0)
-        g_cLog.line("Drawing page 1, offset: %i %i", request.offsetX, request.offsetY);
-    dc.SetFont(font);
-    quDCPainter painter(dc, m_job.paper().fontSize);
-    const int cut = quSheet_drawLabels(painter, m_layout, getLabels(), request);
-    if (cut > 0)
-        g_cLog.line("Page %i: %i labels cut at their edge", index + 1, cut);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    for (const quRect& cell : skipped)
+        cairo_rectangle(cr, cell.x, cell.y, cell.width, cell.height);
+    cairo_set_source_rgb(cr, 224 / 255.0, 224 / 255.0, 224 / 255.0);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    // Lines from bottom left to top right, ten units apart.
+    cairo_set_source_rgb(cr, 128 / 255.0, 128 / 255.0, 128 / 255.0);
+    cairo_set_line_width(cr, 1);
+    for (int d = 0; d < quSheetWidth + quSheetHeight; d += 10)
+    {
+        cairo_move_to(cr, 0, d);
+        cairo_line_to(cr, d, 0);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 quTestSheetPrintout::quTestSheetPrintout(const quPaperValues& paper)
-    : wxPrintout("Quillon Test Sheet"), m_paper(paper), m_layout(paper),
-      m_font(paper.fontSize > 0 ? paper.fontSize : 8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL)
+    : wxPrintout("Quillon Test Sheet"), m_paper(paper), m_layout(paper)
 {
 }
 
@@ -273,10 +269,12 @@ bool quTestSheetPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (!dc || page != 1)
         return false;
-    const quRect printable = quPrintout_fitPage(*this, m_paper);
-    dc->SetBrush(*wxTRANSPARENT_BRUSH);
-    dc->SetFont(m_font);
-    quDCPainter painter(*dc, m_font.GetFractionalPointSize());
+    quDCCairo cairo(*dc);
+    cairo_matrix_t calibrated;
+    const quRect printable = quPrintout_fitPage(*this, *dc, m_paper, calibrated);
+    cairo_transform(cairo.context(), &calibrated);
+    // Drawn as the test sheet's export draws it.
+    quCairoPainter painter(cairo.context(), m_exportPage, m_paper.fontSize, quTextShapes_new());
     quSheet_drawTestSheet(painter, m_layout, printable);
     return true;
 }

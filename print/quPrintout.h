@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
-#include <wx/font.h>
+#include <cairo.h>
 #include <wx/print.h>
 
-#include "print/quDCPainter.h"
 #include "job/quJob.h"
+#include "labels/quCairoPainter.h"
 #include "labels/quPdfExport.h"
 #include "labels/quSheetLayout.h"
 #include "model/quPaperValues.h"
@@ -13,7 +13,10 @@
 // The program's printout: lays the labels of a print job (job/quJob.h) onto
 // sheets of label stock as its paper describes them, a grid of cells per page
 // filled column by column, and, when asked, draws the cell outlines (the
-// preview does).
+// preview does). Its pages are drawn as the job draws them for the PDF
+// export, with the same cairo painter and the same shaped texts, on the
+// cairo context of the device context it is given: the GTK print job's page,
+// the preview's bitmap.
 //
 // A printout of the window's document takes the document as it is when the
 // printout is built (a copy: later edits do not reach it, but for the
@@ -44,11 +47,8 @@ public:
     void setFirstCell(int offsetX, int offsetY);
     bool getDrawRect() const { return m_bDrawRect; }
 
-    // Makes the label font and computes the grid of the job's paper.
+    // Computes the grid of the job's paper.
     void reset();
-    // Draws the labels of page `index` (0 for the first page) on the
-    // printout's device context.
-    void drawSamples(int index);
 
     // Pages of the job's labels from its first cell; none once a protocol
     // was loaded into the window's document after a printout of it was
@@ -57,10 +57,13 @@ public:
     // Why there are no pages ("Nothing to print: ..."), or the empty text
     // when there are.
     wxString getNothingToPrintReason() const;
-    // Draws page `page` (from 1) on `dc`, whose scale already maps the
-    // 850 x 1100 logical page onto the sheet: outlines when asked, then the
-    // labels.
+    // Draws page `page` (from 1) on `dc`, the logical page fitted to the
+    // device context's whole size, with the paper's printer calibration:
+    // outlines when asked, then the labels.
     void drawPage(wxDC& dc, int page);
+    // Draws page `page` (from 1) on `cr`, whose user space is the logical
+    // page (calibrated).
+    void drawPage(cairo_t* cr, int page);
 
     // The cells of page `index` (0 for the first page) that the first-page
     // offsets leave empty, in the order the labels fill a sheet; drawn
@@ -77,20 +80,17 @@ public:
     const quPrintM& getLabels() const { return m_job.labels(); }
 
     const quSheetLayout& getLayout() const { return m_layout; }
-    const wxFont& getFont() const { return m_font; }
 
 private:
     // Whether a protocol was loaded into the window's document since.
     bool isStale() const;
     // The job, its placement brought up to date.
     const quJob& job() const;
-    quPageRequest pageRequest(int index) const;
-    void drawOutlines(wxDC& dc, int index);
-    void drawLabels(wxDC& dc, int index, const wxFont& font);
+    void drawSkipped(cairo_t* cr, int index) const;
 
     mutable quJob m_job;
     quSheetLayout m_layout;
-    wxFont m_font;
+    quExportPage m_exportPage; // what texts are laid out for
     bool m_bDrawRect = true;
     // A printout of the window's document: the load it was built after.
     bool m_bOfWindow = false;
@@ -123,12 +123,13 @@ public:
 private:
     quPaperValues m_paper;
     quSheetLayout m_layout;
-    wxFont m_font;
+    quExportPage m_exportPage;
 };
 
-// Sets up the printout's device context for a page: the 850 x 1100 logical
-// page fitted to the whole sheet, then the paper's printer calibration
-// applied (a logical point (x, y) prints where (x * scale x + offset x,
-// y * scale y + offset y) would). Returns the printer's printable area in the
-// page's units.
-quRect quPrintout_fitPage(wxPrintout& printout, const quPaperValues& paper);
+// The transformation of a page of `printout` on the cairo context of `dc`
+// (quDCCairo, in device units): the 850 x 1100 logical page fitted to the
+// whole sheet whose size the printing framework gives, then the paper's
+// printer calibration applied (a logical point (x, y) prints where
+// (x * scale x + offset x, y * scale y + offset y) would). Returns the
+// printer's printable area in the page's units.
+quRect quPrintout_fitPage(wxPrintout& printout, wxDC& dc, const quPaperValues& paper, cairo_matrix_t& calibrated);

@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev libtinyxml-dev libcairo2-dev libpango1.0-dev libglib2.0-dev libsqlite3-dev libcups2-dev
   nlohmann-json3-dev libzint-dev libzxing-dev libgdk-pixbuf-2.0-dev libpoppler-glib-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core poppler-utils
+  xvfb xauth fonts-dejavu-core poppler-utils dmtx-utils
   xdotool x11-utils openbox
   strace sqlite3
   clang libclang-rt-14-dev
@@ -23,6 +23,9 @@ packages=(
 # report (bench/report.sh) sees the window mapped with xev (x11-utils) and
 # which files the command line opens with strace. The test of killed
 # exports (tests/e2e/killed_exports.sh) reads the history with sqlite3.
+# The printed-versus-exported test (tests/gui/test_printed_is_exported.cpp)
+# reads the sample codes of both PDFs with libdmtx's dmtxread (dmtx-utils)
+# beside zxing-cpp, from pages drawn by pdftoppm (poppler-utils).
 # The print system test (tests/e2e/print_cups.sh) prints through a private
 # CUPS server into a PDF queue and answers the print dialog with xdotool.
 # QU_PRINT_TEST=0 turns that test off and leaves these packages out.

@@ -113,8 +113,6 @@ TEST_F(PrintCommands, PrintoutTakesTheGridWhenBuiltAndTheOffsetsWhenDrawing)
     EXPECT_TRUE(printout.getDrawRect());
     EXPECT_EQ(printout.getLayout().rows(), 20);
     EXPECT_EQ(printout.getLayout().cell(1, 0), quRect(235, 50, 170, 50));
-    EXPECT_EQ(printout.getFont().GetPointSize(), 8);
-    EXPECT_EQ(printout.getFont().GetFamily(), wxFONTFAMILY_SWISS);
     EXPECT_EQ(printout.getPageCount(), 2);
 
     // Grid values changed afterwards do not reach the built printout ...
