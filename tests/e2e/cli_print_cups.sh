@@ -59,7 +59,6 @@ run() {
 }
 # shellcheck source=lib/wait.sh
 source "$src/tests/e2e/lib/wait.sh"
-last_completed() { cups_completed_ids | sort -n | tail -1; }
 job_done() { cups_completed_ids | grep -qx "$1"; }
 find_pdf() { ls "$out_dir"/*-job_"$1".pdf 2>/dev/null | sed -n 1p; }
 has_pdf() { [ -n "$(find_pdf "$1")" ]; }
@@ -116,29 +115,21 @@ recorded=$(run history --json | sed -n 's/^{"id":\([0-9][0-9]*\),.*/\1/p' | sed 
 [ -n "$recorded" ] || fail "the prints are not on record: $(run history)"
 
 # expect_refused PATTERN ARGS...: "quillon ARGS" ends with status 3 and says
-# PATTERN; no job is queued or printed, no PDF written.
+# PATTERN.
 expect_refused() {
     local pattern=$1
     shift
-    local before msg got n
-    before=$(last_completed)
+    local msg got
     set +e
     msg=$(run "$@" 2>&1)
     got=$?
     set -e
     [ "$got" = 3 ] || fail "'$*' ended with $got, expected 3: $msg"
     grep -qF -- "$pattern" <<<"$msg" || fail "'$*' said: $msg (expected: $pattern)"
-    sleep 2
-    [ -z "$(timeout 5 lpstat -o 2>/dev/null)" ] || fail "'$*' left a job in the queue: $(lpstat -o)"
-    [ "$(last_completed)" = "$before" ] || fail "'$*' printed a job"
-    # No PDF of a job of this server after the last one printed (the folder
-    # may hold PDFs of other print servers running at the same moment).
-    for n in $(seq $((before + 1)) $((before + 20))); do
-        ! has_pdf "$n" || fail "'$*' wrote a PDF: $(find_pdf "$n")"
-    done
     echo "refused as expected: $msg"
 }
 round=Protocols/Round/CliRound85.xml
+before=$(cups_last_job_id)
 expect_refused 'quillon print: cannot print: there is no printer "Nowhere" (printers: "PDF")' print --printer Nowhere "$round"
 
 cupsdisable -r "out of label stock" PDF
@@ -150,4 +141,9 @@ cupsenable PDF
 cupsreject -r "maintenance" PDF
 expect_refused 'quillon print: cannot print: the printer "PDF" is not accepting jobs: maintenance' print --printer PDF "$round"
 cupsaccept PDF
+# No refused print sent a job: a job of the test's own, sent now that the
+# queue takes jobs again, is the server's next after the last print.
+cups_no_job_since "$before" "$work/round-export.pdf" ||
+    fail "a refused print sent a job: the server's next job after $before is ${CUPS_MARKER_JOB:-none}"
+[ -z "$(timeout 5 lpstat -o 2>/dev/null)" ] || fail "a job was left in the queue: $(lpstat -o)"
 echo "ok: unknown, stopped and rejecting queues"

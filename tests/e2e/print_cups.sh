@@ -142,16 +142,17 @@ same_positions "$work/reference.pdf" "$printed" || fail "the printed positions d
 echo "ok: printed through CUPS, as exported"
 
 # ---- Cancel: the status bar says so, no message box, nothing printed ----
-before=$(cups_completed_ids | sort -n | tail -1)
+before=$(cups_last_job_id)
 start_and_select
 print_and_answer Escape
 said_cancelled() { grep -q 'Status: Printing cancelled: nothing was printed' "$ws/log.txt"; }
 wait_for 20 said_cancelled || fail "the status bar did not say the print was cancelled: $(grep Status "$ws/log.txt")"
 ! grep -q 'Message "Printing"' "$ws/log.txt" || fail "a cancelled print showed a message: $(grep Message "$ws/log.txt")"
 if has_window '^Printing$'; then fail "a message box came up after cancelling"; fi
-sleep 2
-[ "$(cups_completed_ids | sort -n | tail -1)" = "$before" ] && [ -z "$(lpstat -o PDF)" ] \
-    || fail "a cancelled print sent a job"
+# A job of the test's own is the server's next only when the cancelled
+# print sent none.
+cups_no_job_since "$before" "$work/reference.pdf" ||
+    fail "a cancelled print sent a job: the server's next job after $before is ${CUPS_MARKER_JOB:-none}"
 stop_program
 echo "ok: cancelled"
 

@@ -137,3 +137,28 @@ cups_wait_idle() {
     done
     return 1
 }
+
+# cups_last_job_id: the highest job id this server has given (any queue, any
+# state), 0 when none.
+cups_last_job_id() {
+    timeout 5 lpstat -W all -o 2>/dev/null |
+        awk '{ n = $1; sub(/.*-/, "", n); if (n + 0 > max) max = n + 0 } END { print max + 0 }'
+}
+
+# cups_no_job_since ID PDF: true when nobody sent this server a job after the
+# job ID. The server numbers jobs in the order it takes them: a job of the
+# test's own (PDF, a file to print) gets ID + 1 exactly when no job came in
+# between. The marker is waited for until the queue is idle again, so that it
+# is out of the way of what comes next; its id is left in CUPS_MARKER_JOB.
+cups_no_job_since() {
+    local since=$1 pdf=$2 out i
+    CUPS_MARKER_JOB=""
+    out=$(timeout 30 lp -d PDF -t queue-marker "$pdf" 2>&1) || { echo "the marker job was refused: $out" >&2; return 1; }
+    CUPS_MARKER_JOB=$(sed -n 's/.* PDF-\([0-9][0-9]*\) .*/\1/p' <<<"$out")
+    [ -n "$CUPS_MARKER_JOB" ] || { echo "the marker job got no id: $out" >&2; return 1; }
+    for i in $(seq 1 300); do
+        timeout 5 lpstat -W completed -o PDF 2>/dev/null | grep -q "^PDF-$CUPS_MARKER_JOB " && break
+        sleep 0.2
+    done
+    [ "$CUPS_MARKER_JOB" = $((since + 1)) ]
+}
